@@ -1,0 +1,8 @@
+#include "main/one_shot.h"
+
+#include "main/app.h"
+
+void runOneShot(App& app) {
+    // From here on every log line of the run goes to standard output; no background task exists yet.
+    app.log = Logger::toStdout();
+}

@@ -1,0 +1,5 @@
+#include "main/startup.h"
+
+#include "tray/language.h"
+
+void initProcessValues() { uiFrench = isFrench(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+// The start-up step: fills the process-wide read-only values before anything else runs.
+void initProcessValues();

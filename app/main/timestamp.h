@@ -1,0 +1,37 @@
+#pragma once
+// A point in time with the zone offset it was taken in, and its RFC 3339 text.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct CivilTime {
+    std::int64_t year;
+    int month, day, hour, minute, second;
+};
+
+struct Timestamp {
+    // The zero point in time: 0001-01-01T00:00:00Z, the state of "never".
+    static constexpr std::int64_t kZeroUnixSeconds = -62135596800LL;
+
+    std::int64_t unixSeconds = kZeroUnixSeconds;
+    std::int32_t nanos = 0;
+    std::int32_t offsetSeconds = 0; // the zone the time was taken in; 0 is UTC
+
+    bool isZero() const { return unixSeconds == kZeroUnixSeconds && nanos == 0; }
+    // Date and time of day in the timestamp's own zone.
+    CivilTime civil() const;
+
+    friend bool operator==(const Timestamp&, const Timestamp&) = default;
+};
+
+// The current time in the local zone.
+Timestamp nowLocal();
+
+// RFC 3339 with the fraction trimmed to its last non-zero digit and the offset, or Z for UTC.
+std::string rfc3339(const Timestamp& t);
+std::optional<Timestamp> parseRfc3339(std::string_view text);
+
+// Days since 1970-01-01 for a civil date, and back.
+std::int64_t daysFromCivil(std::int64_t year, int month, int day);
+void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);

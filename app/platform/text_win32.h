@@ -1,0 +1,11 @@
+#pragma once
+// UTF-8 <-> UTF-16 at the Windows boundary. Only app/platform uses this header.
+#include <string>
+#include <string_view>
+
+namespace platform {
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+// The system's text for a Win32 error code, without its line end.
+std::string win32ErrorText(unsigned long code);
+} // namespace platform

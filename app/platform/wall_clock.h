@@ -1,0 +1,14 @@
+#pragma once
+// The wall clock and the local time zone's offset.
+#include <cstdint>
+
+namespace platform {
+struct WallTime {
+    std::int64_t unixSeconds = 0;
+    std::int32_t nanos = 0;
+};
+
+WallTime wallNow();
+// Offset of local time from UTC, in seconds, at the given instant (east of UTC positive).
+std::int32_t localOffsetSeconds(std::int64_t unixSeconds);
+} // namespace platform

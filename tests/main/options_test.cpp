@@ -1,0 +1,66 @@
+#include "main/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const std::string kDefault = "https://api.tolvarin.app";
+using Kind = ParseOutcome::Kind;
+} // namespace
+
+TEST(Options, Table) {
+    struct Case {
+        std::vector<std::string> args;
+        Kind kind;
+        bool once;
+        std::string api;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, Kind::Run, false, kDefault, ""},
+        {{"-once"}, Kind::Run, true, kDefault, ""},
+        {{"--once"}, Kind::Run, true, kDefault, ""},
+        {{"-once=true"}, Kind::Run, true, kDefault, ""},
+        {{"-once=false"}, Kind::Run, false, kDefault, ""},
+        {{"-once=0"}, Kind::Run, false, kDefault, ""},
+        {{"-once=yes"}, Kind::Error, false, kDefault, "invalid boolean value \"yes\" for -once: parse error"},
+        {{"-api", "http://127.0.0.1:9/"}, Kind::Run, false, "http://127.0.0.1:9/", ""},
+        {{"--api=http://x"}, Kind::Run, false, "http://x", ""},
+        {{"-api="}, Kind::Run, false, "", ""},
+        {{"-api"}, Kind::Error, false, kDefault, "flag needs an argument: -api"},
+        {{"-bogus"}, Kind::Error, false, kDefault, "flag provided but not defined: -bogus"},
+        {{"---once"}, Kind::Error, false, kDefault, "bad flag syntax: ---once"},
+        {{"-=x"}, Kind::Error, false, kDefault, "bad flag syntax: -=x"},
+        {{"-h"}, Kind::Help, false, kDefault, ""},
+        {{"-help"}, Kind::Help, false, kDefault, ""},
+        {{"--help"}, Kind::Help, false, kDefault, ""},
+        // Parsing stops at the first non-option, and after "--".
+        {{"extra", "-once"}, Kind::Run, false, kDefault, ""},
+        {{"-once", "extra", "-bogus"}, Kind::Run, true, kDefault, ""},
+        {{"--", "-once"}, Kind::Run, false, kDefault, ""},
+        {{"-", "-once"}, Kind::Run, false, kDefault, ""},
+        {{"-api", "-once"}, Kind::Run, false, "-once", ""},
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = parseOptions(c.args, kDefault);
+        std::string label;
+        for (const auto& a : c.args)
+            label += a + " ";
+        EXPECT_EQ(out.kind, c.kind) << label;
+        if (out.kind == Kind::Run) {
+            EXPECT_EQ(out.options.once, c.once) << label;
+            EXPECT_EQ(out.options.api, c.api) << label;
+        }
+        if (c.kind == Kind::Error) {
+            EXPECT_EQ(out.errorLine, c.error) << label;
+        }
+    }
+}
+
+TEST(Options, UsageNamesEachOptionAndTheDefault) {
+    const std::string usage = usageText(kDefault);
+    EXPECT_NE(usage.find("-api"), std::string::npos);
+    EXPECT_NE(usage.find("adresse de l'API"), std::string::npos);
+    EXPECT_NE(usage.find("\"https://api.tolvarin.app\""), std::string::npos);
+    EXPECT_NE(usage.find("-once"), std::string::npos);
+    EXPECT_NE(usage.find("une synchro puis quitter"), std::string::npos);
+}
