@@ -1,0 +1,25 @@
+#pragma once
+// Folder listings and file status for game discovery. Names come back exactly as the listing returns them,
+// so callers compare them byte for byte even on a file system that folds letter case.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct FolderEntry {
+    std::string name; // UTF-8, as listed
+    // A real folder: false for a symbolic link or a junction, even one that points at a folder.
+    bool isFolder = false;
+};
+
+// The entries of a folder without "." and "..", sorted by name in ascending byte order. Links are not
+// followed. Empty optional when the folder cannot be listed.
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
+
+// The path's status, following links. nullopt when the system reports no status.
+enum class EntryKind { Folder, Other };
+std::optional<EntryKind> statusFollowingLinks(const std::string& path);
+
+// Whether the path itself (not followed) is a symbolic link or, on Windows, a junction or other mount point.
+bool isLinkOrJunction(const std::string& path);
+} // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/folders.h"
+#include "platform/text_win32.h"
+
+#include <windows.h>
+
+#include <winioctl.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+struct FindHandle {
+    HANDLE h;
+    ~FindHandle() {
+        if (h != INVALID_HANDLE_VALUE)
+            FindClose(h);
+    }
+};
+
+struct FileHandle {
+    HANDLE h;
+    ~FileHandle() {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+};
+
+bool isLinkTag(DWORD tag) {
+    return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+// Windows treats '*' and '?' in a name given to FindFirstFile as wildcards; no real file has them.
+bool hasWildcard(const std::wstring& path) {
+    return path.find_first_of(L"*?") != std::wstring::npos;
+}
+} // namespace
+
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
+    std::wstring pattern = widen(path);
+    if (pattern.empty() || hasWildcard(pattern))
+        return std::nullopt;
+    if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data{};
+    FindHandle find{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH)};
+    if (find.h == INVALID_HANDLE_VALUE) {
+        // An empty folder still lists (it has "." and ".."); only a drive root may report no files at all.
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            return std::vector<FolderEntry>{};
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // For a reparse point the listing carries its tag in dwReserved0.
+        const bool link =
+            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && isLinkTag(data.dwReserved0);
+        entries.push_back({narrow(name), directory && !link});
+    } while (FindNextFileW(find.h, &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        return std::nullopt;
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::optional<EntryKind> statusFollowingLinks(const std::string& path) {
+    const std::wstring wide = widen(path);
+    if (wide.empty())
+        return std::nullopt;
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes))
+        return std::nullopt;
+    DWORD attrs = attributes.dwFileAttributes;
+    if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // Those attributes describe the link itself; opening the path reaches its target.
+        FileHandle file{CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+        if (file.h == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file.h, &info))
+            return std::nullopt;
+        attrs = info.dwFileAttributes;
+    }
+    return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::Other;
+}
+
+bool isLinkOrJunction(const std::string& path) {
+    const std::wstring wide = widen(path);
+    if (wide.empty())
+        return false;
+    const DWORD attrs = GetFileAttributesW(wide.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    FileHandle file{CreateFileW(
+        wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE)
+        return false;
+    // The reparse data begins with its tag; symbolic links and mount points (junctions) are the kinds that
+    // can be read as a link target.
+    alignas(DWORD) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
+    DWORD got = 0;
+    if (!DeviceIoControl(file.h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr) ||
+        got < sizeof(DWORD))
+        return false;
+    DWORD tag = 0;
+    std::copy(buffer, buffer + sizeof tag, reinterpret_cast<unsigned char*>(&tag));
+    return isLinkTag(tag);
+}
+} // namespace platform

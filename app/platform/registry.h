@@ -1,0 +1,28 @@
+#pragma once
+// Registry values under HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER. Keys are opened without a view flag and
+// closed on every path; nothing here creates a key. On POSIX the registry is an in-memory one that tests
+// fill (registry_memory.h).
+#include "platform/error.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+enum class RegistryHive { LocalMachine, CurrentUser };
+
+// A string value (REG_SZ or REG_EXPAND_SZ) taken as stored, without expanding environment references, up
+// to its first zero character. Empty optional when the key does not open for KEY_QUERY_VALUE, or the value
+// is missing, of another type or unreadable.
+std::optional<std::string> readRegistryString(RegistryHive hive, const std::string& key,
+                                              const std::string& name);
+
+// Whether the key opens for KEY_QUERY_VALUE and holds the value with a string type (REG_SZ or REG_EXPAND_SZ).
+bool registryValueIsString(RegistryHive hive, const std::string& key, const std::string& name);
+
+// Sets a REG_SZ value in an existing key opened with KEY_SET_VALUE.
+Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
+                         const std::string& value);
+
+// Deletes a value of an existing key opened with KEY_SET_VALUE.
+Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);
+} // namespace platform

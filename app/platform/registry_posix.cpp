@@ -1,0 +1,109 @@
+#include "platform/registry.h"
+#include "platform/registry_memory.h"
+
+#include <map>
+#include <mutex>
+
+namespace platform {
+namespace {
+std::string foldCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+using KeyValues = std::map<std::string, memory_registry::Value>;
+
+struct Store {
+    std::mutex mu;
+    std::map<std::pair<RegistryHive, std::string>, KeyValues> keys;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// The key's values, or null when the key does not exist. The caller holds the store's lock.
+KeyValues* findKey(RegistryHive hive, const std::string& key) {
+    auto& keys = store().keys;
+    const auto it = keys.find({hive, foldCase(key)});
+    return it == keys.end() ? nullptr : &it->second;
+}
+
+bool isStringType(memory_registry::ValueType type) {
+    return type == memory_registry::ValueType::Sz || type == memory_registry::ValueType::ExpandSz;
+}
+} // namespace
+
+std::optional<std::string> readRegistryString(RegistryHive hive, const std::string& key,
+                                              const std::string& name) {
+    std::lock_guard lock(store().mu);
+    const KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return std::nullopt;
+    const auto it = values->find(foldCase(name));
+    if (it == values->end() || !isStringType(it->second.type))
+        return std::nullopt;
+    const std::string& data = it->second.data;
+    return data.substr(0, data.find('\0'));
+}
+
+bool registryValueIsString(RegistryHive hive, const std::string& key, const std::string& name) {
+    std::lock_guard lock(store().mu);
+    const KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return false;
+    const auto it = values->find(foldCase(name));
+    return it != values->end() && isStringType(it->second.type);
+}
+
+Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
+                         const std::string& value) {
+    std::lock_guard lock(store().mu);
+    KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return Error{"ouverture de la clé " + key + " : clé absente"};
+    (*values)[foldCase(name)] = {memory_registry::ValueType::Sz, value};
+    return std::nullopt;
+}
+
+Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name) {
+    std::lock_guard lock(store().mu);
+    KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return Error{"ouverture de la clé " + key + " : clé absente"};
+    if (values->erase(foldCase(name)) == 0)
+        return Error{"suppression de la valeur " + name + " : valeur absente"};
+    return std::nullopt;
+}
+} // namespace platform
+
+namespace platform::memory_registry {
+void reset() {
+    std::lock_guard lock(store().mu);
+    store().keys.clear();
+}
+
+void createKey(RegistryHive hive, const std::string& key) {
+    std::lock_guard lock(store().mu);
+    store().keys[{hive, foldCase(key)}];
+}
+
+void setValue(RegistryHive hive, const std::string& key, const std::string& name, Value value) {
+    std::lock_guard lock(store().mu);
+    store().keys[{hive, foldCase(key)}][foldCase(name)] = std::move(value);
+}
+
+std::optional<Value> value(RegistryHive hive, const std::string& key, const std::string& name) {
+    std::lock_guard lock(store().mu);
+    const KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return std::nullopt;
+    const auto it = values->find(foldCase(name));
+    if (it == values->end())
+        return std::nullopt;
+    return it->second;
+}
+} // namespace platform::memory_registry

@@ -1,0 +1,109 @@
+#include "platform/registry.h"
+#include "platform/text_win32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+// A string value longer than this is not a path or a command line; it is treated as unreadable.
+constexpr DWORD kMaxStringBytes = 1u << 20;
+
+HKEY hiveHandle(RegistryHive hive) {
+    return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+// An open key, closed when it goes out of scope.
+class OpenKey {
+public:
+    OpenKey(RegistryHive hive, const std::string& key, REGSAM access) {
+        result_ = RegOpenKeyExW(hiveHandle(hive), widen(key).c_str(), 0, access, &key_);
+    }
+    ~OpenKey() {
+        if (result_ == ERROR_SUCCESS)
+            RegCloseKey(key_);
+    }
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+
+    bool ok() const { return result_ == ERROR_SUCCESS; }
+    LONG result() const { return result_; }
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+    LONG result_;
+};
+
+bool isStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+Error registryError(const char* what, const std::string& name, LONG code) {
+    return Error{std::string(what) + " " + name + " : " + win32ErrorText(static_cast<unsigned long>(code))};
+}
+} // namespace
+
+std::optional<std::string> readRegistryString(RegistryHive hive, const std::string& key,
+                                              const std::string& name) {
+    OpenKey k(hive, key, KEY_QUERY_VALUE);
+    if (!k.ok())
+        return std::nullopt;
+    const std::wstring wname = widen(name);
+    std::vector<BYTE> buffer(512);
+    DWORD type = 0;
+    // The value may grow between the two calls; a few rounds are enough for any real value.
+    for (int round = 0; round < 4; ++round) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        const LONG r = RegQueryValueExW(k.get(), wname.c_str(), nullptr, &type, buffer.data(), &size);
+        if (r == ERROR_MORE_DATA) {
+            if (size > kMaxStringBytes)
+                return std::nullopt;
+            buffer.resize(size);
+            continue;
+        }
+        if (r != ERROR_SUCCESS || !isStringType(type))
+            return std::nullopt;
+        std::wstring text(size / sizeof(wchar_t), L'\0');
+        std::copy(buffer.begin(), buffer.begin() + text.size() * sizeof(wchar_t),
+                  reinterpret_cast<BYTE*>(text.data()));
+        text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+        return narrow(text);
+    }
+    return std::nullopt;
+}
+
+bool registryValueIsString(RegistryHive hive, const std::string& key, const std::string& name) {
+    OpenKey k(hive, key, KEY_QUERY_VALUE);
+    if (!k.ok())
+        return false;
+    DWORD type = 0;
+    const LONG r = RegQueryValueExW(k.get(), widen(name).c_str(), nullptr, &type, nullptr, nullptr);
+    return r == ERROR_SUCCESS && isStringType(type);
+}
+
+Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
+                         const std::string& value) {
+    OpenKey k(hive, key, KEY_SET_VALUE);
+    if (!k.ok())
+        return registryError("ouverture de la clé", key, k.result());
+    const std::wstring data = widen(value);
+    const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)); // with the ending zero
+    const LONG r = RegSetValueExW(k.get(), widen(name).c_str(), 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+    if (r != ERROR_SUCCESS)
+        return registryError("écriture de la valeur", name, r);
+    return std::nullopt;
+}
+
+Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name) {
+    OpenKey k(hive, key, KEY_SET_VALUE);
+    if (!k.ok())
+        return registryError("ouverture de la clé", key, k.result());
+    const LONG r = RegDeleteValueW(k.get(), widen(name).c_str());
+    if (r != ERROR_SUCCESS)
+        return registryError("suppression de la valeur", name, r);
+    return std::nullopt;
+}
+} // namespace platform

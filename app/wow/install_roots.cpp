@@ -1,0 +1,52 @@
+#include "wow/install_roots.h"
+
+#include "platform/env.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "wow/lower_text.h"
+#include "wow/path_clean.h"
+
+namespace {
+const char* const kRegistryKeys[] = {
+    "SOFTWARE\\WOW6432Node\\Blizzard Entertainment\\World of Warcraft",
+    "SOFTWARE\\Blizzard Entertainment\\World of Warcraft",
+};
+const char* const kProgramFilesVariables[] = {"ProgramFiles(x86)", "ProgramFiles"};
+const char* const kDriveLetters[] = {"C", "D", "E", "F"};
+} // namespace
+
+void addRoot(RootList& list, const std::string& path) {
+    if (path.empty())
+        return;
+    const PathRules rules = hostPathRules();
+    std::string root = cleanPath(path, rules);
+    // The launcher's client folders begin with "_"; a path naming one means the root above it.
+    if (lastElement(root, rules).starts_with('_'))
+        root = parentPath(root, rules);
+    std::string key = lowerText(root);
+    if (list.taken.contains(key))
+        return;
+    // A candidate that is not a folder now is not remembered, so a later candidate may test it again.
+    if (platform::statusFollowingLinks(root) != platform::EntryKind::Folder)
+        return;
+    list.taken.insert(std::move(key));
+    list.roots.push_back(std::move(root));
+}
+
+std::vector<std::string> wowRoots(const std::string& wowDir) {
+    RootList list;
+    addRoot(list, wowDir);
+    for (const char* key : kRegistryKeys)
+        if (auto installPath =
+                platform::readRegistryString(platform::RegistryHive::LocalMachine, key, "InstallPath"))
+            addRoot(list, *installPath);
+    for (const char* variable : kProgramFilesVariables)
+        if (const std::string folder = platform::getEnv(variable); !folder.empty())
+            addRoot(list, folder + kPathSeparator + "World of Warcraft");
+    for (const char* drive : kDriveLetters) {
+        addRoot(list, std::string(drive) + ":\\World of Warcraft");
+        addRoot(list, std::string(drive) + ":\\Games\\World of Warcraft");
+    }
+    return list.roots;
+}

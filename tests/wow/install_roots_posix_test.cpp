@@ -1,0 +1,98 @@
+// Registry candidates, through the POSIX build's in-memory registry.
+#include "env_override.h"
+#include "platform/registry_memory.h"
+#include "support/temp_dir.h"
+#include "wow/install_roots.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <string>
+#include <vector>
+
+namespace {
+namespace reg = platform::memory_registry;
+using Roots = std::vector<std::string>;
+using platform::RegistryHive;
+
+const std::string kWow64Key = "SOFTWARE\\WOW6432Node\\Blizzard Entertainment\\World of Warcraft";
+const std::string kKey = "SOFTWARE\\Blizzard Entertainment\\World of Warcraft";
+
+void setInstallPath(const std::string& key, reg::ValueType type, const std::string& data,
+                    RegistryHive hive = RegistryHive::LocalMachine) {
+    reg::setValue(hive, key, "InstallPath", {type, data});
+}
+
+class RegistryRoots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reg::reset();
+        clearProgramFiles(env_);
+    }
+    void TearDown() override { reg::reset(); }
+    EnvOverride env_;
+};
+} // namespace
+
+TEST_F(RegistryRoots, InstallPathNamingAClientFolder) {
+    TempDir dir("reg");
+    const std::string root = dir.mkdir("World of Warcraft");
+    for (const std::string& value : {root + "/_classic_/", root + "/_classic_", root + "/"}) {
+        setInstallPath(kWow64Key, reg::ValueType::Sz, value);
+        EXPECT_EQ(wowRoots(""), Roots{root}) << value;
+    }
+}
+
+TEST_F(RegistryRoots, CandidateOrderAndTypes) {
+    TempDir dir("reg");
+    const std::string a = dir.mkdir("A");
+    const std::string b = dir.mkdir("B");
+    const std::string state = dir.mkdir("S");
+    setInstallPath(kWow64Key, reg::ValueType::Sz, a);
+    setInstallPath(kKey, reg::ValueType::ExpandSz, b);
+    EXPECT_EQ(wowRoots(state), (Roots{state, a, b}));
+
+    struct Case {
+        const char* name;
+        reg::ValueType type;
+        std::string data;
+        Roots want;
+    };
+    const Case cases[] = {
+        {"a number is not a string", reg::ValueType::DWord, std::string("\x01\0\0\0", 4), {b}},
+        {"nor is a list of strings", reg::ValueType::MultiSz, a + std::string("\0\0", 2), {b}},
+        {"text up to the first zero", reg::ValueType::Sz, a + std::string("\0junk", 5), {a, b}},
+        {"environment references are not expanded", reg::ValueType::ExpandSz, "%WOWROOT%", {b}},
+        {"empty value", reg::ValueType::Sz, "", {b}},
+    };
+    env_.set("WOWROOT", a);
+    for (const Case& c : cases) {
+        setInstallPath(kWow64Key, c.type, c.data);
+        EXPECT_EQ(wowRoots(""), c.want) << c.name;
+    }
+}
+
+TEST_F(RegistryRoots, OnlyLocalMachineKeysCount) {
+    TempDir dir("reg");
+    const std::string a = dir.mkdir("A");
+    setInstallPath(kWow64Key, reg::ValueType::Sz, a, RegistryHive::CurrentUser);
+    reg::setValue(RegistryHive::LocalMachine, kKey, "Path", {reg::ValueType::Sz, a});
+    EXPECT_EQ(wowRoots(""), Roots{});
+    // Key paths and value names are not case-sensitive.
+    reg::setValue(RegistryHive::LocalMachine, "software\\blizzard entertainment\\world of warcraft",
+                  "installpath", {reg::ValueType::Sz, a});
+    EXPECT_EQ(wowRoots(""), Roots{a});
+}
+
+TEST_F(RegistryRoots, RegistryCaseWinsOverProgramFiles) {
+    TempDir dir("reg");
+    const std::string root = dir.mkdir("World of Warcraft");
+    setInstallPath(kWow64Key, reg::ValueType::Sz, root + "/_retail_/");
+    std::string shouting = dir.path();
+    for (char& c : shouting)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    env_.set("ProgramFiles(x86)", shouting);
+    EXPECT_EQ(wowRoots(root), Roots{root});
+    EXPECT_EQ(wowRoots(""), Roots{root});
+}

@@ -1,0 +1,11 @@
+#include "link_fixture.h"
+
+#include <unistd.h>
+
+bool makeFolderSymlink(const std::string& target, const std::string& link) {
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool makeJunction(const std::string&, const std::string&) {
+    return false;
+}
