@@ -12,7 +12,9 @@ std::string dataDir() {
     return base.empty() ? std::string("Tolvarin") : joinPath(base, "Tolvarin");
 }
 
-std::unique_ptr<App> newApp(const std::string& api) { return newAppInDir(api, dataDir()); }
+std::unique_ptr<App> newApp(const std::string& api) {
+    return newAppInDir(api, dataDir());
+}
 
 std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir) {
     auto app = std::make_unique<App>();

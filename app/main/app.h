@@ -25,7 +25,9 @@ struct App {
     // never a half-updated state. Never call saveState() from inside editState().
     mutable std::mutex stateMu;
 
-    template <class... Args> void logf(std::string_view fmt, const Args&... args) { log->write(format(fmt, args...)); }
+    template <class... Args> void logf(std::string_view fmt, const Args&... args) {
+        log->write(format(fmt, args...));
+    }
 
     // Writes the state to state.json through state.json.tmp and a rename; failures are silent.
     void saveState();

@@ -16,20 +16,30 @@
 namespace fmtdetail {
 using Arg = std::variant<std::string_view, std::int64_t, std::uint64_t, bool, double>;
 
-inline Arg toArg(std::string_view s) { return s; }
-inline Arg toArg(const std::string& s) { return std::string_view(s); }
-inline Arg toArg(const char* s) { return std::string_view(s ? s : ""); }
-inline Arg toArg(const Error& e) { return std::string_view(e.message); }
-inline Arg toArg(bool b) { return b; }
-inline Arg toArg(double d) { return d; }
+inline Arg toArg(std::string_view s) {
+    return s;
+}
+inline Arg toArg(const std::string& s) {
+    return std::string_view(s);
+}
+inline Arg toArg(const char* s) {
+    return std::string_view(s ? s : "");
+}
+inline Arg toArg(const Error& e) {
+    return std::string_view(e.message);
+}
+inline Arg toArg(bool b) {
+    return b;
+}
+inline Arg toArg(double d) {
+    return d;
+}
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>)
-Arg toArg(T v) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>) Arg toArg(T v) {
     return static_cast<std::int64_t>(v);
 }
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>)
-Arg toArg(T v) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>) Arg toArg(T v) {
     return static_cast<std::uint64_t>(v);
 }
 

@@ -8,8 +8,8 @@
 std::string logLine(const Timestamp& localTime, std::string_view message) {
     const CivilTime c = localTime.civil();
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%04lld/%02d/%02d %02d:%02d:%02d ", static_cast<long long>(c.year), c.month,
-                  c.day, c.hour, c.minute, c.second);
+    std::snprintf(prefix, sizeof prefix, "%04lld/%02d/%02d %02d:%02d:%02d ", static_cast<long long>(c.year),
+                  c.month, c.day, c.hour, c.minute, c.second);
     std::string line = prefix;
     line += message;
     if (line.back() != '\n')

@@ -2,4 +2,6 @@
 
 #include "tray/language.h"
 
-void initProcessValues() { uiFrench = isFrench(); }
+void initProcessValues() {
+    uiFrench = isFrench();
+}

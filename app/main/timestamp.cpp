@@ -49,8 +49,8 @@ Timestamp nowLocal() {
 std::string rfc3339(const Timestamp& t) {
     const CivilTime c = t.civil();
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02d:%02d:%02d", static_cast<long long>(c.year), c.month, c.day,
-                  c.hour, c.minute, c.second);
+    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02d:%02d:%02d", static_cast<long long>(c.year), c.month,
+                  c.day, c.hour, c.minute, c.second);
     std::string out = buf;
     if (t.nanos != 0) {
         std::snprintf(buf, sizeof buf, ".%09d", t.nanos);
@@ -63,7 +63,8 @@ std::string rfc3339(const Timestamp& t) {
         out += 'Z';
     } else {
         const int off = t.offsetSeconds < 0 ? -t.offsetSeconds : t.offsetSeconds;
-        std::snprintf(buf, sizeof buf, "%c%02d:%02d", t.offsetSeconds < 0 ? '-' : '+', off / 3600, off / 60 % 60);
+        std::snprintf(buf, sizeof buf, "%c%02d:%02d", t.offsetSeconds < 0 ? '-' : '+', off / 3600,
+                      off / 60 % 60);
         out += buf;
     }
     return out;
@@ -105,7 +106,8 @@ std::optional<Timestamp> parseRfc3339(std::string_view text) {
         !expect(text, pos, ':') || !readDigits(text, pos, 2, second))
         return std::nullopt;
     static constexpr int kDaysIn[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1] || hour > 23 || minute > 59 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > kDaysIn[month - 1] || hour > 23 || minute > 59 ||
+        second > 59)
         return std::nullopt;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (month == 2 && day == 29 && !leap)
@@ -132,8 +134,8 @@ std::optional<Timestamp> parseRfc3339(std::string_view text) {
         const bool negative = text[pos] == '-';
         ++pos;
         int oh = 0, om = 0;
-        if (!readDigits(text, pos, 2, oh) || !expect(text, pos, ':') || !readDigits(text, pos, 2, om) || oh > 23 ||
-            om > 59)
+        if (!readDigits(text, pos, 2, oh) || !expect(text, pos, ':') || !readDigits(text, pos, 2, om) ||
+            oh > 23 || om > 59)
             return std::nullopt;
         offset = (oh * 3600 + om * 60) * (negative ? -1 : 1);
     } else {

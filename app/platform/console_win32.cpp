@@ -16,8 +16,8 @@ HANDLE standardHandle(DWORD which) {
         return h;
     std::call_once(attached, [] {
         if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+            HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
             if (out != INVALID_HANDLE_VALUE) {
                 SetStdHandle(STD_OUTPUT_HANDLE, out);
                 SetStdHandle(STD_ERROR_HANDLE, out);
@@ -48,6 +48,10 @@ void writeTo(DWORD which, std::string_view text) {
 }
 } // namespace
 
-void writeStdout(std::string_view text) { writeTo(STD_OUTPUT_HANDLE, text); }
-void writeStderr(std::string_view text) { writeTo(STD_ERROR_HANDLE, text); }
+void writeStdout(std::string_view text) {
+    writeTo(STD_OUTPUT_HANDLE, text);
+}
+void writeStderr(std::string_view text) {
+    writeTo(STD_ERROR_HANDLE, text);
+}
 } // namespace platform

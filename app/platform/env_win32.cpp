@@ -25,5 +25,7 @@ void setEnv(const std::string& name, const std::string& value) {
 } // namespace platform
 
 namespace platform {
-std::string appDataFolder() { return getEnv("APPDATA"); }
+std::string appDataFolder() {
+    return getEnv("APPDATA");
+}
 } // namespace platform

@@ -12,7 +12,9 @@ struct Error {
 // Success is an empty Status; failure carries the error.
 using Status = std::optional<Error>;
 
-inline Error makeError(std::string message) { return Error{std::move(message)}; }
+inline Error makeError(std::string message) {
+    return Error{std::move(message)};
+}
 
 // A value or an error, for operations that produce something.
 template <class T> class Result {

@@ -21,8 +21,9 @@ struct Handle {
 } // namespace
 
 Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
-    Handle file{CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    Handle file{CreateFileW(widen(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE)
         return systemError("ouverture de", path, GetLastError());
     std::string data;
@@ -72,7 +73,8 @@ public:
     bool write(std::string_view data) override {
         while (!data.empty()) {
             DWORD written = 0;
-            if (!WriteFile(h_, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) || written == 0)
+            if (!WriteFile(h_, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) ||
+                written == 0)
                 return false;
             data.remove_prefix(written);
         }
@@ -85,8 +87,9 @@ private:
 } // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned) {
-    HANDLE h = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<Win32AppendFile>(h);

@@ -33,7 +33,8 @@ std::string win32ErrorText(unsigned long code) {
         text = narrow(std::wstring_view(buffer, n));
         LocalFree(buffer);
     }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     if (text.empty())
         text = "erreur Windows " + std::to_string(code);

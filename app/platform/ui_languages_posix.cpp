@@ -1,5 +1,5 @@
-#include "platform/ui_languages.h"
 #include "platform/env.h"
+#include "platform/ui_languages.h"
 
 namespace platform {
 std::vector<std::string> preferredUiLanguages() {

@@ -7,7 +7,8 @@ namespace {
 constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000LL; // 100 ns units since 1601
 
 std::int64_t fileTimeValue(const FILETIME& ft) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) |
+                                     ft.dwLowDateTime);
 }
 } // namespace
 

@@ -14,4 +14,6 @@ bool isFrenchLanguageList(const std::vector<std::string>& names) {
     return lower(first[0]) == 'f' && lower(first[1]) == 'r';
 }
 
-bool isFrench() { return isFrenchLanguageList(platform::preferredUiLanguages()); }
+bool isFrench() {
+    return isFrenchLanguageList(platform::preferredUiLanguages());
+}

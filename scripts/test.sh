@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Sets up the machine and runs every test: native (debug, ASan/UBSan, TSan on the threaded code) and the
+# Windows build's test executables and scenarios under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash scripts/deps.sh
+jobs=$(nproc)
+
+echo "== native (linux)"
+cmake --preset linux >/dev/null
+cmake --build build/linux -j"$jobs"
+ctest --test-dir build/linux -j"$jobs" --output-on-failure
+
+echo "== native with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset linux-asan >/dev/null
+cmake --build build/linux-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure
+
+echo "== native with ThreadSanitizer (threaded units)"
+cmake --preset linux-tsan >/dev/null
+cmake --build build/linux-tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure
+
+echo "== windows (MinGW-w64) under Wine"
+cmake --preset windows >/dev/null
+cmake --build build/windows -j"$jobs"
+
+source scripts/wine_env.sh
+export TOLVARIN_WINE_TEMPLATE="$root/build/windows/wine-template"
+ensure_template_prefix "$TOLVARIN_WINE_TEMPLATE"
+export WINEPREFIX="$root/build/windows/wine-tests"
+clone_prefix "$TOLVARIN_WINE_TEMPLATE" "$WINEPREFIX"
+
+# One X server for the whole run, set before the first Wine process so that windows and the tray work.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -e
+    wineserver -p
+    status=0
+    ctest --test-dir build/windows --output-on-failure || status=$?
+    wineserver -k || true
+    exit $status
+'
+echo "== all tests passed"
