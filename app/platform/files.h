@@ -33,3 +33,40 @@ public:
     static std::unique_ptr<AppendFile> open(const std::string& path, unsigned mode = 0644);
 };
 } // namespace platform
+
+namespace platform {
+// How FileWriter::create treats an existing file of that name.
+enum class CreateMode {
+    Truncate,  // create it or cut an existing one to zero length
+    Exclusive, // fail when the name exists, so that a fresh file is never someone else's
+};
+
+// A file written in chunks (extracted entries, downloads): nothing is held in memory beyond the caller's
+// chunk. Destroying an open writer closes it and ignores a close failure.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    virtual Status write(std::string_view data) = 0;
+    virtual Status close() = 0;
+    static Result<std::unique_ptr<FileWriter>> create(const std::string& path, CreateMode how,
+                                                      unsigned mode = 0644);
+};
+
+// Positioned reads of an existing file. readAt may be called from several threads at once.
+class RandomAccessFile {
+public:
+    virtual ~RandomAccessFile() = default;
+    virtual std::uint64_t size() const = 0;
+    // Reads exactly `size` bytes at `offset`; reaching the end of the file first is an error.
+    virtual Status readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+    static Result<std::unique_ptr<RandomAccessFile>> open(const std::string& path);
+};
+
+// Creates the folder and its missing parents (`mode` where the system has modes). An existing folder is
+// success, also when another thread creates it at the same moment.
+Status makeDirs(const std::string& path, unsigned mode = 0755);
+
+// Removes a file, or a folder with everything in it. Links and junctions met inside are removed as links;
+// what they point to is never entered. A missing path is success.
+Status removeTree(const std::string& path);
+} // namespace platform

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -95,5 +98,137 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned m
     if (fd < 0)
         return nullptr;
     return std::make_unique<PosixAppendFile>(fd);
+}
+} // namespace platform
+
+namespace platform {
+namespace {
+class PosixFileWriter final : public FileWriter {
+public:
+    PosixFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixFileWriter() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Status write(std::string_view data) override {
+        while (!data.empty()) {
+            const ssize_t n = ::write(fd_, data.data(), data.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return systemError("écriture de", path_, errno);
+            }
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return std::nullopt;
+    }
+    Status close() override {
+        const int fd = fd_;
+        fd_ = -1;
+        if (fd >= 0 && ::close(fd) != 0)
+            return systemError("écriture de", path_, errno);
+        return std::nullopt;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+class PosixRandomAccessFile final : public RandomAccessFile {
+public:
+    PosixRandomAccessFile(int fd, std::uint64_t size, std::string path)
+        : fd_(fd), size_(size), path_(std::move(path)) {}
+    ~PosixRandomAccessFile() override { ::close(fd_); }
+    std::uint64_t size() const override { return size_; }
+    Status readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        while (size > 0) {
+            const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return systemError("lecture de", path_, errno);
+            }
+            if (n == 0)
+                return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+            buffer += n;
+            size -= static_cast<std::size_t>(n);
+            offset += static_cast<std::uint64_t>(n);
+        }
+        return std::nullopt;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+    std::string path_;
+};
+} // namespace
+
+Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, CreateMode how,
+                                                       unsigned mode) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (how == CreateMode::Exclusive ? O_EXCL : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return systemError("création de", path, errno);
+    return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(fd, path));
+}
+
+Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemError("ouverture de", path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return systemError("lecture de", path, err);
+    }
+    return std::unique_ptr<RandomAccessFile>(
+        std::make_unique<PosixRandomAccessFile>(fd, static_cast<std::uint64_t>(st.st_size), path));
+}
+
+Status makeDirs(const std::string& path, unsigned mode) {
+    // Find the deepest folder that exists (or can be made) going up, then make the rest going down.
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/' && path[i - 1] != '/')
+            ends.push_back(i);
+    if (path.empty())
+        return Error{"création du dossier : chemin vide"};
+    if (path.back() != '/')
+        ends.push_back(path.size());
+    auto makeOne = [&](std::size_t end) -> int {
+        const std::string part = path.substr(0, end);
+        if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) == 0)
+            return 0;
+        const int err = errno;
+        struct stat st {};
+        if (err == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return 0;
+        return err;
+    };
+    std::size_t next = ends.size();
+    while (next > 0) {
+        const int err = makeOne(ends[next - 1]);
+        if (err == 0)
+            break;
+        if (err != ENOENT)
+            return systemError("création du dossier", path.substr(0, ends[next - 1]), err);
+        --next;
+    }
+    for (std::size_t i = next; i < ends.size(); ++i)
+        if (const int err = makeOne(ends[i]); err != 0)
+            return systemError("création du dossier", path.substr(0, ends[i]), err);
+    return std::nullopt;
+}
+
+Status removeTree(const std::string& path) {
+    // std::filesystem removes symbolic links as links on POSIX systems.
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(path), ec);
+    if (ec)
+        return Error{"suppression de " + path + " : " + ec.message()};
+    return std::nullopt;
 }
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -93,5 +94,192 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned) 
     if (h == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<Win32AppendFile>(h);
+}
+} // namespace platform
+
+namespace platform {
+namespace {
+class Win32FileWriter final : public FileWriter {
+public:
+    Win32FileWriter(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+    ~Win32FileWriter() override {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+    }
+    Status write(std::string_view data) override {
+        while (!data.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 20));
+            DWORD written = 0;
+            if (!WriteFile(h_, data.data(), chunk, &written, nullptr))
+                return systemError("écriture de", path_, GetLastError());
+            data.remove_prefix(written);
+        }
+        return std::nullopt;
+    }
+    Status close() override {
+        HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        if (h != INVALID_HANDLE_VALUE && !CloseHandle(h))
+            return systemError("écriture de", path_, GetLastError());
+        return std::nullopt;
+    }
+
+private:
+    HANDLE h_;
+    std::string path_;
+};
+
+class Win32RandomAccessFile final : public RandomAccessFile {
+public:
+    Win32RandomAccessFile(HANDLE h, std::uint64_t size, std::string path)
+        : h_(h), size_(size), path_(std::move(path)) {}
+    ~Win32RandomAccessFile() override { CloseHandle(h_); }
+    std::uint64_t size() const override { return size_; }
+    Status readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        while (size > 0) {
+            // A positioned read through OVERLAPPED offsets: safe from several threads on one handle.
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+            DWORD got = 0;
+            if (!ReadFile(h_, buffer, want, &got, &at)) {
+                const DWORD code = GetLastError();
+                if (code == ERROR_HANDLE_EOF)
+                    return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+                return systemError("lecture de", path_, code);
+            }
+            if (got == 0)
+                return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+            buffer += got;
+            size -= got;
+            offset += got;
+        }
+        return std::nullopt;
+    }
+
+private:
+    HANDLE h_;
+    std::uint64_t size_;
+    std::string path_;
+};
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+// Removes one entry whose attributes are known; folders that are not reparse points are emptied first.
+void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) {
+    auto note = [&](BOOL ok) {
+        if (!ok && firstError == 0)
+            firstError = GetLastError();
+    };
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        note(DeleteFileW(path.c_str()));
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                removeEntry(path + L"\\" + name, found.dwFileAttributes, firstError);
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+    }
+    note(RemoveDirectoryW(path.c_str()));
+}
+} // namespace
+
+Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, CreateMode how,
+                                                       unsigned mode) {
+    (void)mode; // Windows has no mode bits; files are created writable.
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           how == CreateMode::Exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return systemError("création de", path, GetLastError());
+    return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(h, path));
+}
+
+Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
+    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return systemError("ouverture de", path, GetLastError());
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size)) {
+        const DWORD code = GetLastError();
+        CloseHandle(h);
+        return systemError("lecture de", path, code);
+    }
+    return std::unique_ptr<RandomAccessFile>(
+        std::make_unique<Win32RandomAccessFile>(h, static_cast<std::uint64_t>(size.QuadPart), path));
+}
+
+Status makeDirs(const std::string& path, unsigned mode) {
+    (void)mode;
+    const std::wstring wide = widen(path);
+    if (wide.empty())
+        return Error{"création du dossier : chemin vide"};
+    // Element ends, from the first to the whole path; a drive or share prefix is never created.
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 1; i < wide.size(); ++i)
+        if (isSeparator(wide[i]) && !isSeparator(wide[i - 1]) && wide[i - 1] != L':')
+            ends.push_back(i);
+    if (!isSeparator(wide.back()))
+        ends.push_back(wide.size());
+    auto makeOne = [&](std::size_t end) -> DWORD {
+        const std::wstring part = wide.substr(0, end);
+        if (CreateDirectoryW(part.c_str(), nullptr))
+            return 0;
+        const DWORD code = GetLastError();
+        if ((code == ERROR_ALREADY_EXISTS || code == ERROR_ACCESS_DENIED) && isFolder(part))
+            return 0;
+        return code;
+    };
+    std::size_t next = ends.size();
+    while (next > 0) {
+        const DWORD code = makeOne(ends[next - 1]);
+        if (code == 0)
+            break;
+        if (code != ERROR_PATH_NOT_FOUND && code != ERROR_FILE_NOT_FOUND)
+            return systemError("création du dossier", narrow(wide.substr(0, ends[next - 1])), code);
+        --next;
+    }
+    for (std::size_t i = next; i < ends.size(); ++i)
+        if (const DWORD code = makeOne(ends[i]); code != 0)
+            return systemError("création du dossier", narrow(wide.substr(0, ends[i])), code);
+    return std::nullopt;
+}
+
+Status removeTree(const std::string& path) {
+    std::wstring wide = widen(path);
+    while (wide.size() > 1 && isSeparator(wide.back()) && wide[wide.size() - 2] != L':')
+        wide.pop_back();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return std::nullopt;
+        return systemError("suppression de", path, code);
+    }
+    DWORD firstError = 0;
+    removeEntry(wide, attributes, firstError);
+    if (firstError != 0)
+        return systemError("suppression de", path, firstError);
+    return std::nullopt;
 }
 } // namespace platform

@@ -1,0 +1,140 @@
+#include "install/extract_folders.h"
+
+#include "install/entry_paths.h"
+#include "install/parallel_steps.h"
+#include "main/format.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <set>
+#include <system_error>
+
+namespace {
+constexpr std::size_t kCopyChunk = 256 * 1024;
+
+// Removes the staging folder when the call ends, however it ends.
+struct StagingGuard {
+    std::string path;
+    ~StagingGuard() { (void)platform::removeTree(path); }
+};
+
+std::string parentOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of(kPathSeparator);
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// Every wanted entry with its target inside staging, in archive order, up to the first entry whose name
+// is refused (which then ends the list).
+struct Plan {
+    std::vector<UnpackStep> steps;
+    Status refusal;
+};
+
+Plan planSteps(const ZipArchive& archive, const std::string& staging, const std::set<std::string>& wanted) {
+    Plan plan;
+    const std::string inside = staging + kPathSeparator;
+    for (const ZipEntry& entry : archive.entries()) {
+        std::string normalised = entry.name;
+        for (char& c : normalised)
+            if (c == '/')
+                c = '\\';
+        if (!wanted.contains(normalised.substr(0, normalised.find('\\'))))
+            continue; // neither opened nor checked
+        std::string target = joinClean(staging, normalised);
+        if (!target.starts_with(inside) || !windowsWritesAsNamed(normalised)) {
+            plan.refusal = Error{format("chemin refusé dans le zip : %s", entry.name)};
+            break;
+        }
+        plan.steps.push_back(UnpackStep{&entry, std::move(target)});
+    }
+    return plan;
+}
+
+Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector<char>& buffer) {
+    if (step.entry->isDirectory) {
+        (void)platform::makeDirs(step.target, 0755);
+        return std::nullopt;
+    }
+    (void)platform::makeDirs(parentOf(step.target), 0755);
+    auto reader = archive.openEntry(*step.entry);
+    if (!reader)
+        return reader.error();
+    auto file = platform::FileWriter::create(step.target, platform::CreateMode::Truncate, 0666);
+    if (!file)
+        return file.error();
+    Status copyFailure;
+    std::uint64_t written = 0;
+    while (written < kMaxEntryBytes) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), kMaxEntryBytes - written));
+        auto got = reader.value()->read(buffer.data(), want);
+        if (!got) {
+            copyFailure = got.error();
+            break;
+        }
+        if (*got == 0)
+            break;
+        if (auto failed = file.value()->write(std::string_view(buffer.data(), *got))) {
+            copyFailure = failed;
+            break;
+        }
+        written += *got;
+    }
+    (void)file.value()->close();
+    return copyFailure;
+}
+
+bool hasTocAtTop(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(u8path(folder), ec), end; !ec && it != end; it.increment(ec))
+        if (pathText(it->path().filename()).ends_with(".toc"))
+            return true;
+    return false;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::status(u8path(path), ec).type() != fs::file_type::not_found && !ec;
+}
+
+Status swapIn(const std::string& destination, const std::string& staging, const std::string& name) {
+    const std::string current = joinClean(destination, name);
+    const std::string staged = joinClean(staging, name);
+    const std::string backup = joinClean(destination, ".tolvarin-old-" + name);
+    (void)platform::removeTree(backup); // left by an interrupted run
+    if (exists(current))
+        if (auto failed = platform::renameReplace(current, backup))
+            return failed;
+    if (auto failed = platform::renameReplace(staged, current)) {
+        (void)platform::renameReplace(backup, current);
+        return failed;
+    }
+    (void)platform::removeTree(backup);
+    return std::nullopt;
+}
+} // namespace
+
+Status extractFolders(const ZipArchive& archive, const std::string& destination,
+                      const std::vector<std::string>& names) {
+    const std::set<std::string> wanted(names.begin(), names.end());
+    const std::string staging = joinClean(destination, ".tolvarin-new");
+    (void)platform::removeTree(staging);
+    StagingGuard guard{staging};
+
+    Plan plan = planSteps(archive, staging, wanted);
+    auto unpack = [&](const UnpackStep& step, std::vector<char>& buffer) {
+        return writeEntry(archive, step, buffer);
+    };
+    if (auto failed = runUnpackSteps(plan.steps, staging.size() + 1, unpack, kCopyChunk))
+        return failed;
+    if (plan.refusal)
+        return plan.refusal;
+
+    for (const std::string& name : names)
+        if (!hasTocAtTop(joinClean(staging, name)))
+            return Error{format("zip sans %s/*.toc", name)};
+    for (const std::string& name : names)
+        if (auto failed = swapIn(destination, staging, name))
+            return failed;
+    return std::nullopt;
+}

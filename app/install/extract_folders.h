@@ -1,0 +1,18 @@
+#pragma once
+// Replaces whole top-level addon folders of a client's Interface\AddOns folder with the folders of the same
+// names from a zip archive: everything is unpacked into a staging folder, every folder must hold a "*.toc"
+// at its top before anything in the destination changes, and each folder is then swapped in by renames
+// through a backup that is put back when the swap fails.
+#include "install/zip_archive.h"
+#include "platform/error.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// At most this many bytes of one entry are written; the rest of it is dropped without an error.
+inline constexpr std::uint64_t kMaxEntryBytes = 209715200;
+
+// `names` are the wanted top-level folders, matched exactly (letter case included), swapped in list order.
+Status extractFolders(const ZipArchive& archive, const std::string& destination,
+                      const std::vector<std::string>& names);

@@ -1,0 +1,253 @@
+#include "install/extract_folders.h"
+
+#include "main/format.h"
+#include "platform/paths.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <system_error>
+
+namespace {
+std::string message(const Status& status) {
+    return status ? status->message : std::string();
+}
+
+const std::vector<std::string> kQuestie{"Questie", "QuestieDB"};
+
+// The relative paths of every file and folder under `root` (folders end in '/'), with file contents.
+std::map<std::string, std::string> tree(const std::string& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(u8path(root), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string relative = pathText(it->path().lexically_relative(u8path(root)).generic_u8string());
+        if (it->is_directory())
+            out[relative + "/"] = "";
+        else
+            out[relative] = readAll(pathText(it->path()));
+    }
+    return out;
+}
+
+class ExtractFolders : public ::testing::Test {
+protected:
+    TempDir dir{"extract-é"};
+    std::string addons = dir.mkdir("_classic_era_/Interface/AddOns");
+
+    void SetUp() override {
+        dir.write("_classic_era_/Interface/AddOns/Questie/Questie.toc", "## Version: 9.0.0\n");
+        dir.write("_classic_era_/Interface/AddOns/Questie/old-only.lua", "stale");
+        dir.write("_classic_era_/Interface/AddOns/QuestieDB/QuestieDB.toc", "## Version: 1.0.0\n");
+        dir.write("_classic_era_/Interface/AddOns/Other/Other.toc", "keep");
+    }
+
+    Status extract(const ZipBuilder& zip, const std::vector<std::string>& names = kQuestie) {
+        bytes_ = zip.build();
+        auto archive = ZipArchive::openMemory(bytes_);
+        if (!archive)
+            return archive.error();
+        return extractFolders(*archive.value(), addons, names);
+    }
+
+    // The destination is exactly as SetUp left it, with no staging or backup folder.
+    void expectUntouched() {
+        EXPECT_EQ(tree(addons), (std::map<std::string, std::string>{
+                                    {"Other/", ""},
+                                    {"Other/Other.toc", "keep"},
+                                    {"Questie/", ""},
+                                    {"Questie/Questie.toc", "## Version: 9.0.0\n"},
+                                    {"Questie/old-only.lua", "stale"},
+                                    {"QuestieDB/", ""},
+                                    {"QuestieDB/QuestieDB.toc", "## Version: 1.0.0\n"},
+                                }));
+    }
+
+    static ZipBuilder bundle() {
+        ZipBuilder zip;
+        zip.folder("Questie/")
+            .file("Questie/Questie.toc", "## Version: 10.1.2\n")
+            .file("Questie/Modules/QuestieQuest.lua", "quest code")
+            .file("QuestieDB/QuestieDB.toc", "## Version: 2.3.4\n", false)
+            .file("QuestieDB/Database/items.lua", "items");
+        return zip;
+    }
+
+private:
+    std::string bytes_;
+};
+
+TEST_F(ExtractFolders, ReplacesEachWantedFolderWholeAndLeavesTheRest) {
+    ZipBuilder zip = bundle();
+    zip.file("README.md", "not wanted")
+        .file("../../escape.txt", "not wanted either")
+        .folder("Questie/Empty/");
+    ZipFixtureEntry link;
+    link.name = "Questie/link.lua";
+    link.data = "target.lua";
+    link.externalAttributes = 0120777u << 16;
+    zip.entry(link);
+    ASSERT_EQ(extract(zip), std::nullopt);
+    EXPECT_EQ(tree(addons), (std::map<std::string, std::string>{
+                                {"Other/", ""},
+                                {"Other/Other.toc", "keep"},
+                                {"Questie/", ""},
+                                {"Questie/Empty/", ""},
+                                {"Questie/Modules/", ""},
+                                {"Questie/Modules/QuestieQuest.lua", "quest code"},
+                                {"Questie/Questie.toc", "## Version: 10.1.2\n"},
+                                {"Questie/link.lua", "target.lua"},
+                                {"QuestieDB/", ""},
+                                {"QuestieDB/Database/", ""},
+                                {"QuestieDB/Database/items.lua", "items"},
+                                {"QuestieDB/QuestieDB.toc", "## Version: 2.3.4\n"},
+                            }));
+    EXPECT_FALSE(exists(dir.sub("escape.txt")));
+    EXPECT_FALSE(fs::is_symlink(u8path(addons + "/Questie/link.lua")));
+}
+
+TEST_F(ExtractFolders, MovesAFolderIntoPlaceWhenTheDestinationHasNone) {
+    ZipBuilder zip;
+    zip.file("Tolvarin/Tolvarin.toc", "## Version: 1.2.0\n");
+    ASSERT_EQ(extract(zip, {"Tolvarin"}), std::nullopt);
+    EXPECT_EQ(readAll(addons + "/Tolvarin/Tolvarin.toc"), "## Version: 1.2.0\n");
+    EXPECT_FALSE(exists(addons + "/.tolvarin-old-Tolvarin"));
+}
+
+TEST_F(ExtractFolders, LaterEntryWithTheSameTargetWins) {
+    ZipBuilder zip = bundle();
+    zip.file("Questie/Modules/QuestieQuest.lua", "second copy");
+    ASSERT_EQ(extract(zip), std::nullopt);
+    EXPECT_EQ(readAll(addons + "/Questie/Modules/QuestieQuest.lua"), "second copy");
+}
+
+TEST_F(ExtractFolders, ManyEntriesComeOutAsInOrder) {
+    // Enough independent entries to be unpacked on several threads, and a damaged one among them: the
+    // error is the first in archive order, as when unpacking one by one.
+    ZipBuilder zip = bundle();
+    for (int i = 0; i < 300; ++i)
+        zip.file("Questie/Gen/f" + std::to_string(i) + ".lua", "content " + std::to_string(i), i % 2 == 0);
+    ASSERT_EQ(extract(zip), std::nullopt);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(readAll(addons + "/Questie/Gen/f" + std::to_string(i) + ".lua"),
+                  "content " + std::to_string(i));
+
+    std::string bytes = zip.build();
+    for (int i : {251, 121}) // stored entries
+        bytes[bytes.find("content " + std::to_string(i))] = 'C';
+    auto archive = ZipArchive::openMemory(bytes);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(message(extractFolders(*archive.value(), addons, kQuestie)),
+              "CRC-32 incorrect dans le zip : Questie/Gen/f121.lua");
+}
+
+TEST_F(ExtractFolders, RefusedNamesStopBeforeTheDestinationChanges) {
+    const char* refused[] = {
+        "Questie/../../escape.lua", // leaves staging
+        "Questie/..",               // staging itself
+        "Questie/a:b.lua",          // alternate data stream on Windows
+        "Questie/CON",              // device names
+        "Questie/sub/nul.lua",
+        "Questie/lpt1.txt",
+        "Questie/name.", // trimmed by Windows
+        "Questie/name ",
+        "Questie/sub./a.lua",
+    };
+    for (const char* name : refused) {
+        ZipBuilder zip = bundle();
+        zip.file(name, "x");
+        EXPECT_EQ(message(extract(zip)), std::string("chemin refusé dans le zip : ") + name);
+        expectUntouched();
+    }
+}
+
+TEST_F(ExtractFolders, DotDotThatStaysInsideIsAccepted) {
+    ZipBuilder zip = bundle();
+    zip.file("Questie/Modules/../Moved.lua", "moved");
+    ASSERT_EQ(message(extract(zip)), "");
+    EXPECT_EQ(readAll(addons + "/Questie/Moved.lua"), "moved");
+}
+
+TEST_F(ExtractFolders, EachFolderNeedsATocAtItsTop) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nothing of QuestieDB", {{"Questie/Questie.toc", ""}}, "zip sans QuestieDB/*.toc"},
+        {"top level in other case",
+         {{"questie/Questie.toc", ""}, {"QuestieDB/QuestieDB.toc", ""}},
+         "zip sans Questie/*.toc"},
+        {"capital extension",
+         {{"Questie/Questie.TOC", ""}, {"QuestieDB/QuestieDB.toc", ""}},
+         "zip sans Questie/*.toc"},
+        {"only in a subfolder",
+         {{"Questie/sub/Questie.toc", ""}, {"QuestieDB/QuestieDB.toc", ""}},
+         "zip sans Questie/*.toc"},
+        {"folder is a file", {{"Questie", "x"}, {"QuestieDB/QuestieDB.toc", ""}}, "zip sans Questie/*.toc"},
+    };
+    for (const Case& c : cases) {
+        ZipBuilder zip;
+        for (const auto& [name, data] : c.files)
+            zip.file(name, data);
+        EXPECT_EQ(message(extract(zip)), c.message) << c.what;
+        expectUntouched();
+    }
+}
+
+TEST_F(ExtractFolders, DamagedEntryIsACopyFailureAndChangesNothing) {
+    std::string bytes = bundle().file("Questie/big.lua", std::string(5000, 'q'), false).build();
+    bytes[bytes.find(std::string(5000, 'q')) + 10] = 'x';
+    auto archive = ZipArchive::openMemory(bytes);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(message(extractFolders(*archive.value(), addons, kQuestie)),
+              "CRC-32 incorrect dans le zip : Questie/big.lua");
+    expectUntouched();
+}
+
+TEST_F(ExtractFolders, StaleStagingAndBackupFromAnInterruptedRunAreCleared) {
+    dir.write("_classic_era_/Interface/AddOns/.tolvarin-new/Questie/leftover.lua", "old staging");
+    dir.write("_classic_era_/Interface/AddOns/.tolvarin-old-Questie/Questie.toc", "old backup");
+    ASSERT_EQ(message(extract(bundle())), "");
+    EXPECT_FALSE(exists(addons + "/.tolvarin-new"));
+    EXPECT_FALSE(exists(addons + "/.tolvarin-old-Questie"));
+    EXPECT_FALSE(exists(addons + "/Questie/leftover.lua"));
+    EXPECT_EQ(readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+}
+
+TEST_F(ExtractFolders, FailureMovingTheSecondFolderAsideLeavesTheFirstReplaced) {
+    // The backup name of a 242-byte folder name is one byte too long for the file system.
+    const std::string longName(242, 'L');
+    dir.write("_classic_era_/Interface/AddOns/" + longName + "/" + longName.substr(0, 200) + ".toc", "old");
+    ZipBuilder zip = bundle();
+    zip.file(longName + "/new.toc", "new");
+    const Status result = extract(zip, {"Questie", longName});
+    ASSERT_TRUE(result);
+    EXPECT_NE(result->message.find("renommage de"), std::string::npos) << result->message;
+    EXPECT_EQ(readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+    EXPECT_FALSE(exists(addons + "/Questie/old-only.lua"));
+    EXPECT_TRUE(exists(addons + "/" + longName + "/" + longName.substr(0, 200) + ".toc"));
+    EXPECT_FALSE(exists(addons + "/.tolvarin-new"));
+}
+
+TEST_F(ExtractFolders, FailureMovingTheStagedFolderInPutsTheBackupBack) {
+    // A name listed twice: its staged copy is gone after the first swap, so the second swap moves the new
+    // folder aside, fails to move the (missing) staged one in, and must put the backup back.
+    const Status result = extract(bundle(), {"QuestieDB", "Questie", "Questie"});
+    ASSERT_TRUE(result);
+    EXPECT_NE(result->message.find("renommage de"), std::string::npos) << result->message;
+    EXPECT_EQ(readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+    EXPECT_EQ(readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
+    EXPECT_FALSE(exists(addons + "/.tolvarin-old-Questie"));
+    EXPECT_FALSE(exists(addons + "/.tolvarin-new"));
+}
+
+TEST_F(ExtractFolders, EntryBeyondTheLimitIsCutWithoutError) {
+    ZipBuilder zip = bundle();
+    zip.file("Questie/huge.bin", std::string(kMaxEntryBytes + 1000, 'z'));
+    ASSERT_EQ(message(extract(zip)), "");
+    EXPECT_EQ(fs::file_size(u8path(addons + "/Questie/huge.bin")), kMaxEntryBytes);
+}
+} // namespace
