@@ -6,8 +6,10 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace {
 constexpr std::size_t kCopyChunk = 256 * 1024;
@@ -97,10 +99,42 @@ bool exists(const std::string& path) {
     return fs::status(u8path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
-Status swapIn(const std::string& destination, const std::string& staging, const std::string& name) {
+// Old copies are removed on other threads while the next folder swaps; all removals end before the call
+// returns, so a backup outlives the call only when its removal fails.
+class BackupRemovals {
+public:
+    ~BackupRemovals() { finish(); }
+    void remove(const std::string& path) {
+        try {
+            threads_.emplace_back([path] { (void)platform::removeTree(path); });
+            paths_.push_back(path);
+        } catch (const std::system_error&) {
+            (void)platform::removeTree(path);
+        }
+    }
+    // Waits for the removals when one of them is still busy with `path`, which is about to be reused.
+    void settle(const std::string& path) {
+        if (std::find(paths_.begin(), paths_.end(), path) != paths_.end())
+            finish();
+    }
+
+private:
+    void finish() {
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+        paths_.clear();
+    }
+    std::vector<std::thread> threads_;
+    std::vector<std::string> paths_;
+};
+
+Status swapIn(const std::string& destination, const std::string& staging, const std::string& name,
+              BackupRemovals& removals) {
     const std::string current = joinClean(destination, name);
     const std::string staged = joinClean(staging, name);
     const std::string backup = joinClean(destination, ".tolvarin-old-" + name);
+    removals.settle(backup);
     (void)platform::removeTree(backup); // left by an interrupted run
     if (exists(current))
         if (auto failed = platform::renameReplace(current, backup))
@@ -109,7 +143,7 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
         (void)platform::renameReplace(backup, current);
         return failed;
     }
-    (void)platform::removeTree(backup);
+    removals.remove(backup);
     return std::nullopt;
 }
 } // namespace
@@ -133,8 +167,9 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
     for (const std::string& name : names)
         if (!hasTocAtTop(joinClean(staging, name)))
             return Error{format("zip sans %s/*.toc", name)};
+    BackupRemovals removals;
     for (const std::string& name : names)
-        if (auto failed = swapIn(destination, staging, name))
+        if (auto failed = swapIn(destination, staging, name, removals))
             return failed;
     return std::nullopt;
 }
