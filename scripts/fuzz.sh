@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for the given number of seconds.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     default: 60 seconds, every target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_zip_reader fuzz_extract_folders)
+
+build=build/fuzz
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -g -O1"
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DTOLVARIN_FUZZ=ON -DTOLVARIN_BUILD_TESTS=OFF -DTOLVARIN_WERROR=OFF >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+seeds="$build/seeds"
+python3 fuzz/make_seeds.py "$seeds"
+for target in "${targets[@]}"; do
+    corpus="$build/corpus-$target"
+    mkdir -p "$corpus"
+    echo "== $target for ${seconds}s"
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 -timeout=20 \
+        -print_final_stats=1 "$corpus" "$seeds"
+done
