@@ -1,33 +1,13 @@
 #include "install/entry_paths.h"
 
+#include "platform/paths.h"
+#include "wow/path_clean.h"
+
 #include <array>
-#include <vector>
 
 namespace {
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Length of a drive ("C:") or share ("\\server\share") prefix.
-std::size_t volumeLength(std::string_view path) {
-    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':')
-        return 2;
-    if (path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2])) {
-        std::size_t i = 2;
-        while (i < path.size() && !isSeparator(path[i]))
-            ++i; // server
-        if (i < path.size()) {
-            ++i;
-            while (i < path.size() && !isSeparator(path[i]))
-                ++i; // share
-        }
-        return i;
-    }
-    return 0;
 }
 
 char upper(char c) {
@@ -55,50 +35,12 @@ bool isDeviceName(std::string_view element) {
 }
 } // namespace
 
-std::string cleanPath(std::string_view path, char separator) {
-    const std::size_t volume = volumeLength(path);
-    std::string out;
-    for (std::size_t i = 0; i < volume; ++i)
-        out += isSeparator(path[i]) ? separator : path[i];
-    path.remove_prefix(volume);
-    const bool rooted = !path.empty() && isSeparator(path.front());
-
-    std::vector<std::string_view> elements;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        std::size_t j = i;
-        while (j < path.size() && !isSeparator(path[j]))
-            ++j;
-        const std::string_view element = path.substr(i, j - i);
-        if (element.empty() || element == ".") {
-        } else if (element == "..") {
-            if (!elements.empty() && elements.back() != "..")
-                elements.pop_back();
-            else if (!rooted)
-                elements.push_back(element);
-        } else {
-            elements.push_back(element);
-        }
-        i = j + 1;
-    }
-
-    if (rooted)
-        out += separator;
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        if (k > 0)
-            out += separator;
-        out += elements[k];
-    }
-    if (out.empty())
-        out = ".";
-    return out;
-}
-
-std::string joinClean(std::string_view base, std::string_view name, char separator) {
+std::string joinClean(std::string_view base, std::string_view name) {
     std::string joined(base);
-    joined += separator;
-    joined += name;
-    return cleanPath(joined, separator);
+    joined += kPathSeparator;
+    for (char c : name)
+        joined += isSeparator(c) ? kPathSeparator : c;
+    return cleanPath(joined, hostPathRules());
 }
 
 bool windowsWritesAsNamed(std::string_view name) {

@@ -218,7 +218,10 @@ TEST_F(ExtractFolders, StaleStagingAndBackupFromAnInterruptedRunAreCleared) {
 }
 
 TEST_F(ExtractFolders, FailureMovingTheSecondFolderAsideLeavesTheFirstReplaced) {
-    // The backup name of a 242-byte folder name is one byte too long for the file system.
+    // The backup name of a 242-byte folder name is one byte too long for the file system. Under Windows path
+    // limits the staged file cannot even be created, so this way of failing exists only natively.
+    if (kPathSeparator == '\\')
+        GTEST_SKIP() << "Windows path limits stop the extraction before the swap";
     const std::string longName(242, 'L');
     dir.write("_classic_era_/Interface/AddOns/" + longName + "/" + longName.substr(0, 200) + ".toc", "old");
     ZipBuilder zip = bundle();

@@ -1,6 +1,10 @@
 #include "install/parallel_steps.h"
 
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 bool independent(const std::vector<std::pair<std::string, bool>>& targets) {
@@ -8,7 +12,9 @@ bool independent(const std::vector<std::pair<std::string, bool>>& targets) {
     std::vector<UnpackStep> steps;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         entries[i].isDirectory = targets[i].second;
-        steps.push_back(UnpackStep{&entries[i], "/stage/" + targets[i].first});
+        std::string target = "/stage/" + targets[i].first;
+        std::replace(target.begin(), target.end(), '/', kPathSeparator);
+        steps.push_back(UnpackStep{&entries[i], target});
     }
     return stepsIndependent(steps, std::string("/stage/").size());
 }

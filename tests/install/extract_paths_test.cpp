@@ -1,26 +1,17 @@
 #include "install/entry_paths.h"
 
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-TEST(ExtractPaths, CleansLikeWindows) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"C:\\AddOns\\.tolvarin-new\\Questie\\a.lua", "C:\\AddOns\\.tolvarin-new\\Questie\\a.lua"},
-        {"C:/AddOns//Questie/./a.lua", "C:\\AddOns\\Questie\\a.lua"},
-        {"C:\\AddOns\\Questie\\sub\\..\\a.lua", "C:\\AddOns\\Questie\\a.lua"},
-        {"C:\\AddOns\\Questie\\..\\..\\..\\..\\x", "C:\\x"},
-        {"C:\\AddOns\\", "C:\\AddOns"},
-        {"C:\\", "C:\\"},
-        {"\\\\server\\share\\a\\..\\..\\b", "\\\\server\\share\\b"},
-        {"a\\..\\..\\b", "..\\b"},
-        {"a\\..", "."},
-        {"Dossier Hélène\\x", "Dossier Hélène\\x"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(cleanPath(in, '\\'), out) << in;
-    EXPECT_EQ(cleanPath("/tmp//x/./y/../z/", '/'), "/tmp/x/z");
-    EXPECT_EQ(joinClean("C:\\AddOns", ".tolvarin-new", '\\'), "C:\\AddOns\\.tolvarin-new");
-    EXPECT_EQ(joinClean("/d/.tolvarin-new", "Questie\\..\\..\\x", '/'), "/d/x");
+TEST(ExtractPaths, JoinsEntryNamesWithEitherSeparator) {
+    const std::string sep(1, kPathSeparator);
+    const std::string staging = sep + "d" + sep + ".tolvarin-new";
+    EXPECT_EQ(joinClean(staging, "Questie\\sub\\..\\a.lua"), staging + sep + "Questie" + sep + "a.lua");
+    EXPECT_EQ(joinClean(staging, "Questie/./x//y"), staging + sep + "Questie" + sep + "x" + sep + "y");
+    EXPECT_EQ(joinClean(staging, "Questie\\..\\..\\x"), sep + "d" + sep + "x");
+    EXPECT_EQ(joinClean(staging, "Questie/.."), staging);
 }
 
 TEST(ExtractPaths, NamesWindowsWouldNotWriteAsNamed) {
