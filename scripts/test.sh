@@ -18,10 +18,16 @@ cmake --preset linux-asan >/dev/null
 cmake --build build/linux-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure
 
-echo "== native with ThreadSanitizer (threaded units)"
+echo "== native with ThreadSanitizer (the units that run threads)"
+threaded_units=(main selfinstall sync)
 cmake --preset linux-tsan >/dev/null
-cmake --build build/linux-tsan -j"$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure
+targets=()
+for unit in "${threaded_units[@]}"; do
+    [ -d "tests/$unit" ] && targets+=("test_$unit")
+done
+cmake --build build/linux-tsan -j"$jobs" --target "${targets[@]}"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure \
+    -L "^($(IFS='|'; echo "${threaded_units[*]}"))\$"
 
 echo "== windows (MinGW-w64) under Wine"
 cmake --preset windows >/dev/null
@@ -36,7 +42,8 @@ clone_prefix "$TOLVARIN_WINE_TEMPLATE" "$WINEPREFIX"
 # One X server for the whole run, set before the first Wine process so that windows and the tray work.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -e
-    wineserver -p
+    source scripts/wine_env.sh
+    start_wine_session
     status=0
     ctest --test-dir build/windows --output-on-failure || status=$?
     wineserver -k || true

@@ -30,3 +30,11 @@ clone_prefix() {
 to_windows_path() {
     printf 'Z:%s' "${1//\//\\}"
 }
+
+# start_wine_session: a persistent wineserver and Wine's background services, started with their standard
+# handles on /dev/null. The first Wine process of a prefix spawns services that live on; if they inherited a
+# pipe (ctest reads test output through pipes), the reader would wait for them until its time-out.
+start_wine_session() {
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+}
