@@ -1,0 +1,6 @@
+#pragma once
+// The lower-case hexadecimal SHA-256 digest of a content.
+#include <string>
+#include <string_view>
+
+std::string sha(std::string_view bytes);

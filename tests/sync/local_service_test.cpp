@@ -1,0 +1,62 @@
+// The GitHub stand-in of the local service, as the Questie updater meets it.
+#include "platform/http.h"
+#include "support/local_service.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Answer {
+    int status = 0;
+    std::string body;
+};
+
+Answer ask(const std::string& url, std::vector<platform::HttpHeader> headers) {
+    auto sent =
+        platform::HttpClient::create()->send(platform::HttpRequest{"GET", url, std::move(headers), {}});
+    if (!sent.ok())
+        return {-1, sent.error().message};
+    auto body = platform::readBody(*sent.value(), 1 << 20);
+    return {sent.value()->status(), body.ok() ? body.value() : body.error().message};
+}
+} // namespace
+
+TEST(LocalServiceGitHub, ListingWantsAgentAndMediaType) {
+    LocalService local;
+    local.publish("releases.json", R"([{"browser_download_url": "{{base}}/Questie/x.zip"}])");
+    const std::string url = local.base() + "/repos/Questie/Questie/releases?per_page=10";
+    const platform::HttpHeader agent{"User-Agent", "Tolvarin-app/0.4.4"};
+    const platform::HttpHeader accept{"Accept", "application/vnd.github+json"};
+
+    EXPECT_EQ(ask(url, {accept}).status, 403);
+    EXPECT_EQ(ask(url, {agent}).status, 406);
+    const Answer ok = ask(url, {agent, accept});
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, R"([{"browser_download_url": ")" + local.base() + R"(/Questie/x.zip"}])");
+    EXPECT_EQ(local.service.requests().back().query, "per_page=10");
+}
+
+TEST(LocalServiceGitHub, AssetDownloadIsRedirectedToTheFile) {
+    LocalService local;
+    local.publish("Questie-v11.zip", "PK-archive");
+    const Answer r =
+        ask(local.base() + "/Questie/Questie/releases/download/bundle%2Fv11%2Bv1/Questie-v11.zip",
+            {{"User-Agent", "Tolvarin-app/0.4.4"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "PK-archive");
+    EXPECT_EQ(local.service.requests().back().path, "/assets/Questie-v11.zip");
+}
+
+TEST(LocalServiceFaults, SwitchesAreReadFromText) {
+    testservice::Fault f;
+    std::string error;
+    ASSERT_TRUE(testservice::parseFault("status=201,body=created,drip=50,dripBytes=4,wrongDigest,cutAt=10", f,
+                                        error));
+    EXPECT_EQ(f.status, 201);
+    EXPECT_EQ(f.body, "created");
+    EXPECT_EQ(f.drip.count(), 50);
+    EXPECT_EQ(f.dripBytes, 4u);
+    EXPECT_TRUE(f.wrongDigest);
+    EXPECT_EQ(f.cutAt, 10);
+    EXPECT_FALSE(testservice::parseFault("bogus=1", f, error));
+    EXPECT_FALSE(testservice::parseFault("status=abc", f, error));
+}
