@@ -1,0 +1,10 @@
+#include "platform/process_exit.h"
+
+#include <unistd.h>
+
+namespace platform {
+// _exit ends every thread of the process in the kernel without running atexit handlers or destructors.
+void exitProcessNow(int status) {
+    ::_exit(status);
+}
+} // namespace platform

@@ -1,0 +1,64 @@
+// The process list on this machine, with real processes started by the test.
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+bool listed(const std::string& name) {
+    const auto names = platform::runningProcessNames();
+    return names.ok() && std::find(names->begin(), names->end(), name) != names->end();
+}
+
+// Waits for a real process to show up; the only waiting in real time of these tests.
+bool eventuallyListed(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!listed(name)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+} // namespace
+
+// The names of the machine's processes are shared with everything else running on it: the test uses names
+// of its own. The executable's base name counts, and so does the first argument's base name in the form a
+// program run by Wine shows ("C:\...\Program.exe").
+TEST(ProcessListLive, ExecutableAndCommandNamesOfARunningProcess) {
+    const std::string tag = std::to_string(std::random_device{}() % 1000000000u);
+    const std::string exeName = "probe-" + tag + "-exe.exe";
+    const std::string commandName = "Probe-" + tag + "-CMD.EXE";
+
+    TempDir dir("procs");
+    const std::string sleeper = fs::exists("/bin/sleep") ? "/bin/sleep" : "/usr/bin/sleep";
+    const std::string exe = dir.sub(exeName);
+    fs::copy_file(u8path(sleeper), u8path(exe));
+    fs::permissions(u8path(exe), fs::perms::owner_all);
+
+    std::string argv0 = "C:\\Games\\World of Warcraft\\" + commandName;
+    std::string seconds = "60";
+    char* argv[] = {argv0.data(), seconds.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    EXPECT_TRUE(eventuallyListed(exeName));
+    EXPECT_TRUE(listed(commandName));
+
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(listed(exeName));
+    EXPECT_FALSE(listed(commandName));
+}
