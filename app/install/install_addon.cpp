@@ -1,0 +1,77 @@
+#include "install/install_addon.h"
+
+#include "install/addon_info.h"
+#include "install/extract_folders.h"
+#include "install/forever_clients.h"
+#include "install/toc_version.h"
+#include "install/version_order.h"
+#include "main/app.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/paths.h"
+#include "sync/download.h"
+#include "sync/http_client.h"
+#include "wow/dev_link.h"
+
+#include <optional>
+
+namespace {
+constexpr std::uint64_t kAddonInfoLimit = 65536;
+
+// The published record; success with no value when nothing is published (404).
+Result<std::optional<AddonInfo>> publishedAddon(App& app) {
+    auto sent = httpClient().send(platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}});
+    if (!sent)
+        return sent.error();
+    const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
+    if (response->status() == 404)
+        return std::optional<AddonInfo>();
+    if (response->status() != 200)
+        return errorf("addon.json : HTTP %d", response->status());
+    auto body = platform::readBody(*response, kAddonInfoLimit);
+    if (!body)
+        return body.error();
+    auto info = decodeAddonInfo(body.value());
+    if (!info)
+        return info.error();
+    return std::optional<AddonInfo>(std::move(info.value()));
+}
+
+bool needsInstall(const std::string& installed, const std::string& published) {
+    return installed.empty() || installed.find('@') != std::string::npos || newer(published, installed);
+}
+} // namespace
+
+Status installAddon(App& app) {
+    auto published = publishedAddon(app);
+    if (!published)
+        return published.error();
+    if (!published.value())
+        return std::nullopt;
+    const AddonInfo& info = *published.value();
+
+    std::optional<std::string> archive; // fetched at the first client that needs it
+    for (const std::string& client : foreverClients(app.readState().WowDir)) {
+        const std::string addons = joinPath(client, "Interface", "AddOns");
+        const std::string folder = joinPath(addons, "Tolvarin");
+        if (isDevLink(folder) || !needsInstall(tocVersion(folder), info.Version))
+            continue;
+        if (!archive) {
+            auto fetched = download(app, "/v1/data/Tolvarin.zip", info.Sha256);
+            if (!fetched)
+                return fetched.error();
+            archive = std::move(fetched.value());
+        }
+        auto zip = ZipArchive::openMemory(*archive);
+        Status failed = zip ? extractFolders(*zip.value(), addons, {"Tolvarin"}) : Status(zip.error());
+        if (failed) {
+            app.logf("installation impossible dans %s : %v", client, *failed);
+            continue;
+        }
+        (void)platform::writeFile(joinPath(folder, ".installed-by-tolvarin-app"), info.Version, 0644);
+        app.logf("Tolvarin %s installé dans %s", info.Version, client);
+        app.editState([&](State& s) { s.AddonVersion = info.Version; });
+    }
+    app.saveState();
+    return std::nullopt;
+}

@@ -1,0 +1,108 @@
+#include "questie/download_questie.h"
+
+#include "main/app.h"
+#include "main/format.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/paths.h"
+#include "platform/sha256.h"
+#include "questie/latest_questie.h"
+
+#include <random>
+#include <system_error>
+#include <vector>
+
+namespace {
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct TempArchive {
+    std::string path;
+    std::unique_ptr<platform::FileWriter> file;
+};
+
+// A new file named questie-<random>.zip, created exclusively so that an existing file is never reused.
+Result<TempArchive> createTempArchive(const std::string& dir) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0;; ++attempt) {
+        const std::string path =
+            joinPath(dir, "questie-" + std::to_string(random() % 10000000000ull) + ".zip");
+        std::error_code ec;
+        if (fs::exists(u8path(path), ec) && attempt < 100)
+            continue; // taken: draw another name
+        auto file = platform::FileWriter::create(path, platform::CreateMode::Exclusive, 0644);
+        if (!file)
+            return file.error();
+        return TempArchive{path, std::move(file.value())};
+    }
+}
+
+struct Copied {
+    std::uint64_t bytes = 0;
+    std::string sha256;
+};
+
+// Copies the body into the file and the digest in one pass, up to the limit.
+Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& file) {
+    platform::Sha256 hash;
+    std::vector<char> buffer(kChunk);
+    Copied copied;
+    while (copied.bytes < kQuestieArchiveLimit) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(buffer.size(), kQuestieArchiveLimit - copied.bytes));
+        auto got = response.read(buffer.data(), want);
+        if (!got)
+            return got.error();
+        if (*got == 0)
+            break;
+        const std::string_view chunk(buffer.data(), *got);
+        if (auto failed = file.write(chunk))
+            return *failed;
+        hash.update(chunk);
+        copied.bytes += *got;
+    }
+    copied.sha256 = hash.finishHex();
+    return copied;
+}
+} // namespace
+
+Result<std::string> downloadQuestie(App& app, const std::string& url, std::int64_t size,
+                                    const std::string& digest) {
+    const std::string allowed = app.githubWeb + "/Questie/Questie/releases/download/";
+    if (!url.starts_with(allowed))
+        return errorf("adresse de téléchargement Questie inattendue : %s", url);
+
+    platform::HttpClientOptions options;
+    options.timeout = kQuestieDownloadTimeout;
+    const std::unique_ptr<platform::HttpClient> client = platform::HttpClient::create(options);
+    platform::HttpRequest request;
+    request.url = url;
+    request.headers = {{"User-Agent", githubUserAgent()}};
+    auto sent = client->send(request);
+    if (!sent)
+        return sent.error();
+    const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
+    if (response->status() != 200)
+        return errorf("téléchargement Questie : HTTP %d", response->status());
+
+    auto temp = createTempArchive(app.dir);
+    if (!temp)
+        return temp.error();
+    auto copied = copyBody(*response, *temp->file);
+    (void)temp->file->close();
+
+    Status failed;
+    constexpr std::string_view kShaPrefix = "sha256:";
+    if (!copied)
+        failed = copied.error();
+    else if (size > 0 && copied->bytes != static_cast<std::uint64_t>(size))
+        failed = errorf("téléchargement Questie incomplet (%d / %d octets)", copied->bytes, size);
+    else if (digest.starts_with(kShaPrefix) &&
+             copied->sha256 != std::string_view(digest).substr(kShaPrefix.size()))
+        failed = Error{"empreinte du zip Questie incorrecte"};
+    if (failed) {
+        (void)platform::removeTree(temp->path);
+        return *failed;
+    }
+    return temp->path;
+}

@@ -1,0 +1,123 @@
+#include "questie/update_questie.h"
+
+#include "install/extract_folders.h"
+#include "install/forever_clients.h"
+#include "install/version_order.h"
+#include "main/app.h"
+#include "main/timestamp.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "questie/addon_version.h"
+#include "questie/bundle_tag.h"
+#include "questie/download_questie.h"
+#include "questie/latest_questie.h"
+#include "wow/dev_link.h"
+
+#include <vector>
+
+namespace {
+constexpr std::int64_t kThrottleSeconds = 6 * 60 * 60;
+
+std::string addOnsFolder(const std::string& client) {
+    return joinPath(client, "Interface", "AddOns");
+}
+
+// A client misses QuestieDB when its QuestieDB folder yields no version (a dev link counts like any folder).
+bool someClientMissesQuestieDb(const std::vector<std::string>& clients) {
+    for (const std::string& client : clients)
+        if (addonVersion(joinPath(addOnsFolder(client), "QuestieDB")).empty())
+            return true;
+    return false;
+}
+
+// Less than six hours since `checked`; a time in the future counts as recent, the zero time as long ago.
+bool checkedRecently(const Timestamp& checked, const Timestamp& now) {
+    if (checked.isZero())
+        return false;
+    const std::int64_t seconds = now.unixSeconds - checked.unixSeconds;
+    return seconds < kThrottleSeconds || (seconds == kThrottleSeconds && now.nanos < checked.nanos);
+}
+
+// The part of a call that follows the listing request: the temporary archive and the client loop.
+class QuestieRun {
+public:
+    explicit QuestieRun(App& app) : app_(app) {}
+    // Removes the temporary archive, then saves the state, however the call ends.
+    ~QuestieRun() {
+        if (!archive_.empty())
+            (void)platform::removeTree(archive_);
+        app_.saveState();
+    }
+
+    Status run(const std::vector<std::string>& clients) {
+        auto chosen = latestQuestie(app_);
+        if (!chosen)
+            return chosen.error();
+        const auto published = matchBundleTag(chosen->release.TagName);
+        if (!published)
+            return errorf("version Questie illisible : %s", chosen->release.TagName);
+        app_.editState(
+            [&](State& s) { s.QuestieLatest = published->questie + " / " + published->questieDb; });
+
+        for (const std::string& client : clients)
+            if (auto failed = updateClient(client, *published, chosen->asset))
+                return failed;
+        const bool missing = someClientMissesQuestieDb(clients);
+        app_.editState([&](State& s) { s.QuestieMissing = missing; });
+        return std::nullopt;
+    }
+
+private:
+    // Fails only when the archive cannot be had or opened; an extraction failure is logged.
+    Status updateClient(const std::string& client, const BundleVersions& published, const ghAsset& asset) {
+        const std::string addons = addOnsFolder(client);
+        const std::string questieFolder = joinPath(addons, "Questie");
+        const std::string questieDbFolder = joinPath(addons, "QuestieDB");
+        if (isDevLink(questieFolder) || isDevLink(questieDbFolder))
+            return std::nullopt;
+        const std::string questie = addonVersion(questieFolder);
+        const std::string questieDb = addonVersion(questieDbFolder);
+        if (!questie.empty() && !questieDb.empty() && !newer(published.questie, questie) &&
+            !newer(published.questieDb, questieDb))
+            return std::nullopt;
+
+        if (archive_.empty()) {
+            auto downloaded = downloadQuestie(app_, asset.URL, asset.Size, asset.Digest);
+            if (!downloaded)
+                return downloaded.error();
+            archive_ = downloaded.value();
+        }
+        Status failed;
+        {
+            auto zip = ZipArchive::openFile(archive_);
+            if (!zip)
+                return zip.error();
+            failed = extractFolders(*zip.value(), addons, {"Questie", "QuestieDB"});
+        } // the archive is closed here
+        if (failed)
+            app_.logf("Questie : installation impossible dans %s : %v", client, *failed);
+        else
+            app_.logf("Questie %s + QuestieDB %s installés dans %s (avant : %q / %q)", published.questie,
+                      published.questieDb, client, questie, questieDb);
+        return std::nullopt;
+    }
+
+    App& app_;
+    std::string archive_;
+};
+} // namespace
+
+Status updateQuestie(App& app, bool force) {
+    const State state = app.readState();
+    const std::vector<std::string> clients = foreverClients(state.WowDir);
+    const bool missing = someClientMissesQuestieDb(clients);
+    app.editState([&](State& s) { s.QuestieMissing = missing; });
+    if (clients.empty())
+        return std::nullopt;
+    const Timestamp now = nowLocal();
+    if (!force && !missing && checkedRecently(state.QuestieChecked, now))
+        return std::nullopt;
+
+    app.editState([&](State& s) { s.QuestieChecked = now; });
+    return QuestieRun(app).run(clients);
+}

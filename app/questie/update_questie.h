@@ -1,0 +1,11 @@
+#pragma once
+// Keeps Questie and QuestieDB current in every forever client from the Questie project's bundle releases,
+// and keeps the state's QuestieMissing, QuestieChecked and QuestieLatest.
+#include "platform/error.h"
+
+struct App;
+
+// Asks GitHub at most once per 6 hours unless `force` is on or some client misses QuestieDB. The archive is
+// downloaded at most once per call and removed when the call ends; a client whose extraction fails is
+// logged and the next one is tried.
+Status updateQuestie(App& app, bool force);
