@@ -1,0 +1,120 @@
+#include "questie/download_questie.h"
+
+#include "main/app.h"
+#include "platform/paths.h"
+#include "support/local_service.h"
+#include "sync/sha.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+namespace {
+class DownloadQuestie : public ::testing::Test {
+protected:
+    LocalService local;
+    TempDir data{"app"};
+    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    const std::string archive = std::string(100000, 'Q') + "end";
+    std::string url;
+
+    void SetUp() override {
+        app->githubApi = app->githubWeb = local.base();
+        url = local.base() + "/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip";
+        local.publish("Questie-10.1.2.zip", archive);
+    }
+
+    // The questie-*.zip files in the data folder.
+    std::vector<std::string> tempFiles() const {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(u8path(data.path()), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = pathText(it->path().filename());
+            if (name.starts_with("questie-") && name.ends_with(".zip"))
+                found.push_back(pathText(it->path()));
+        }
+        return found;
+    }
+};
+
+TEST_F(DownloadQuestie, StreamsToANewFileAndChecksSizeAndDigest) {
+    auto path =
+        downloadQuestie(*app, url, static_cast<std::int64_t>(archive.size()), "sha256:" + sha(archive));
+    ASSERT_TRUE(path) << path.error().message;
+    EXPECT_EQ(tempFiles(), std::vector<std::string>{path.value()});
+    EXPECT_EQ(readAll(path.value()), archive);
+    const auto asked =
+        local.service.requestsTo("/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].header("User-Agent"), "Tolvarin-app/0.4.4");
+
+    // A second download never reuses the first file.
+    auto second = downloadQuestie(*app, url, 0, "");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.value(), path.value());
+    EXPECT_EQ(tempFiles().size(), 2u);
+}
+
+TEST_F(DownloadQuestie, ChecksAreSkippedWithoutASizeOrASha256Digest) {
+    for (std::int64_t size : {0, -1})
+        for (const char* digest : {"", "md5:abc", "SHA256:00"}) {
+            auto path = downloadQuestie(*app, url, size, digest);
+            ASSERT_TRUE(path) << size << digest;
+            fs::remove(u8path(path.value()));
+        }
+}
+
+TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
+    std::string upper = sha(archive);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    testservice::Fault cut;
+    cut.cutAt = 5000;
+    struct Case {
+        std::string url;
+        std::int64_t size;
+        std::string digest;
+        std::optional<testservice::Fault> fault;
+        std::string message; // empty: the transfer's own error
+    };
+    const std::string other = local.base() + "/Questie/Questie/releases/download/bundle/missing.zip";
+    const Case cases[] = {
+        {"https://example.org/Questie/Questie/releases/download/x/Questie-1.zip",
+         0,
+         "",
+         {},
+         "adresse de téléchargement Questie inattendue : "
+         "https://example.org/Questie/Questie/releases/download/x/Questie-1.zip"},
+        {local.base() + "/questie/Questie/releases/download/x/Questie-1.zip",
+         0,
+         "",
+         {},
+         "adresse de téléchargement Questie inattendue : " + local.base() +
+             "/questie/Questie/releases/download/x/Questie-1.zip"},
+        {other, 0, "", {}, "téléchargement Questie : HTTP 404"},
+        {url,
+         static_cast<std::int64_t>(archive.size()) + 1,
+         "",
+         {},
+         "téléchargement Questie incomplet (100003 / 100004 octets)"},
+        {url, 7, "", {}, "téléchargement Questie incomplet (100003 / 7 octets)"},
+        {url, 0, "sha256:" + upper, {}, "empreinte du zip Questie incorrecte"},
+        {url, 0, "sha256:" + sha(archive) + "0", {}, "empreinte du zip Questie incorrecte"},
+        {url, 0, "sha256:", {}, "empreinte du zip Questie incorrecte"},
+        {url, 0, "", cut, ""},
+    };
+    for (const Case& c : cases) {
+        local.service.clearFaults();
+        if (c.fault)
+            local.service.setFault("/assets/Questie-10.1.2.zip", *c.fault);
+        auto path = downloadQuestie(*app, c.url, c.size, c.digest);
+        ASSERT_FALSE(path) << c.message;
+        if (!c.message.empty()) {
+            EXPECT_EQ(path.error().message, c.message);
+        }
+        EXPECT_TRUE(tempFiles().empty()) << c.message;
+    }
+    // The refused addresses were never requested.
+    EXPECT_TRUE(local.service.requestsTo("/questie/Questie/releases/download/x/Questie-1.zip").empty());
+}
+} // namespace

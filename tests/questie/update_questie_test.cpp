@@ -1,0 +1,226 @@
+#include "questie/update_questie.h"
+
+#include "main/app.h"
+#include "main/state.h"
+#include "platform/paths.h"
+#include "support/game_tree.h"
+#include "support/local_service.h"
+#include "support/zip_builder.h"
+#include "sync/sha.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <system_error>
+
+namespace {
+class UpdateQuestie : public ::testing::Test {
+protected:
+    LocalService local;
+    GameTree game;
+    TempDir data{"app"};
+    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    std::string bundle = ZipBuilder()
+                             .file("Questie/Questie.toc", "## Version: 10.1.2\n")
+                             .file("Questie/Questie.lua", "new questie")
+                             .file("QuestieDB/QuestieDB.toc", "## Version: 2.3.4\n")
+                             .file("QuestieDB/Data.lua", "new db")
+                             .build();
+
+    void SetUp() override {
+        app->githubApi = app->githubWeb = local.base();
+        app->state.WowDir = game.root;
+        publish("bundle/v10.1.2+2.3.4");
+    }
+
+    void publish(const std::string& tag, std::string digest = "") {
+        if (digest.empty())
+            digest = "sha256:" + sha(bundle);
+        local.publish("Questie-10.1.2.zip", bundle);
+        local.publish("releases.json", R"([
+            {"tag_name": "bundle/11.0.0+3.0.0", "draft": true,
+             "assets": [{"name": "Questie-11.zip", "browser_download_url": "{{base}}/Questie/Questie/releases/download/d/Questie-11.zip"}]},
+            {"tag_name": "bundle/10.9.0+2.9.0", "prerelease": true,
+             "assets": [{"name": "Questie-10.9.zip", "browser_download_url": "{{base}}/Questie/Questie/releases/download/p/Questie-10.9.zip"}]},
+            {"tag_name": ")" + tag + R"(", "assets": [
+              {"name": "Questie-10.1.2.zip", "size": )" +
+                                           std::to_string(bundle.size()) + R"(, "digest": ")" + digest +
+                                           R"(",
+               "browser_download_url": "{{base}}/Questie/Questie/releases/download/b/Questie-10.1.2.zip"}]}])");
+    }
+
+    std::size_t listings() const {
+        return local.service.requestsTo("/repos/Questie/Questie/releases").size();
+    }
+    std::size_t downloads() const { return local.service.requestsTo("/assets/Questie-10.1.2.zip").size(); }
+    std::string log() const { return readAll(data.sub("app.log")); }
+    std::optional<State> saved() const {
+        if (!exists(data.sub("state.json")))
+            return std::nullopt;
+        return decodeState(readAll(data.sub("state.json")));
+    }
+    bool tempLeft() const {
+        std::error_code ec;
+        for (fs::directory_iterator it(u8path(data.path()), ec), end; !ec && it != end; it.increment(ec))
+            if (pathText(it->path().filename()).starts_with("questie-"))
+                return true;
+        return false;
+    }
+    std::string current(const std::string& client) {
+        game.installAddon(client, "Questie", "10.1.2");
+        game.installAddon(client, "QuestieDB", "2.3.4");
+        return client;
+    }
+    static Timestamp hoursAgo(double hours) {
+        Timestamp t = nowLocal();
+        t.unixSeconds -= static_cast<std::int64_t>(hours * 3600);
+        return t;
+    }
+};
+
+TEST_F(UpdateQuestie, NoForeverClientMeansNoRequest) {
+    EXPECT_EQ(updateQuestie(*app, true), std::nullopt);
+    EXPECT_EQ(listings(), 0u);
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
+    const std::string client = current(game.addClient("_classic_era_"));
+    struct Case {
+        const char* what;
+        Timestamp checked;
+        bool force;
+        bool asks;
+    };
+    Timestamp future = nowLocal();
+    future.unixSeconds += 3600;
+    const Case cases[] = {
+        {"checked an hour ago", hoursAgo(1), false, false},
+        {"checked in the future", future, false, false},
+        {"forced", hoursAgo(1), true, true},
+        {"never checked", Timestamp{}, false, true},
+        {"checked seven hours ago", hoursAgo(7), false, true},
+    };
+    for (const Case& c : cases) {
+        local.service.clearRequests();
+        fs::remove(u8path(data.sub("state.json")));
+        app->editState([&](State& s) {
+            s.QuestieChecked = c.checked;
+            s.QuestieLatest.clear();
+        });
+        ASSERT_EQ(updateQuestie(*app, c.force), std::nullopt) << c.what;
+        EXPECT_EQ(listings(), c.asks ? 1u : 0u) << c.what;
+        EXPECT_EQ(saved().has_value(), c.asks) << c.what;
+        if (c.asks) {
+            EXPECT_EQ(saved()->QuestieLatest, "10.1.2 / 2.3.4") << c.what;
+            EXPECT_GT(saved()->QuestieChecked.unixSeconds, hoursAgo(0.01).unixSeconds) << c.what;
+        }
+        EXPECT_EQ(downloads(), 0u) << c.what; // everything is current
+    }
+
+    // A client that misses QuestieDB asks at every call, throttle or not.
+    const std::string missing = game.addClient("_anniversary_");
+    game.installAddon(missing, "Questie", "10.1.2");
+    app->editState([&](State& s) { s.QuestieChecked = hoursAgo(1); });
+    local.service.clearRequests();
+    ASSERT_EQ(updateQuestie(*app, false), std::nullopt);
+    EXPECT_EQ(listings(), 1u);
+    EXPECT_EQ(readAll(game.addons(missing, "QuestieDB/Data.lua")), "new db");
+    EXPECT_FALSE(saved()->QuestieMissing);
+}
+
+TEST_F(UpdateQuestie, ReplacesOutdatedOrMissingPairsWithOneDownload) {
+    const std::string older = game.addClient("_a_older_");
+    game.installAddon(older, "Questie", "9.0.0");
+    game.installAddon(older, "QuestieDB", "2.3.4");
+    const std::string dbMissing = game.addClient("_b_db_missing_");
+    game.installAddon(dbMissing, "Questie", "10.1.2");
+    const std::string newer = game.addClient("_c_newer_");
+    game.installAddon(newer, "Questie", "10.2.0");
+    game.installAddon(newer, "QuestieDB", "v2.3.4");
+    const std::string equal = current(game.addClient("_d_equal_"));
+    const std::string linked = game.addClient("_e_linked_");
+    game.installAddon(linked, "QuestieDB", "1.0.0");
+    const bool haveLink = game.linkAddon(linked, "Questie");
+
+    ASSERT_EQ(updateQuestie(*app, false), std::nullopt);
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_FALSE(tempLeft());
+    for (const std::string& client : {older, dbMissing}) {
+        EXPECT_EQ(readAll(game.addons(client, "Questie/Questie.lua")), "new questie") << client;
+        EXPECT_EQ(readAll(game.addons(client, "QuestieDB/Data.lua")), "new db") << client;
+    }
+    EXPECT_NE(log().find("Questie 10.1.2 + QuestieDB 2.3.4 installés dans " + older +
+                         " (avant : \"9.0.0\" / \"2.3.4\")"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("installés dans " + dbMissing + " (avant : \"10.1.2\" / \"\")"), std::string::npos);
+    for (const std::string& client : {newer, equal})
+        EXPECT_FALSE(exists(game.addons(client, "Questie/Questie.lua"))) << client;
+    if (haveLink) {
+        EXPECT_FALSE(exists(game.addons(linked, "QuestieDB/Data.lua")));
+    }
+    const State state = saved().value();
+    EXPECT_EQ(state.QuestieLatest, "10.1.2 / 2.3.4");
+    EXPECT_FALSE(state.QuestieMissing);
+}
+
+TEST_F(UpdateQuestie, FailuresAfterTheListingStillSaveTheState) {
+    const std::string client = game.addClient("_classic_era_");
+    game.installAddon(client, "Questie", "9.0.0");
+    game.installAddon(client, "QuestieDB", "1.0.0");
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string message;
+        std::string latest; // QuestieLatest saved
+    };
+    const Case cases[] = {
+        {"listing fails", [&] { local.publish("releases.json", "not json"); },
+         "liste des versions Questie : JSON illisible", ""},
+        {"tag unreadable", [&] { publish("bundle/10.1.2+2.3.4-rc1"); },
+         "version Questie illisible : bundle/10.1.2+2.3.4-rc1", ""},
+        {"digest differs", [&] { publish("bundle/10.1.2+2.3.4", "sha256:" + std::string(64, '0')); },
+         "empreinte du zip Questie incorrecte", "10.1.2 / 2.3.4"},
+        {"address outside the allowed prefix", [&] { app->githubWeb = "https://github.com"; },
+         "adresse de téléchargement Questie inattendue : " + local.base() +
+             "/Questie/Questie/releases/download/b/Questie-10.1.2.zip",
+         "10.1.2 / 2.3.4"},
+        {"archive is not a zip",
+         [&] {
+             bundle = "not a zip";
+             publish("bundle/10.1.2+2.3.4");
+         },
+         "zip illisible : fichier trop court", "10.1.2 / 2.3.4"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(u8path(data.sub("state.json")));
+        app->editState([&](State& s) { s.QuestieLatest.clear(); });
+        c.arrange();
+        const Status result = updateQuestie(*app, true);
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->message, c.message) << c.what;
+        ASSERT_TRUE(saved()) << c.what;
+        EXPECT_EQ(saved()->QuestieLatest, c.latest) << c.what;
+        EXPECT_FALSE(saved()->QuestieChecked.isZero()) << c.what;
+        EXPECT_FALSE(tempLeft()) << c.what;
+        EXPECT_EQ(readAll(game.addons(client, "Questie/Questie.toc")),
+                  "## Interface: 11507\n## Version: 9.0.0\n");
+        app->githubWeb = local.base();
+    }
+}
+
+TEST_F(UpdateQuestie, AnExtractionFailureIsLoggedAndTheNextClientUpdated) {
+    const std::string broken = game.addClient("_anniversary_");
+    fs::remove_all(u8path(game.addons(broken)));
+    game.dir.write("World of Warcraft/_anniversary_/Interface/AddOns", "a file, not a folder");
+    const std::string fine = game.addClient("_classic_era_");
+    ASSERT_EQ(updateQuestie(*app, false), std::nullopt);
+    EXPECT_NE(log().find("Questie : installation impossible dans " + broken + " : "), std::string::npos)
+        << log();
+    EXPECT_EQ(readAll(game.addons(fine, "Questie/Questie.lua")), "new questie");
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_FALSE(tempLeft());
+    EXPECT_TRUE(saved()->QuestieMissing); // the broken client still has no QuestieDB
+}
+} // namespace
