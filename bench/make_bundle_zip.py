@@ -48,7 +48,7 @@ def main(path):
             z.writestr(f"Questie/Icons/icon{i}.blp", rng.randbytes(rng.randint(4000, 40000)),
                        compress_type=zipfile.ZIP_STORED)
         for i in range(196):
-            z.writestr(f"QuestieDB/Database/Zone{i}/data.lua", lua_table(rng, rng.randint(120000, 950000)))
+            z.writestr(f"QuestieDB/Database/Zone{i}/data.lua", lua_table(rng, rng.randint(135000, 1000000)))
 
 
 if __name__ == "__main__":
