@@ -29,6 +29,10 @@ bool isLinkTag(DWORD tag) {
     return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
+// Windows always reports a reparse point's tag. Wine shows a Unix symbolic link as a reparse point whose tag
+// it cannot report (0 in a listing, ERROR_NOT_A_REPARSE_POINT when asked): that is a link too.
+constexpr DWORD kUnknownTag = 0;
+
 // Windows treats '*' and '?' in a name given to FindFirstFile as wildcards; no real file has them.
 bool hasWildcard(const std::wstring& path) {
     return path.find_first_of(L"*?") != std::wstring::npos;
@@ -58,8 +62,8 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
             continue;
         const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // For a reparse point the listing carries its tag in dwReserved0.
-        const bool link =
-            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && isLinkTag(data.dwReserved0);
+        const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                          (isLinkTag(data.dwReserved0) || data.dwReserved0 == kUnknownTag);
         entries.push_back({narrow(name), directory && !link});
     } while (FindNextFileW(find.h, &data));
     if (GetLastError() != ERROR_NO_MORE_FILES)
@@ -105,11 +109,12 @@ bool isLinkOrJunction(const std::string& path) {
     if (file.h == INVALID_HANDLE_VALUE)
         return false;
     // The reparse data begins with its tag; symbolic links and mount points (junctions) are the kinds that
-    // can be read as a link target.
+    // can be read as a link target. Wine's Unix links carry the attribute but no reparse data.
     alignas(DWORD) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
     DWORD got = 0;
-    if (!DeviceIoControl(file.h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr) ||
-        got < sizeof(DWORD))
+    if (!DeviceIoControl(file.h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr))
+        return GetLastError() == ERROR_NOT_A_REPARSE_POINT;
+    if (got < sizeof(DWORD))
         return false;
     DWORD tag = 0;
     std::copy(buffer, buffer + sizeof tag, reinterpret_cast<unsigned char*>(&tag));

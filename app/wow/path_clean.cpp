@@ -101,7 +101,7 @@ std::string cleanPath(std::string_view original, PathRules rules) {
         }
     }
     if (out.empty())
-        out = ".";
+        out.push_back('.'); // (not `out = "."`: GCC 12 warns wrongly about that assignment at -O3)
     return volume + out;
 }
 

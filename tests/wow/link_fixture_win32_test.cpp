@@ -9,9 +9,13 @@
 #include <vector>
 
 bool makeFolderSymlink(const std::string& target, const std::string& link) {
-    return CreateSymbolicLinkW(platform::widen(link).c_str(), platform::widen(target).c_str(),
-                               SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) !=
-           0;
+    const std::wstring wlink = platform::widen(link);
+    if (!CreateSymbolicLinkW(wlink.c_str(), platform::widen(target).c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return false;
+    // Wine 8 reports success without making anything.
+    const DWORD attrs = GetFileAttributesW(wlink.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool makeJunction(const std::string& target, const std::string& link) {

@@ -1,0 +1,92 @@
+// The real registry functions, on a scratch key of the current user that the test creates and removes.
+#include "platform/registry.h"
+#include "platform/text_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+using platform::RegistryHive;
+
+class ScratchKey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = "Software\\TolvarinTest-" + std::to_string(GetCurrentProcessId());
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, platform::widen(path_).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        RegCloseKey(key_);
+        RegDeleteTreeW(HKEY_CURRENT_USER, platform::widen(path_).c_str());
+    }
+    // Stores raw bytes with a type, exactly as given (no zero added).
+    void put(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+        ASSERT_EQ(RegSetValueExW(key_, name, 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
+    }
+    void putText(const wchar_t* name, DWORD type, const std::wstring& text) {
+        put(name, type, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+    }
+    std::optional<std::string> read(const std::string& name) {
+        return platform::readRegistryString(RegistryHive::CurrentUser, path_, name);
+    }
+
+    std::string path_;
+    HKEY key_ = nullptr;
+};
+} // namespace
+
+TEST_F(ScratchKey, ReadsStringTypesAsStored) {
+    putText(L"Sz", REG_SZ, std::wstring(L"Z:\\Jeux Hélène\\World of Warcraft") + L'\0');
+    putText(L"Expand", REG_EXPAND_SZ, std::wstring(L"%ProgramFiles%\\WoW") + L'\0');
+    putText(L"NoZero", REG_SZ, L"abc");
+    putText(L"Inner", REG_SZ, std::wstring(L"abc\0def", 7));
+    putText(L"Long", REG_SZ, std::wstring(3000, L'x') + L'\0');
+    putText(L"Multi", REG_MULTI_SZ, std::wstring(L"a\0b\0\0", 5));
+    const DWORD number = 7;
+    put(L"Number", REG_DWORD, &number, sizeof number);
+
+    EXPECT_EQ(read("Sz"), "Z:\\Jeux Hélène\\World of Warcraft");
+    EXPECT_EQ(read("sz"), "Z:\\Jeux Hélène\\World of Warcraft");
+    EXPECT_EQ(read("Expand"), "%ProgramFiles%\\WoW");
+    EXPECT_EQ(read("NoZero"), "abc");
+    EXPECT_EQ(read("Inner"), "abc");
+    EXPECT_EQ(read("Long"), std::string(3000, 'x'));
+    EXPECT_EQ(read("Multi"), std::nullopt);
+    EXPECT_EQ(read("Number"), std::nullopt);
+    EXPECT_EQ(read("Missing"), std::nullopt);
+    EXPECT_EQ(platform::readRegistryString(RegistryHive::CurrentUser, path_ + "\\Missing", "Sz"),
+              std::nullopt);
+    EXPECT_EQ(platform::readRegistryString(RegistryHive::LocalMachine, path_, "Sz"), std::nullopt);
+
+    EXPECT_TRUE(platform::registryValueIsString(RegistryHive::CurrentUser, path_, "Expand"));
+    EXPECT_FALSE(platform::registryValueIsString(RegistryHive::CurrentUser, path_, "Number"));
+    EXPECT_FALSE(platform::registryValueIsString(RegistryHive::CurrentUser, path_, "Missing"));
+}
+
+TEST_F(ScratchKey, SetAndDeleteNeverCreateKeys) {
+    const std::string missing = path_ + "\\Sub";
+    EXPECT_TRUE(platform::setRegistryString(RegistryHive::CurrentUser, missing, "Tolvarin", "x").has_value());
+    HKEY probe = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, platform::widen(missing).c_str(), 0, KEY_READ, &probe),
+              ERROR_SUCCESS);
+
+    const DWORD number = 1;
+    put(L"Tolvarin", REG_DWORD, &number, sizeof number);
+    EXPECT_FALSE(
+        platform::setRegistryString(RegistryHive::CurrentUser, path_, "Tolvarin", "\"C:\\T é.exe\""));
+    EXPECT_EQ(read("Tolvarin"), "\"C:\\T é.exe\"");
+    DWORD type = 0;
+    DWORD bytes = 0;
+    ASSERT_EQ(RegQueryValueExW(key_, L"Tolvarin", nullptr, &type, nullptr, &bytes), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(bytes, (std::wstring(L"\"C:\\T é.exe\"").size() + 1) * sizeof(wchar_t)); // with its zero
+
+    EXPECT_FALSE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin"));
+    EXPECT_EQ(read("Tolvarin"), std::nullopt);
+    EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin").has_value());
+    EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, missing, "Tolvarin").has_value());
+}
