@@ -14,7 +14,7 @@ template=${TOLVARIN_WINE_TEMPLATE:-$build/wine-template}
 ensure_template_prefix "$template"
 clone_prefix "$template" "$work/prefix"
 export WINEPREFIX="$work/prefix"
-wineserver -p
+start_wine_session
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # put FILE CONTENT: writes a file of the sample, creating its folders.
