@@ -2,6 +2,7 @@
 
 #include "main/app.h"
 #include "main/client_report.h"
+#include "main/sync.h"
 #include "platform/console.h"
 
 void runOneShot(App& app) {
@@ -9,4 +10,6 @@ void runOneShot(App& app) {
     app.log = Logger::toStdout();
 
     platform::writeStdout(clientReport(app.readState().WowDir));
+
+    syncOnce(app, true);
 }

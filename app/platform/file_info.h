@@ -1,0 +1,16 @@
+#pragma once
+// A file's size and last modification time, following links.
+#include "platform/error.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+struct FileInfo {
+    std::uint64_t size = 0;
+    std::int64_t modifiedUnixNanos = 0; // nanoseconds since 1970-01-01 UTC
+    bool isFolder = false;
+};
+
+Result<FileInfo> fileInfo(const std::string& path);
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// The presence file Data\App.lua in the guide addon of every client: it tells the addon that the companion is
+// installed, its version, the day it last ran, whether it was running at the last write, and when that was.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct App;
+
+// The file's three lines.
+std::string presenceContent(std::string_view version, std::string_view seen, bool running, std::int64_t ts);
+
+// Writes the presence file, with the version, today's local date and the current time, in every client.
+void markInstalled(App& app, bool running);
+
+// Writes `content` as the presence file of every client whose file differs from it (a file that cannot be
+// read differs); failures are logged, per client. Calls never overlap: the write made when the program quits
+// waits for a sync's write, not for its whole sync.
+void writePresence(App& app, const std::string& content);

@@ -1,0 +1,75 @@
+#include "sync/upload.h"
+
+#include "install/trim_space.h"
+#include "main/app.h"
+#include "main/version.h"
+#include "platform/file_info.h"
+#include "platform/files.h"
+#include "platform/wall_clock.h"
+#include "sync/http_client.h"
+#include "sync/sha.h"
+#include "sync/share_data.h"
+#include "wow/clients.h"
+
+bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos) {
+    return size >= 1 && size <= kUploadMaxSize && ageNanos >= kUploadMinAgeNanos;
+}
+
+Status upload(App& app, std::string_view content) {
+    platform::HttpRequest request{"POST",
+                                  app.api + "/v1/upload",
+                                  {{"Content-Type", "text/plain; charset=utf-8"},
+                                   {"X-Tolvarin-Client", std::string("app/") + appVersion}},
+                                  std::string(content)};
+    auto sent = httpClient().send(request);
+    if (!sent.ok())
+        return sent.error();
+    const int status = sent.value()->status();
+    // The answer is read whatever the status; a failed read leaves it empty.
+    auto answer = platform::readBody(*sent.value(), kUploadAnswerLimit);
+    if (status == 200)
+        return std::nullopt;
+    return errorf("HTTP %d : %s", status, trimSpace(answer.ok() ? answer.value() : std::string()));
+}
+
+namespace {
+std::int64_t nowUnixNanos() {
+    const platform::WallTime now = platform::wallNow();
+    return now.unixSeconds * 1'000'000'000 + now.nanos;
+}
+} // namespace
+
+int uploadAll(App& app) {
+    int sent = 0;
+    const std::string wowDir = app.editState([](State& s) { return s.WowDir; });
+    for (const Client& client : findClients(wowDir)) {
+        for (const std::string& file : savedFiles(client)) {
+            auto info = platform::fileInfo(file);
+            if (!info.ok() || info->isFolder ||
+                !uploadCandidate(info->size, nowUnixNanos() - info->modifiedUnixNanos))
+                continue;
+            auto content = platform::readFile(file, kUploadMaxSize);
+            if (!content.ok())
+                continue;
+            if (shareDataValue(content.value()) != std::optional<std::string_view>("true"))
+                continue;
+            const std::string key = sha(content.value());
+            if (app.editState([&](State& s) { return s.Uploaded.count(key) > 0; }))
+                continue;
+            if (Status failed = upload(app, content.value())) {
+                app.logf("envoi échoué : %v", *failed);
+                continue;
+            }
+            app.editState([&](State& s) {
+                s.Uploaded[key] = true;
+                s.LastUpload = nowLocal();
+            });
+            ++sent;
+        }
+    }
+    if (sent > 0) {
+        app.saveState();
+        app.logf("%d fichier(s) envoyé(s)", sent);
+    }
+    return sent;
+}

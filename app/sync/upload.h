@@ -1,0 +1,24 @@
+#pragma once
+// The shared-data upload: the guide's saved-variables files whose shareData flag is true, each distinct
+// content sent once.
+#include "platform/error.h"
+
+#include <cstdint>
+#include <string_view>
+
+struct App;
+
+inline constexpr std::uint64_t kUploadMaxSize = 5u << 20;          // 5,242,880 bytes
+inline constexpr std::int64_t kUploadMinAgeNanos = 10'000'000'000; // 10 s without change
+inline constexpr std::uint64_t kUploadAnswerLimit = 4096;
+
+// The cheap tests, before a file is read: 1 to 5,242,880 bytes, unchanged for at least 10 s (a modification
+// time in the future gives a negative age).
+bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos);
+
+// POSTs one content to the service; an error unless the answer is 200.
+Status upload(App& app, std::string_view content);
+
+// Walks every saved-variables file of every client and uploads the new qualifying contents; records them in
+// the state, saved once at the end when anything was sent. Returns the number of files sent.
+int uploadAll(App& app);

@@ -1,0 +1,129 @@
+#include "main/app.h"
+#include "platform/file_info.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/wall_clock.h"
+#include "support/guide_client.h"
+#include "sync/mark_installed.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+class PresenceTest : public ::testing::Test {
+protected:
+    PresenceTest() {
+        app->editState([&](State& s) { s.WowDir = game.root; });
+    }
+    std::string log() const { return readAll(data.sub("app.log")); }
+    static std::string presencePath(const Client& c) { return joinPath(c.Addon, "Data", "App.lua"); }
+    static std::int64_t modified(const std::string& path) {
+        auto info = platform::fileInfo(path);
+        return info.ok() ? info->modifiedUnixNanos : -1;
+    }
+
+    GameTree game;
+    TempDir data{"app"};
+    std::unique_ptr<App> app = newAppInDir("http://127.0.0.1:9", data.path());
+};
+} // namespace
+
+TEST(PresenceContent, ThreeLinesEndedByLineFeeds) {
+    EXPECT_EQ(presenceContent("0.4.4", "2026-01-02", true, 1767312000),
+              "-- Écrit par l'app Tolvarin : ne pas modifier.\n"
+              "local _, ns = ...\n"
+              "ns.app = { version = \"0.4.4\", seen = \"2026-01-02\", running = true, ts = 1767312000 }\n");
+    const std::string stopped = presenceContent("0.4.4", "2026-01-02", false, 0);
+    EXPECT_EQ(stopped.substr(stopped.find("ns.app")),
+              "ns.app = { version = \"0.4.4\", seen = \"2026-01-02\", running = false, ts = 0 }\n");
+}
+
+TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
+    const Client withData = addGuideClient(game, "_classic_");
+    const Client withoutData = addGuideClient(game, "_classic_era_", false);
+    const std::int64_t before = platform::wallNow().unixSeconds;
+    markInstalled(*app, true);
+    const std::int64_t after = platform::wallNow().unixSeconds;
+
+    const std::string written = readAll(presencePath(withData));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        written, m,
+        std::regex("-- Écrit par l'app Tolvarin : ne pas modifier\\.\n"
+                   "local _, ns = \\.\\.\\.\n"
+                   "ns\\.app = \\{ version = \"0\\.4\\.4\", seen = \"(\\d{4}-\\d{2}-\\d{2})\", "
+                   "running = true, ts = (\\d+) \\}\n")))
+        << written;
+    const CivilTime today = nowLocal().civil();
+    char seen[16];
+    std::snprintf(seen, sizeof seen, "%04d-%02d-%02d", static_cast<int>(today.year), today.month, today.day);
+    EXPECT_EQ(m[1].str(), seen); // may differ only when the test runs across midnight
+    const std::int64_t ts = std::stoll(m[2].str());
+    EXPECT_GE(ts, before);
+    EXPECT_LE(ts, after);
+
+    EXPECT_FALSE(exists(presencePath(withoutData)));
+    EXPECT_NE(log().find("écriture impossible : " + presencePath(withoutData) + " : "), std::string::npos)
+        << log();
+}
+
+TEST_F(PresenceTest, SameContentIsLeftAloneOtherContentIsRewritten) {
+    const Client client = addGuideClient(game, "_classic_");
+    const std::string path = presencePath(client);
+    const std::string content = presenceContent("0.4.4", "2026-01-02", true, 100);
+    std::string crlf = content;
+    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.replace(at, 1, "\r\n");
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> existing;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"same bytes", content, false},
+        {"carriage-return line ends", crlf, true},
+        {"older time", presenceContent("0.4.4", "2026-01-02", true, 99), true},
+        {"content followed by more", content + "-- more\n", true},
+        {"no file", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        if (c.existing) {
+            (void)platform::writeFile(path, *c.existing);
+            setAge(path, 1h);
+        } else {
+            fs::remove(u8path(path));
+        }
+        const std::int64_t before = modified(path);
+        writePresence(*app, content);
+        EXPECT_EQ(readAll(path), content) << c.name;
+        EXPECT_EQ(modified(path) != before, c.rewritten) << c.name;
+    }
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(PresenceTest, ConcurrentCallsNeverMixTheirWrites) {
+    // The exit-time write runs outside the sync's mutex; the file must always hold one whole content.
+    const Client client = addGuideClient(game, "_classic_");
+    const std::string running = presenceContent("0.4.4", "2026-01-02", true, 1) + std::string(200000, ' ');
+    const std::string stopped = presenceContent("0.4.4", "2026-01-02", false, 2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i)
+                writePresence(*app, (t + i) % 2 ? running : stopped);
+        });
+    for (auto& t : threads)
+        t.join();
+    const std::string last = readAll(presencePath(client));
+    EXPECT_TRUE(last == running || last == stopped);
+}
+
+TEST_F(PresenceTest, NoClientNoWrite) {
+    markInstalled(*app, false);
+    EXPECT_EQ(log(), "");
+}
