@@ -67,7 +67,7 @@ public:
 
     ~CurlResponse() override {
         if (easy_) {
-            if (multi_)
+            if (added_)
                 curl_multi_remove_handle(multi_, easy_);
             curl_easy_cleanup(easy_);
         }
