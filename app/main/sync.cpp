@@ -1,6 +1,8 @@
 #include "main/sync.h"
 
+#include "install/install_addon.h"
 #include "main/app.h"
+#include "questie/update_questie.h"
 #include "sync/mark_installed.h"
 #include "sync/update_data.h"
 #include "sync/upload.h"
@@ -17,8 +19,10 @@ void syncOnce(App& app, bool full) {
     if (!full)
         return;
 
-    // The Questie updater ("Questie : %v") and then the guide addon installer ("installation de l'addon :
-    // %v") run here, in that order.
+    if (Status failed = updateQuestie(app, false))
+        app.logf("Questie : %v", *failed);
+    if (Status failed = installAddon(app))
+        app.logf("installation de l'addon : %v", *failed);
 
     markInstalled(app, true);
     if (Status failed = updateData(app))

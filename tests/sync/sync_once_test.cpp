@@ -44,8 +44,8 @@ protected:
 
 TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
     syncOnce(*app, true);
-    EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload", "GET /v1/data/manifest.json",
-                                                 "GET /v1/data/Live.lua"}));
+    EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload", "GET /v1/data/addon.json",
+                                                 "GET /v1/data/manifest.json", "GET /v1/data/Live.lua"}));
     EXPECT_NE(readAll(joinPath(client.Addon, "Data", "App.lua")).find("running = true"), std::string::npos);
     EXPECT_EQ(readAll(joinPath(client.Addon, "Data", "Live.lua")), kRoutes);
     const std::string text = log();

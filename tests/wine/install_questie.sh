@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# TolvarinApp.exe -once under Wine against the local stand-in for the service and GitHub: the Questie bundle
+# is listed, downloaded, verified and swapped into a forever client that has an older Questie and no
+# QuestieDB, and the guide addon is installed beside it; then a bundle with names that Windows would not
+# write as named is refused without touching the client. Usage: install_questie.sh <TolvarinApp.exe> <build dir>
+#
+# The exe reaches GitHub through its build settings (TOLVARIN_GITHUB_API / TOLVARIN_GITHUB_WEB), which the
+# `windows` preset points at a fixed loopback port; the stand-in is started on that port.
+set -euo pipefail
+exe=$1
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+
+github=$(sed -n 's/^TOLVARIN_GITHUB_API:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [[ ! $github =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
+    echo "skipped: this build reaches GitHub at '$github', not at a local stand-in"
+    exit 0
+fi
+port=${BASH_REMATCH[1]}
+service_exe="$build/tools/testservice/testservice.exe"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-questie-XXXXXX")
+service_pid=
+stop_service() {
+    if [ -n "$service_pid" ]; then
+        kill "$service_pid" 2>/dev/null || true
+        wait "$service_pid" 2>/dev/null || true
+        service_pid=
+    fi
+}
+cleanup() {
+    stop_service
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+template=${TOLVARIN_WINE_TEMPLATE:-$build/wine-template}
+ensure_template_prefix "$template"
+clone_prefix "$template" "$work/prefix"
+export WINEPREFIX="$work/prefix"
+start_wine_session
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$log" ] && sed 's/^/  log: /' "$log" >&2
+    exit 1
+}
+
+profile="$work/profile"
+mkdir -p "$profile"
+wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$profile")" /f >/dev/null
+log="$work/out.txt" # the one-shot road logs to standard output
+
+# bundle ROOT TAG ENTRY... : publishes releases.json, the bundle archive (entries as name=content) and the
+# guide addon under ROOT.
+publish() {
+    local root=$1 tag=$2
+    shift 2
+    mkdir -p "$root"
+    python3 - "$root" "$tag" "$@" <<'PY'
+import hashlib, io, json, sys, zipfile
+root, tag, entries = sys.argv[1], sys.argv[2], sys.argv[3:]
+
+def archive(pairs):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, content in pairs:
+            z.writestr(name, content)
+    return buf.getvalue()
+
+bundle = archive(e.split("=", 1) for e in entries)
+open(f"{root}/Questie-10.1.2.zip", "wb").write(bundle)
+json.dump([{"tag_name": "bundle/v10.1.2+v2.3.4", "draft": True, "assets": []},
+           {"tag_name": tag, "draft": False, "prerelease": False, "assets": [
+               {"name": "Questie-10.1.2.zip", "size": len(bundle),
+                "digest": "sha256:" + hashlib.sha256(bundle).hexdigest(),
+                "browser_download_url": "{{base}}/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip"}]}],
+          open(f"{root}/releases.json", "w"))
+guide = archive([("Tolvarin/Tolvarin.toc", "## Version: 1.2.0\n"), ("Tolvarin/Core.lua", "core")])
+open(f"{root}/Tolvarin.zip", "wb").write(guide)
+json.dump({"version": "1.2.0", "sha256": hashlib.sha256(guide).hexdigest(), "size": len(guide)},
+          open(f"{root}/addon.json", "w"))
+PY
+}
+
+serve() {
+    stop_service
+    : >"$work/service.out"
+    wine "$service_exe" --root "$(to_windows_path "$1")" --port "$port" </dev/null >"$work/service.out" 2>&1 &
+    service_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^http://' "$work/service.out" && return 0
+        kill -0 "$service_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "the stand-in did not start on port $port: $(cat "$work/service.out")"
+}
+
+# game ROOT: a game root with one forever client that has Questie 9.0.0 and no QuestieDB.
+game() {
+    local root=$1
+    mkdir -p "$root/_classic_era_/Interface/AddOns/Questie"
+    printf 'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_classic_era|1.60.0.60000\n' >"$root/.build.info"
+    printf '[Flavor]\nwow_classic_era\n' >"$root/_classic_era_/.flavor.info"
+    printf '## Version: 9.0.0\n' >"$root/_classic_era_/Interface/AddOns/Questie/Questie.toc"
+    printf 'stale' >"$root/_classic_era_/Interface/AddOns/Questie/Old.lua"
+    mkdir -p "$profile/Tolvarin"
+    printf '{"wowDir": "%s"}' "$(to_windows_path "$root" | sed 's/\\/\\\\/g')" >"$profile/Tolvarin/state.json"
+}
+
+run_once() {
+    local status=0
+    (cd "$work" && wine "$exe" -once -api "http://127.0.0.1:$port" >"$work/out.txt" 2>"$work/err.txt") || status=$?
+    [ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
+}
+
+# 1. A real update: listing, download, digest, extraction and swap.
+publish "$work/service1" "bundle/v10.1.2+v2.3.4" \
+    "Questie/Questie.toc=## Version: 10.1.2" "Questie/Modules/Quest.lua=new quest code" \
+    "QuestieDB/QuestieDB.toc=## Version: 2.3.4" "QuestieDB/Database/Items.lua=items" "README.md=not wanted"
+serve "$work/service1"
+game "$work/wow1"
+addons="$work/wow1/_classic_era_/Interface/AddOns"
+run_once
+client_win=$(to_windows_path "$work/wow1/_classic_era_")
+grep -qF "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $client_win (avant : \"9.0.0\" / \"\")" "$log" ||
+    fail "no install line for the Questie bundle"
+[ "$(cat "$addons/Questie/Modules/Quest.lua")" = "new quest code" ] || fail "Questie not replaced"
+[ "$(cat "$addons/QuestieDB/Database/Items.lua")" = "items" ] || fail "QuestieDB not installed"
+[ ! -e "$addons/Questie/Old.lua" ] || fail "the old Questie folder was not replaced whole"
+[ ! -e "$addons/README.md" ] || fail "an unwanted entry was written"
+ls -A "$addons" | grep -q '^\.tolvarin' && fail "staging or backup left: $(ls -A "$addons")"
+ls "$profile/Tolvarin" | grep -q '^questie-' && fail "temporary archive left"
+grep -q '"questieLatest": "10.1.2 / 2.3.4"' "$profile/Tolvarin/state.json" || fail "QuestieLatest not saved"
+grep -q '"questieMissing": true' "$profile/Tolvarin/state.json" && fail "QuestieMissing not cleared"
+[ "$(cat "$addons/Tolvarin/.installed-by-tolvarin-app")" = "1.2.0" ] || fail "guide addon not installed"
+grep -qF "Tolvarin 1.2.0 installé dans $client_win" "$log" || fail "no install line for the guide addon"
+
+# 2. A bundle whose names Windows would not write as named is refused before the client changes.
+for hostile in "Questie/CON.lua" "Questie/Modules/aux" "Questie/stream.lua:hidden" "Questie/trailing." \
+    "Questie/trailing " "Questie/../../escape.lua"; do
+    rm -rf "$work/service2" "$work/wow2" "$profile"
+    mkdir -p "$profile"
+    publish "$work/service2" "bundle/10.1.2+2.3.4" "Questie/Questie.toc=## Version: 10.1.2" \
+        "QuestieDB/QuestieDB.toc=## Version: 2.3.4" "$hostile=x"
+    serve "$work/service2"
+    game "$work/wow2"
+    addons="$work/wow2/_classic_era_/Interface/AddOns"
+    run_once
+    grep -qF "Questie : installation impossible dans $(to_windows_path "$work/wow2/_classic_era_") : chemin refusé dans le zip : $hostile" "$log" ||
+        fail "$hostile was not refused"
+    [ "$(cat "$addons/Questie/Old.lua")" = "stale" ] || fail "client changed after refusing $hostile"
+    [ ! -e "$addons/QuestieDB" ] || fail "QuestieDB written after refusing $hostile"
+    [ -z "$(find "$work/wow2" -iname 'con*' -o -iname 'escape.lua' -o -name 'trailing*' -o -iname 'aux*')" ] ||
+        fail "something was written for $hostile"
+    ls -A "$addons" | grep -q '^\.tolvarin' && fail "staging left after refusing $hostile"
+done
+echo "Questie install scenario passed"
