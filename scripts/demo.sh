@@ -2,12 +2,15 @@
 # The program's main job on this machine, end to end: builds the native program and the local service, makes
 # sample service data and a sample game tree, starts the service on 127.0.0.1, and runs one full sync
 # (TolvarinApp -once) against them. Then shows what the sync did: the clients found, the file uploaded, the
-# presence file and the route data written.
+# presence file and the route data written, the guide addon and the Questie bundle installed. The program
+# reaches GitHub through its build settings, so the demo build points them at the service's fixed port.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-echo "== building (linux preset)"
-cmake --preset linux >/dev/null
+port=${DEMO_PORT:-47632}
+echo "== building (linux preset, GitHub at 127.0.0.1:$port)"
+cmake --preset linux -DTOLVARIN_GITHUB_API="http://127.0.0.1:$port" -DTOLVARIN_GITHUB_WEB="http://127.0.0.1:$port" \
+    >/dev/null
 cmake --build build/linux -j"$(nproc)" --target TolvarinApp testservice >/dev/null
 
 work=$(mktemp -d /tmp/tolvarin-demo.XXXXXX)
@@ -43,7 +46,7 @@ mkdir -p "$work/appdata/Tolvarin"
 printf '{\n "wowDir": "%s"\n}' "$game" > "$work/appdata/Tolvarin/state.json"
 
 echo "== starting the local service"
-build/linux/tools/testservice/testservice --root "$work/service" --uploads "$work/uploads" \
+build/linux/tools/testservice/testservice --root "$work/service" --uploads "$work/uploads" --port "$port" \
     > "$work/service.out" 2> "$work/service.err" &
 service_pid=$!
 base=
@@ -76,6 +79,18 @@ if cmp -s "$addon/Data/Live.lua" "$work/service/Live.lua"; then
     echo "route data:    $addon/Data/Live.lua ($(wc -c < "$addon/Data/Live.lua") bytes, as published)"
 else
     echo "route data:    NOT INSTALLED"; status=1
+fi
+addons="$client/Interface/AddOns"
+if [ "$(cat "$addon/.installed-by-tolvarin-app" 2>/dev/null)" = "1.2.0" ]; then
+    echo "guide addon:   $addon ($(sed -n 's/^## Version: //p' "$addon/Tolvarin.toc"))"
+else
+    echo "guide addon:   NOT INSTALLED"; status=1
+fi
+if [ -f "$addons/Questie/Questie.toc" ] && [ -f "$addons/QuestieDB/QuestieDB.toc" ]; then
+    echo "Questie:       $(sed -n 's/^## Version: //p' "$addons/Questie/Questie.toc") / QuestieDB" \
+        "$(sed -n 's/^## Version: //p' "$addons/QuestieDB/QuestieDB.toc") in $addons"
+else
+    echo "Questie:       NOT INSTALLED"; status=1
 fi
 echo "state:         $work/appdata/Tolvarin/state.json"
 sed 's/^/               /' "$work/appdata/Tolvarin/state.json"
