@@ -35,7 +35,7 @@ std::size_t validUtf8Length(std::string_view s, std::size_t i, unsigned& cp) {
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
-    char buf[8];
+    char buf[16];
     for (std::size_t i = 0; i < text.size();) {
         unsigned cp = 0;
         const std::size_t len = validUtf8Length(text, i, cp);
