@@ -38,3 +38,18 @@ start_wine_session() {
     wineserver -p </dev/null >/dev/null 2>&1
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
+
+# scenario_prefix WORK BUILD: a prefix of one scenario's own in WORK/prefix (cloned from the run's template,
+# made if missing), with its Wine session started.
+scenario_prefix() {
+    local template=${TOLVARIN_WINE_TEMPLATE:-$2/wine-template}
+    ensure_template_prefix "$template"
+    clone_prefix "$template" "$1/prefix"
+    export WINEPREFIX="$1/prefix"
+    start_wine_session
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}

@@ -10,13 +10,8 @@ source "$here/../../scripts/wine_env.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-discovery-XXXXXX")
 trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-template=${TOLVARIN_WINE_TEMPLATE:-$build/wine-template}
-ensure_template_prefix "$template"
-clone_prefix "$template" "$work/prefix"
-export WINEPREFIX="$work/prefix"
-start_wine_session
+scenario_prefix "$work" "$build"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # put FILE CONTENT: writes a file of the sample, creating its folders.
 put() {
     mkdir -p "$(dirname "$1")"

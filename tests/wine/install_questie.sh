@@ -35,11 +35,7 @@ cleanup() {
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-template=${TOLVARIN_WINE_TEMPLATE:-$build/wine-template}
-ensure_template_prefix "$template"
-clone_prefix "$template" "$work/prefix"
-export WINEPREFIX="$work/prefix"
-start_wine_session
+scenario_prefix "$work" "$build"
 
 fail() {
     echo "FAIL: $*" >&2

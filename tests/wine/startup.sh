@@ -9,13 +9,8 @@ source "$here/../../scripts/wine_env.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-startup-XXXXXX")
 trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-template=${TOLVARIN_WINE_TEMPLATE:-$build/wine-template}
-ensure_template_prefix "$template"
-clone_prefix "$template" "$work/prefix"
-export WINEPREFIX="$work/prefix"
-start_wine_session
+scenario_prefix "$work" "$build"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Wine takes APPDATA from the profile; point it into a folder named after a user with accents and a
 # typographic apostrophe.

@@ -17,13 +17,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-template=${TOLVARIN_WINE_TEMPLATE:-$build/wine-template}
-ensure_template_prefix "$template"
-clone_prefix "$template" "$work/prefix"
-export WINEPREFIX="$work/prefix"
-start_wine_session
+scenario_prefix "$work" "$build"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 put() {
     mkdir -p "$(dirname "$1")"
     printf '%s' "$2" >"$1"
