@@ -1,7 +1,7 @@
 // Downloads a Questie archive from a local stand-in as the updater does and reports the process's memory:
 //   bench_download BASE_ADDRESS ASSET_NAME SIZE DIGEST
 // prints "ok" or the error, then the resident size before, the peak, and the peak's growth, in KiB.
-#include "main/app.h"
+#include "core/app.h"
 #include "questie/download_questie.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "install/addon_info.h"
 
-#include "install/json_fields.h"
-#include "main/format.h"
+#include "base/format.h"
+#include "base/json_read.h"
 
 Result<AddonInfo> decodeAddonInfo(std::string_view bytes) {
     constexpr std::string_view what = "addon.json";
@@ -11,11 +11,9 @@ Result<AddonInfo> decodeAddonInfo(std::string_view bytes) {
     if (!json.is_object() && !json.is_null())
         return errorf("%s : un objet JSON est attendu", what);
     AddonInfo info;
-    if (auto failed = readText(json, "version", info.Version, what))
-        return *failed;
-    if (auto failed = readText(json, "sha256", info.Sha256, what))
-        return *failed;
-    if (auto failed = readInteger(json, "size", info.Size, what))
-        return *failed;
+    const JsonFields fields(json, wrongTypeOf(what));
+    TOLVARIN_TRY(fields.text("version", info.Version));
+    TOLVARIN_TRY(fields.text("sha256", info.Sha256));
+    TOLVARIN_TRY(fields.integer("size", info.Size));
     return info;
 }

@@ -2,7 +2,7 @@
 
 #include "install/entry_paths.h"
 #include "install/parallel_steps.h"
-#include "main/format.h"
+#include "base/format.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -2,14 +2,14 @@
 
 #include "install/addon_info.h"
 #include "install/extract_folders.h"
-#include "install/forever_clients.h"
-#include "install/toc_version.h"
+#include "wow/forever_clients.h"
+#include "wow/toc_version.h"
 #include "install/version_order.h"
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
-#include "sync/download.h"
+#include "core/download.h"
 #include "sync/http_client.h"
 #include "wow/dev_link.h"
 

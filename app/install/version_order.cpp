@@ -1,6 +1,6 @@
 #include "install/version_order.h"
 
-#include "install/decimal_text.h"
+#include "base/text.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "install/zip_archive.h"
 
 #include "install/zip_format.h"
-#include "main/format.h"
+#include "base/format.h"
 
 #include <algorithm>
 

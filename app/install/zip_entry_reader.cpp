@@ -4,7 +4,7 @@
 #include "install/zip_archive.h"
 
 #include "install/zip_format.h"
-#include "main/format.h"
+#include "base/format.h"
 
 #include <zlib.h>
 

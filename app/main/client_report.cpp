@@ -1,8 +1,8 @@
 #include "main/client_report.h"
 
-#include "install/forever_clients.h"
-#include "install/toc_version.h"
-#include "main/format.h"
+#include "wow/forever_clients.h"
+#include "wow/toc_version.h"
+#include "base/format.h"
 #include "platform/paths.h"
 #include "wow/clients.h"
 #include "wow/dev_link.h"

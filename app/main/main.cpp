@@ -1,10 +1,10 @@
 // Entry point of TolvarinApp: options, the application object, then the one-shot or the tray road.
-#include "main/app.h"
-#include "main/build_settings.h"
+#include "core/app.h"
+#include "core/build_settings.h"
 #include "main/one_shot.h"
 #include "main/options.h"
 #include "main/startup.h"
-#include "main/version.h"
+#include "core/version.h"
 #include "platform/args.h"
 #include "platform/console.h"
 

@@ -1,8 +1,8 @@
 #include "main/one_shot.h"
 
-#include "main/app.h"
+#include "core/app.h"
 #include "main/client_report.h"
-#include "main/sync.h"
+#include "tasks/sync_once.h"
 #include "platform/console.h"
 
 void runOneShot(App& app) {

@@ -1,6 +1,6 @@
 #include "main/options.h"
 
-#include "main/format.h"
+#include "base/format.h"
 
 namespace {
 ParseOutcome failure(std::string line) {

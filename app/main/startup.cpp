@@ -1,6 +1,6 @@
 #include "main/startup.h"
 
-#include "tray/language.h"
+#include "core/language.h"
 
 void initProcessValues() {
     uiFrench = isFrench();

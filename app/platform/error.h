@@ -1,29 +1,43 @@
 #pragma once
-// Error values: operations that can fail return a French message instead of throwing.
-#include <optional>
+// Error values: operations that can fail return a French message instead of throwing. Status and Result read
+// the same way: ok() is success, error() the failure. Both are [[nodiscard]], so a failure cannot be dropped
+// by accident; a deliberate drop is written `(void)`.
 #include <string>
 #include <utility>
 #include <variant>
+
+namespace tolvarin {
 
 struct Error {
     std::string message;
 };
 
-// Success is an empty Status; failure carries the error.
-using Status = std::optional<Error>;
-
-inline Error makeError(std::string message) {
+// The one way to build an error.
+[[nodiscard]] inline Error makeError(std::string message) {
     return Error{std::move(message)};
 }
 
+// The outcome of an operation that produces nothing: success (default) or an error.
+class [[nodiscard]] Status {
+public:
+    Status() = default;
+    Status(Error error) : failed_(true), error_(std::move(error)) {}
+
+    bool ok() const { return !failed_; }
+    const Error& error() const { return error_; }
+
+private:
+    bool failed_ = false;
+    Error error_;
+};
+
 // A value or an error, for operations that produce something.
-template <class T> class Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
 
     T& value() & { return std::get<0>(v_); }
     const T& value() const& { return std::get<0>(v_); }
@@ -38,3 +52,13 @@ public:
 private:
     std::variant<T, Error> v_;
 };
+
+} // namespace tolvarin
+
+// Returns the error of a failed Status or Result from the enclosing function (whose result is a Status or a
+// Result), and goes on otherwise.
+#define TOLVARIN_TRY(expr)                                                                                     \
+    do {                                                                                                       \
+        if (auto&& tolvarin_try_outcome = (expr); !tolvarin_try_outcome.ok())                                  \
+            return tolvarin_try_outcome.error();                                                               \
+    } while (0)

@@ -1,6 +1,6 @@
 #include "questie/addon_version.h"
 
-#include "install/toc_version.h"
+#include "wow/toc_version.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 

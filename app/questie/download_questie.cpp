@@ -1,7 +1,7 @@
 #include "questie/download_questie.h"
 
-#include "main/app.h"
-#include "main/format.h"
+#include "core/app.h"
+#include "base/format.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"

@@ -1,9 +1,9 @@
 #include "questie/latest_questie.h"
 
-#include "install/json_fields.h"
-#include "main/app.h"
-#include "main/format.h"
-#include "main/version.h"
+#include "base/json_read.h"
+#include "core/app.h"
+#include "base/format.h"
+#include "core/version.h"
 #include "platform/http.h"
 #include "sync/http_client.h"
 
@@ -13,36 +13,31 @@ constexpr std::string_view kWhat = "liste des versions Questie";
 Status decodeAsset(const Json& json, ghAsset& asset) {
     if (!json.is_object())
         return json.is_null() ? Status{} : errorf("%s : un objet JSON est attendu", kWhat);
-    if (auto failed = readText(json, "name", asset.Name, kWhat))
-        return failed;
-    if (auto failed = readText(json, "browser_download_url", asset.URL, kWhat))
-        return failed;
-    if (auto failed = readInteger(json, "size", asset.Size, kWhat))
-        return failed;
-    return readText(json, "digest", asset.Digest, kWhat);
+    const JsonFields fields(json, wrongTypeOf(kWhat));
+    TOLVARIN_TRY(fields.text("name", asset.Name));
+    TOLVARIN_TRY(fields.text("browser_download_url", asset.URL));
+    TOLVARIN_TRY(fields.integer("size", asset.Size));
+    return fields.text("digest", asset.Digest);
 }
 
 Status decodeRelease(const Json& json, ghRelease& release) {
     if (!json.is_object())
         return json.is_null() ? Status{} : errorf("%s : un objet JSON est attendu", kWhat);
-    if (auto failed = readText(json, "tag_name", release.TagName, kWhat))
-        return failed;
-    if (auto failed = readFlag(json, "draft", release.Draft, kWhat))
-        return failed;
-    if (auto failed = readFlag(json, "prerelease", release.Prerelease, kWhat))
-        return failed;
+    const JsonFields fields(json, wrongTypeOf(kWhat));
+    TOLVARIN_TRY(fields.text("tag_name", release.TagName));
+    TOLVARIN_TRY(fields.flag("draft", release.Draft));
+    TOLVARIN_TRY(fields.flag("prerelease", release.Prerelease));
     const Json* assets = jsonMember(json, "assets");
     if (!assets || assets->is_null())
-        return std::nullopt;
+        return {};
     if (!assets->is_array())
         return errorf("%s : le champ assets n'a pas le type attendu", kWhat);
     for (const Json& item : *assets) {
         ghAsset asset;
-        if (auto failed = decodeAsset(item, asset))
-            return failed;
+        TOLVARIN_TRY(decodeAsset(item, asset));
         release.Assets.push_back(std::move(asset));
     }
-    return std::nullopt;
+    return {};
 }
 } // namespace
 
@@ -76,7 +71,7 @@ std::optional<QuestieRelease> chooseQuestieRelease(const std::vector<ghRelease>&
             if (asset.Name.starts_with("Questie-") && asset.Name.ends_with(".zip"))
                 return QuestieRelease{release, asset};
     }
-    return std::nullopt;
+    return {};
 }
 
 Result<QuestieRelease> latestQuestie(App& app) {

@@ -1,10 +1,10 @@
 #include "questie/update_questie.h"
 
 #include "install/extract_folders.h"
-#include "install/forever_clients.h"
+#include "wow/forever_clients.h"
 #include "install/version_order.h"
-#include "main/app.h"
-#include "main/timestamp.h"
+#include "core/app.h"
+#include "base/timestamp.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "questie/addon_version.h"

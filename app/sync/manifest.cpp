@@ -1,41 +1,20 @@
 #include "sync/manifest.h"
 
-#include "main/format.h"
-#include "main/json_read.h"
+#include "base/format.h"
+#include "base/json_read.h"
 
-#include <cstdint>
-#include <limits>
+#include <string>
 
 namespace {
 Error typeError(std::string_view field, std::string_view expected) {
     return errorf("manifeste : le champ %q n'est pas %s", field, expected);
 }
 
-// A member that is absent or null leaves the field as it is.
-Status readText(const Json& object, std::string_view key, std::string_view field, std::string& out) {
-    const Json* v = jsonMember(object, key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    if (!v->is_string())
-        return typeError(field, "une chaîne");
-    out = v->get<std::string>();
-    return std::nullopt;
-}
-
-Status readInteger(const Json& object, std::string_view key, std::string_view field, std::int64_t& out) {
-    const Json* v = jsonMember(object, key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    if (v->is_number_integer() && !v->is_number_unsigned()) {
-        out = v->get<std::int64_t>();
-        return std::nullopt;
-    }
-    if (v->is_number_unsigned() &&
-        v->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
-        out = static_cast<std::int64_t>(v->get<std::uint64_t>());
-        return std::nullopt;
-    }
-    return typeError(field, "un entier");
+// Strict members; `prefix` places the member in the document for the message.
+JsonFields fieldsOf(const Json& object, const std::string& prefix) {
+    return JsonFields(object, [prefix](std::string_view key, std::string_view expected) {
+        return typeError(prefix + std::string(key), expected);
+    });
 }
 } // namespace
 
@@ -49,8 +28,7 @@ Result<Manifest> decodeManifest(std::string_view body) {
     if (!doc.is_object())
         return Error{"manifeste : un objet JSON est attendu"};
 
-    if (Status e = readText(doc, "date", "date", manifest.Date))
-        return *e;
+    TOLVARIN_TRY(fieldsOf(doc, "").text("date", manifest.Date));
     const Json* files = jsonMember(doc, "files");
     if (!files || files->is_null())
         return manifest;
@@ -62,10 +40,9 @@ Result<Manifest> decodeManifest(std::string_view body) {
         if (!it.value().is_null()) {
             if (!it.value().is_object())
                 return typeError(name, "un objet");
-            if (Status e = readText(it.value(), "sha256", name + ".sha256", file.Sha256))
-                return *e;
-            if (Status e = readInteger(it.value(), "size", name + ".size", file.Size))
-                return *e;
+            const JsonFields fields = fieldsOf(it.value(), name + ".");
+            TOLVARIN_TRY(fields.text("sha256", file.Sha256));
+            TOLVARIN_TRY(fields.integer("size", file.Size));
         }
         manifest.Files[it.key()] = file;
     }

@@ -1,7 +1,7 @@
 #include "sync/mark_installed.h"
 
-#include "main/app.h"
-#include "main/version.h"
+#include "core/app.h"
+#include "core/version.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/wall_clock.h"

@@ -1,12 +1,12 @@
 #include "sync/update_data.h"
 
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sync/download.h"
+#include "core/download.h"
 #include "sync/http_client.h"
 #include "sync/manifest.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 #include "wow/clients.h"
 #include "wow/dev_link.h"
 

@@ -1,13 +1,13 @@
 #include "sync/upload.h"
 
-#include "install/trim_space.h"
-#include "main/app.h"
-#include "main/version.h"
+#include "base/text.h"
+#include "core/app.h"
+#include "core/version.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/wall_clock.h"
 #include "sync/http_client.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 

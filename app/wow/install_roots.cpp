@@ -4,8 +4,8 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "wow/lower_text.h"
-#include "wow/path_clean.h"
+#include "base/text.h"
+#include "base/path_clean.h"
 
 namespace {
 const char* const kRegistryKeys[] = {

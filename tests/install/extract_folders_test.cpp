@@ -1,6 +1,6 @@
 #include "install/extract_folders.h"
 
-#include "main/format.h"
+#include "base/format.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"

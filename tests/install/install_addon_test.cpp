@@ -1,11 +1,11 @@
 #include "install/install_addon.h"
 
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/paths.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"
 #include "support/zip_builder.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "install/decimal_text.h"
+#include "base/text.h"
 #include "install/version_order.h"
 
 #include <gtest/gtest.h>

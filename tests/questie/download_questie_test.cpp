@@ -1,9 +1,9 @@
 #include "questie/download_questie.h"
 
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/paths.h"
 #include "support/local_service.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "questie/latest_questie.h"
 
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/paths.h"
 #include "support/local_service.h"
 

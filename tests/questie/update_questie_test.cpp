@@ -1,12 +1,12 @@
 #include "questie/update_questie.h"
 
-#include "main/app.h"
-#include "main/state.h"
+#include "core/app.h"
+#include "core/state.h"
 #include "platform/paths.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"
 #include "support/zip_builder.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 
 #include <gtest/gtest.h>
 

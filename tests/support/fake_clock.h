@@ -7,7 +7,7 @@
 // participant waits: asleep on the clock, in waitUntil(), or finished. It then jumps to the earliest
 // deadline and wakes the sleepers due at that time. A participant must not block on anything else for long:
 // a lock that another participant may hold across a sleep is taken through waitUntil() (see lockMutex()).
-#include "main/clock.h"
+#include "base/clock.h"
 
 #include <condition_variable>
 #include <functional>

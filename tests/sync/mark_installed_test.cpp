@@ -1,4 +1,4 @@
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -1,10 +1,10 @@
-#include "main/app.h"
+#include "core/app.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 #include "sync/update_data.h"
 
 #include <gtest/gtest.h>

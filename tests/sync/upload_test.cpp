@@ -1,7 +1,7 @@
-#include "main/app.h"
+#include "core/app.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
-#include "sync/sha.h"
+#include "core/sha.h"
 #include "sync/upload.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "platform/paths.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"
-#include "wow/lower_text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,45 @@
+#include "core/app.h"
+
+#include "core/build_settings.h"
+#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <system_error>
+
+std::string dataDir() {
+    const std::string base = platform::appDataFolder();
+    return base.empty() ? std::string("Tolvarin") : joinPath(base, "Tolvarin");
+}
+
+std::unique_ptr<App> newApp(const std::string& api) {
+    return newAppInDir(api, dataDir());
+}
+
+std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir) {
+    auto app = std::make_unique<App>();
+    app->api = api;
+    app->dir = dir;
+    app->siteAddress = build::siteAddress;
+    app->githubApi = build::githubApi;
+    app->githubWeb = build::githubWeb;
+
+    std::error_code ec;
+    fs::create_directories(u8path(dir), ec);
+
+    std::shared_ptr<platform::AppendFile> file = platform::AppendFile::open(joinPath(dir, "app.log"), 0644);
+    app->log = file ? Logger::toFile(std::move(file)) : Logger::toStderr();
+
+    if (auto bytes = platform::readFile(joinPath(dir, "state.json"), 64u << 20); bytes.ok())
+        app->state = decodeState(bytes.value());
+    return app;
+}
+
+void App::saveState() {
+    std::lock_guard lock(stateMu);
+    const std::string bytes = encodeState(state);
+    const std::string tmp = joinPath(dir, "state.json.tmp");
+    if (platform::writeFile(tmp, bytes, 0644))
+        return;
+    (void)platform::renameReplace(tmp, joinPath(dir, "state.json"));
+}

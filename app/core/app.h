@@ -1,0 +1,55 @@
+#pragma once
+// The application object shared by every part of the program.
+#include "base/format.h"
+#include "core/logger.h"
+#include "core/state.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct App {
+    std::string api; // service base address, used unchanged
+    std::string dir; // data folder: APPDATA\Tolvarin
+    State state;     // guarded by stateMu; read a copy with readState()
+    std::mutex mu;   // the application mutex: held for a whole sync or a forced Questie update
+    std::unique_ptr<Logger> log;
+
+    // Outside addresses, from the build settings; tests point them at a local stand-in.
+    std::string siteAddress;
+    std::string githubApi;
+    std::string githubWeb;
+
+    // A short lock for the state fields and their save. Syncs change fields under it; the tray, the exit step
+    // and the self-update read consistent copies under it; saveState writes under it, so a saved file is
+    // never a half-updated state. Never call saveState() from inside editState().
+    mutable std::mutex stateMu;
+
+    template <class... Args> void logf(std::string_view fmt, const Args&... args) {
+        log->write(format(fmt, args...));
+    }
+
+    // Writes the state to state.json through state.json.tmp and a rename; failures are silent.
+    void saveState();
+
+    State readState() const {
+        std::lock_guard lock(stateMu);
+        return state;
+    }
+
+    template <class F> decltype(auto) editState(F&& change) {
+        std::lock_guard lock(stateMu);
+        return change(state);
+    }
+};
+
+// Creates the data folder, opens app.log (standard error when it cannot be opened) and loads state.json.
+// Never fails.
+std::unique_ptr<App> newApp(const std::string& api);
+
+// The same with an explicit data folder (tests).
+std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir);
+
+// APPDATA joined with Tolvarin; the relative path Tolvarin when APPDATA is empty. On systems without APPDATA
+// the XDG data home (or ~/.local/share) stands in for it.
+std::string dataDir();

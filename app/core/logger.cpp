@@ -1,0 +1,36 @@
+#include "core/logger.h"
+
+#include "platform/console.h"
+#include "platform/files.h"
+
+#include <cstdio>
+
+std::string logLine(const Timestamp& localTime, std::string_view message) {
+    const CivilTime c = localTime.civil();
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%04lld/%02d/%02d %02d:%02d:%02d ", static_cast<long long>(c.year),
+                  c.month, c.day, c.hour, c.minute, c.second);
+    std::string line = prefix;
+    line += message;
+    if (line.back() != '\n')
+        line += '\n';
+    return line;
+}
+
+void Logger::write(std::string_view message) {
+    const std::string line = logLine(nowLocal(), message);
+    std::lock_guard lock(mu_);
+    sink_(line);
+}
+
+std::unique_ptr<Logger> Logger::toFile(std::shared_ptr<platform::AppendFile> file) {
+    return std::make_unique<Logger>([file](std::string_view line) { file->write(line); });
+}
+
+std::unique_ptr<Logger> Logger::toStdout() {
+    return std::make_unique<Logger>([](std::string_view line) { platform::writeStdout(line); });
+}
+
+std::unique_ptr<Logger> Logger::toStderr() {
+    return std::make_unique<Logger>([](std::string_view line) { platform::writeStderr(line); });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The line logger: "YYYY/MM/DD HH:MM:SS message\n", each line written whole, lines of different threads
+// never interleaved.
+#include "base/timestamp.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class AppendFile;
+}
+
+// The log line for a message at a given local time; a line feed is added unless the message has one.
+std::string logLine(const Timestamp& localTime, std::string_view message);
+
+class Logger {
+public:
+    using Sink = std::function<void(std::string_view)>;
+    explicit Logger(Sink sink) : sink_(std::move(sink)) {}
+
+    void write(std::string_view message);
+
+    static std::unique_ptr<Logger> toFile(std::shared_ptr<platform::AppendFile> file);
+    static std::unique_ptr<Logger> toStdout();
+    static std::unique_ptr<Logger> toStderr();
+
+private:
+    std::mutex mu_;
+    Sink sink_;
+};

@@ -1,0 +1,9 @@
+#include "core/sha.h"
+
+#include "platform/sha256.h"
+
+std::string sha(std::string_view bytes) {
+    platform::Sha256 hash;
+    hash.update(bytes);
+    return hash.finishHex();
+}

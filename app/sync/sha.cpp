@@ -1,9 +1,0 @@
-#include "sync/sha.h"
-
-#include "platform/sha256.h"
-
-std::string sha(std::string_view bytes) {
-    platform::Sha256 hash;
-    hash.update(bytes);
-    return hash.finishHex();
-}

@@ -1,0 +1,47 @@
+#include "tasks/game_watch.h"
+
+#include "core/app.h"
+#include "base/periodic_timer.h"
+#include "platform/processes.h"
+
+#include <algorithm>
+
+bool isGameExe(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return std::find(gameExeNames.begin(), gameExeNames.end(), lower) != gameExeNames.end();
+}
+
+bool anyGameProcess(const Result<std::vector<std::string>>& processNames) {
+    if (!processNames)
+        return false;
+    return std::any_of(processNames->begin(), processNames->end(),
+                       [](const std::string& n) { return isGameExe(n); });
+}
+
+bool gameRunning() {
+    return anyGameProcess(platform::runningProcessNames());
+}
+
+void watchGame(App& app, const std::function<void()>& refresh, const WatchHooks& hooks) {
+    Clock& clock = *hooks.clock;
+    bool lastSeen = hooks.gameRunning();
+    PeriodicTimer tick(clock.now(), kWatchPeriod);
+    for (;;) {
+        if (!clock.sleepUntil(tick.next()))
+            return;
+        tick.take(clock.now());
+        const bool running = hooks.gameRunning();
+        if (lastSeen && !running) {
+            app.logf("jeu fermé : synchronisation");
+            if (!clock.sleepFor(kSettleWait))
+                return;
+            hooks.sync(app, true);
+            if (refresh)
+                refresh();
+        }
+        lastSeen = running;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The game watcher: a full sync shortly after the game has been closed, so that what the game wrote on exit
+// (saved variables) is uploaded at once.
+#include "base/clock.h"
+#include "tasks/sync_once.h"
+#include "platform/error.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct App;
+
+// The game's executable names, lower-case. Constant data, fixed before any code runs.
+inline constexpr std::array<std::string_view, 6> gameExeNames = {
+    "wow.exe", "wowb.exe", "wowt.exe", "wowclassic.exe", "wowclassicb.exe", "wowclassict.exe",
+};
+
+inline constexpr std::chrono::seconds kWatchPeriod{20};
+// Time given to the game's last writes between noticing that it has closed and the sync.
+inline constexpr std::chrono::seconds kSettleWait{12};
+
+// True when `name`, lower-cased, is one of gameExeNames.
+bool isGameExe(std::string_view name);
+
+// True when one of the names is a game executable; a process list that could not be taken counts as no game.
+bool anyGameProcess(const Result<std::vector<std::string>>& processNames);
+
+// True when a game process is running (false when the process list cannot be taken).
+bool gameRunning();
+
+struct WatchHooks {
+    std::function<bool()> gameRunning = ::gameRunning;
+    std::function<void(App&, bool full)> sync = syncOnce;
+    Clock* clock = &steadyClock();
+};
+
+// Polls every 20 s; when the game was running at the previous poll and is not any more, logs
+// "jeu fermé : synchronisation", waits 12 s, runs a full sync and calls `refresh`. In the program it never
+// returns; it returns when the clock is closed (tests).
+void watchGame(App& app, const std::function<void()>& refresh, const WatchHooks& hooks = {});

@@ -1,0 +1,71 @@
+#include "tasks/schedule.h"
+
+#include "core/app.h"
+#include "base/periodic_timer.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace {
+void call(const std::function<void()>& f) {
+    if (f)
+        f();
+}
+
+// Starts a task that lives on its own; the process may end while it runs.
+void startDetached(std::function<void()> task) {
+    try {
+        std::thread(std::move(task)).detach();
+    } catch (const std::system_error&) {
+        // No thread could be made: the task is skipped rather than run here, where it would hold up the
+        // schedule for as long as it waits on the user.
+    }
+}
+
+// The first-run welcome around the first full sync. The pending flag is read once, here.
+void firstSync(App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
+    const bool welcome = app.readState().WelcomePending;
+    if (welcome && hooks.welcomeStart)
+        hooks.welcomeStart();
+    hooks.sync(app, true);
+    call(refresh);
+    if (!welcome)
+        return;
+    app.editState([](State& s) { s.WelcomePending = false; });
+    app.saveState();
+    if (hooks.welcomeDone)
+        startDetached([&app, done = hooks.welcomeDone] { done(app); });
+}
+} // namespace
+
+void loop(App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
+    Clock& clock = *hooks.clock;
+    firstSync(app, refresh, hooks);
+
+    // Both rhythms count from the end of the first sync and its welcome steps, not from the start of the
+    // process: at every whole hour both timers are due together.
+    const Clock::TimePoint start = clock.now();
+    PeriodicTimer light(start, kLightSyncPeriod);
+    PeriodicTimer full(start, kFullSyncPeriod);
+    for (;;) {
+        if (!clock.sleepUntil(std::min(light.next(), full.next())))
+            return;
+        const Clock::TimePoint now = clock.now();
+        const bool lightDue = light.take(now);
+        const bool fullDue = full.take(now);
+        if (lightDue) {
+            hooks.sync(app, false);
+            call(refresh);
+        }
+        if (fullDue) {
+            hooks.sync(app, true); // returns with the application mutex released
+            if (hooks.selfUpdate && hooks.selfUpdate(app)) {
+                // The new build has been started and takes over: no refresh, no exit steps.
+                hooks.exitProcess(0);
+                return;
+            }
+            call(refresh);
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The schedule task: the first-run welcome around the first full sync, then a light sync every 5 minutes and
+// every hour a full sync followed by the self-update check.
+#include "base/clock.h"
+#include "tasks/sync_once.h"
+#include "platform/process_exit.h"
+
+#include <chrono>
+#include <functional>
+
+struct App;
+
+inline constexpr std::chrono::seconds kLightSyncPeriod{300};
+inline constexpr std::chrono::seconds kFullSyncPeriod{3600};
+
+// What the schedule calls. The tray passes the welcome and self-update steps; a step left empty is skipped
+// (an empty selfUpdate counts as "no update").
+struct LoopHooks {
+    std::function<void(App&, bool full)> sync = syncOnce;
+    // Shows the first-run greeting without waiting for it; returns at once.
+    std::function<void()> welcomeStart;
+    // Builds and shows the first-run report; started on a task of its own, never waited for.
+    std::function<void(App&)> welcomeDone;
+    // True when a newer build is in place and has been started: this process must end.
+    std::function<bool(App&)> selfUpdate;
+    // Ends the process with a status; does not return in the program (tests observe it instead).
+    std::function<void(int status)> exitProcess = platform::exitProcessNow;
+    Clock* clock = &steadyClock();
+};
+
+// Runs the schedule. In the program it never returns: the process ends with it. It returns only when the
+// clock is closed or when exitProcess returns (tests).
+void loop(App& app, const std::function<void()>& refresh, const LoopHooks& hooks = {});

@@ -1,0 +1,95 @@
+#include "base/text.h"
+#include "base/path_clean.h"
+
+#include <gtest/gtest.h>
+
+TEST(PathClean, WindowsRules) {
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"C:\\World of Warcraft", "C:\\World of Warcraft"},
+        {"C:/Games/World of Warcraft/", "C:\\Games\\World of Warcraft"},
+        {"C:\\Games\\\\World of Warcraft\\\\", "C:\\Games\\World of Warcraft"},
+        {"C:\\Games\\.\\World of Warcraft\\.", "C:\\Games\\World of Warcraft"},
+        {"C:\\Games\\Old\\..\\World of Warcraft", "C:\\Games\\World of Warcraft"},
+        {"C:\\..\\World of Warcraft", "C:\\World of Warcraft"},
+        {"C:\\", "C:\\"},
+        {"C:/", "C:\\"},
+        {"C:\\Games\\..", "C:\\"},
+        {"C:", "C:."},
+        {"c:\\WoW", "c:\\WoW"},
+        {"D:\\WoW\\_classic_\\", "D:\\WoW\\_classic_"},
+        {"\\\\server\\share\\WoW\\", "\\\\server\\share\\WoW"},
+        {"//server/share/WoW/../x", "\\\\server\\share\\x"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"relative\\..\\..\\x", "..\\x"},
+        {"a/./b/", "a\\b"},
+        {"", "."},
+        {".", "."},
+        {"\\", "\\"},
+        {"Z:\\tmp\\Hélène\\WoW\\", "Z:\\tmp\\Hélène\\WoW"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanPath(c.in, PathRules::Windows), c.want) << c.in;
+}
+
+TEST(PathClean, PosixRules) {
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/home/p/WoW/", "/home/p/WoW"},
+        {"/home//p/./WoW", "/home/p/WoW"},
+        {"/../x", "/x"},
+        {"a/b/../../..", ".."},
+        {"/", "/"},
+        {"C:\\WoW\\", "C:\\WoW\\"},
+        {"", "."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanPath(c.in, PathRules::Posix), c.want) << c.in;
+}
+
+TEST(PathClean, LastElementAndParent) {
+    struct Case {
+        const char* in;
+        const char* last;
+        const char* parent;
+    };
+    const Case windows[] = {
+        {"D:\\_Games", "_Games", "D:\\"},
+        {"D:\\WoW\\_classic_", "_classic_", "D:\\WoW"},
+        {"D:\\_Games\\_classic_", "_classic_", "D:\\_Games"},
+        {"\\\\server\\share\\_x", "_x", "\\\\server\\share\\"},
+        {"\\\\server\\share", "\\", "\\\\server\\share"},
+        {"_x", "_x", "."},
+        {"C:\\", "\\", "C:\\"},
+    };
+    for (const Case& c : windows) {
+        EXPECT_EQ(lastElement(c.in, PathRules::Windows), c.last) << c.in;
+        EXPECT_EQ(parentPath(c.in, PathRules::Windows), c.parent) << c.in;
+    }
+    EXPECT_EQ(lastElement("/srv/_x", PathRules::Posix), "_x");
+    EXPECT_EQ(parentPath("/srv/_x", PathRules::Posix), "/srv");
+    EXPECT_EQ(parentPath("/_x", PathRules::Posix), "/");
+}
+
+TEST(PathClean, LowerText) {
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files (x86)\\World of Warcraft", "c:\\program files (x86)\\world of warcraft"},
+        {"HÉLÈNE Œuvre ŸÅ", "hélène œuvre ÿå"},
+        {"ŁÓDŹ Ĳ İ ı", "łódź ĳ İ ı"},
+        {"ΑΘΗΝΑ МОСКВА ЁЖ", "αθηνα москва ёж"},
+        {"×÷ß", "×÷ß"},
+        {"\xff\xc3", "\xff\xc3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lowerText(c.in), c.want) << c.in;
+}

@@ -1,0 +1,85 @@
+#include "core/app.h"
+
+#include "platform/env.h"
+#include "platform/paths.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Points APPDATA at a folder for the life of one test.
+class AppDataScope {
+public:
+    explicit AppDataScope(const std::string& value) : old_(platform::getEnv("APPDATA")) {
+        platform::setEnv("APPDATA", value);
+    }
+    ~AppDataScope() { platform::setEnv("APPDATA", old_); }
+
+private:
+    std::string old_;
+};
+} // namespace
+
+TEST(NewApp, FirstRunUnderAUnicodeProfile) {
+    TempDir tmp("Hélène O’Brien");
+    const std::string appData = tmp.sub("AppData/Roaming");
+    AppDataScope scope(appData);
+
+    auto app = newApp("https://example.test/");
+    EXPECT_EQ(app->dir, joinPath(appData, "Tolvarin"));
+    EXPECT_EQ(app->api, "https://example.test/");
+    EXPECT_TRUE(exists(app->dir));
+    EXPECT_EQ(app->readState(), State{});
+    EXPECT_FALSE(exists(joinPath(app->dir, "state.json"))) << "created only at the first save";
+
+    app->logf("Tolvarin app %s démarrée", "0.4.4");
+    const std::string log = readAll(joinPath(app->dir, "app.log"));
+    ASSERT_GE(log.size(), 20u);
+    EXPECT_EQ(log.substr(19), " Tolvarin app 0.4.4 démarrée\n");
+    EXPECT_EQ(log[4], '/');
+    EXPECT_EQ(log[10], ' ');
+    EXPECT_EQ(log[13], ':');
+}
+
+TEST(NewApp, LogIsAppendedAcrossRuns) {
+    TempDir tmp;
+    AppDataScope scope(tmp.path());
+    newApp("")->logf("un");
+    newApp("")->logf("deux");
+    const std::string log = readAll(tmp.sub("Tolvarin/app.log"));
+    EXPECT_NE(log.find(" un\n"), std::string::npos);
+    EXPECT_NE(log.find(" deux\n"), std::string::npos);
+    EXPECT_LT(log.find(" un\n"), log.find(" deux\n"));
+}
+
+TEST(SaveState, WritesThroughTheSideFileAndRepeatsIdentically) {
+    TempDir tmp;
+    AppDataScope scope(tmp.path());
+    tmp.write("Tolvarin/state.json.tmp", "left by an interrupted save");
+    tmp.write("Tolvarin/state.json", "{\"wowDir\": \"D:\\\\WoW\", \"unknown\": 1}");
+
+    auto app = newApp("");
+    EXPECT_EQ(app->readState().WowDir, "D:\\WoW");
+    app->editState([](State& s) { s.Uploaded["ab"] = true; });
+    app->saveState();
+    const std::string first = readAll(tmp.sub("Tolvarin/state.json"));
+    EXPECT_FALSE(exists(tmp.sub("Tolvarin/state.json.tmp")));
+    EXPECT_NE(first.find("\"wowDir\": \"D:\\\\WoW\""), std::string::npos);
+    EXPECT_EQ(first.find("unknown"), std::string::npos);
+    app->saveState();
+    EXPECT_EQ(readAll(tmp.sub("Tolvarin/state.json")), first);
+    EXPECT_EQ(newApp("")->readState(), app->readState());
+}
+
+TEST(SaveState, UnwritableDataFolderLosesNothingAndReportsNothing) {
+    TempDir tmp;
+    // APPDATA names a file: the data folder cannot exist, the log falls back to standard error.
+    const std::string file = tmp.write("not-a-folder", "x");
+    AppDataScope scope(file);
+    auto app = newApp("");
+    app->logf("vers l'erreur standard");
+    app->editState([](State& s) { s.DataDate = "2026-12-15"; });
+    app->saveState();
+    EXPECT_EQ(app->readState().DataDate, "2026-12-15");
+    EXPECT_EQ(readAll(file), "x");
+}

@@ -1,0 +1,131 @@
+#include "core/state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kZeroStateFile = "{\n"
+                                   " \"uploaded\": {},\n"
+                                   " \"lastUpload\": \"0001-01-01T00:00:00Z\",\n"
+                                   " \"dataDate\": \"\",\n"
+                                   " \"questieChecked\": \"0001-01-01T00:00:00Z\"\n"
+                                   "}";
+
+State fullState() {
+    State s;
+    s.WowDir = "C:\\Jeux\\World of Warcraft";
+    s.Uploaded = {{"bb", true}, {"aa", true}};
+    s.LastUpload = Timestamp{1765000000, 123450000, 3600};
+    s.DataDate = "2026-12-15";
+    s.ShortcutsDone = true;
+    s.InstalledVersion = "0.4.4";
+    s.WelcomePending = true;
+    s.AddonVersion = "1.2.0";
+    s.QuestieMissing = true;
+    s.QuestieChecked = Timestamp{1765000000, 0, -5 * 3600 - 30 * 60};
+    s.QuestieLatest = "10.1.2 / 2.3.4";
+    return s;
+}
+} // namespace
+
+TEST(StateFile, ZeroStateWritesOnlyTheAlwaysPresentMembers) {
+    EXPECT_EQ(encodeState(State{}), kZeroStateFile);
+}
+
+TEST(StateFile, EveryMemberInFieldOrder) {
+    const std::string want = "{\n"
+                             " \"wowDir\": \"C:\\\\Jeux\\\\World of Warcraft\",\n"
+                             " \"uploaded\": {\n"
+                             "  \"aa\": true,\n"
+                             "  \"bb\": true\n"
+                             " },\n"
+                             " \"lastUpload\": \"2025-12-06T06:46:40.12345+01:00\",\n"
+                             " \"dataDate\": \"2026-12-15\",\n"
+                             " \"shortcutsDone\": true,\n"
+                             " \"installedVersion\": \"0.4.4\",\n"
+                             " \"welcomePending\": true,\n"
+                             " \"addonVersion\": \"1.2.0\",\n"
+                             " \"questieMissing\": true,\n"
+                             " \"questieChecked\": \"2025-12-06T00:16:40-05:30\",\n"
+                             " \"questieLatest\": \"10.1.2 / 2.3.4\"\n"
+                             "}";
+    EXPECT_EQ(encodeState(fullState()), want);
+}
+
+TEST(StateFile, RoundTripIsByteIdentical) {
+    const std::string once = encodeState(fullState());
+    const State back = decodeState(once);
+    EXPECT_EQ(back, fullState());
+    EXPECT_EQ(encodeState(back), once);
+}
+
+TEST(StateFile, Rfc3339Times) {
+    struct Case {
+        Timestamp t;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Timestamp{}, "0001-01-01T00:00:00Z"},
+        {Timestamp{0, 0, 0}, "1970-01-01T00:00:00Z"},
+        {Timestamp{0, 1, 0}, "1970-01-01T00:00:00.000000001Z"},
+        {Timestamp{0, 500000000, 0}, "1970-01-01T00:00:00.5Z"},
+        {Timestamp{951782400, 0, 7200}, "2000-02-29T02:00:00+02:00"},
+        {Timestamp{1767225599, 0, -3600}, "2025-12-31T22:59:59-01:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rfc3339(c.t), c.text);
+        const auto parsed = parseRfc3339(c.text);
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(*parsed, c.t) << c.text;
+    }
+    for (const char* bad : {"", "2025-13-01T00:00:00Z", "2025-02-29T00:00:00Z", "2025-01-01 00:00:00Z",
+                            "2025-01-01T00:00:00", "2025-01-01T00:00:00.Z", "2025-01-01T00:00:00Zjunk"})
+        EXPECT_FALSE(parseRfc3339(bad)) << bad;
+}
+
+TEST(StateFile, ForgivingReader) {
+    struct Case {
+        const char* name;
+        std::string file;
+        State want;
+    };
+    State onlyDir;
+    onlyDir.WowDir = "D:\\WoW";
+    State mixedCase;
+    mixedCase.WowDir = "D:\\WoW";
+    mixedCase.ShortcutsDone = true;
+    mixedCase.DataDate = "x";
+    State uploaded;
+    uploaded.Uploaded = {{"ab", true}};
+    const Case cases[] = {
+        {"empty file", "", State{}},
+        {"not JSON", "garbage{", State{}},
+        {"truncated", "{\"wowDir\": \"D:\\\\WoW\", \"dataDate\": ", State{}},
+        {"array", "[1,2]", State{}},
+        {"only wowDir", "{\"wowDir\": \"D:\\\\WoW\"}", onlyDir},
+        {"keys in any case, unknown ignored",
+         "{\"WOWDIR\": \"D:\\\\WoW\", \"ShortcutsDONE\": true, \"DataDate\": \"x\", \"extra\": {\"a\": 1}}",
+         mixedCase},
+        {"wrong types keep zero",
+         "{\"wowDir\": 5, \"shortcutsDone\": \"yes\", \"uploaded\": [1], \"lastUpload\": 3}", State{}},
+        {"uploaded null", "{\"uploaded\": null}", State{}},
+        {"uploaded map", "{\"uploaded\": {\"ab\": true, \"cd\": 1}}", uploaded},
+        {"bad time text", "{\"lastUpload\": \"yesterday\"}", State{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeState(c.file), c.want) << c.name;
+}
+
+TEST(StateFile, UnknownMemberIsDroppedAtTheNextSave) {
+    EXPECT_EQ(encodeState(decodeState("{\"bogus\": 1}")), kZeroStateFile);
+}
+
+TEST(StateFile, TextEscapes) {
+    State s;
+    s.WowDir = "C:\\Users\\Hélène O’Brien\\<&>\t\x01";
+    const std::string encoded = encodeState(s);
+    EXPECT_NE(
+        encoded.find("\"wowDir\": \"C:\\\\Users\\\\Hélène O’Brien\\\\\\u003c\\u0026\\u003e\\t\\u0001\""),
+        std::string::npos)
+        << encoded;
+    EXPECT_EQ(decodeState(encoded).WowDir, s.WowDir);
+}

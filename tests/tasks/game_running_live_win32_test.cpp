@@ -1,0 +1,89 @@
+// gameRunning against real processes: copies of the WoW.exe test program started under chosen names.
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "tasks/game_watch.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+fs::path fixtureProgram() {
+    wchar_t self[4096];
+    const DWORD n = GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
+    return fs::path(std::wstring(self, n)).parent_path() / L"fixtures" / L"WoW.exe";
+}
+
+// A running copy of the fixture program; ended and waited for when it goes out of scope.
+class Started {
+public:
+    explicit Started(const fs::path& exe) {
+        std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        ok_ = CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                             CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi_) != 0;
+    }
+    ~Started() { end(); }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    bool ok() const { return ok_; }
+    void end() {
+        if (!ok_)
+            return;
+        TerminateProcess(pi_.hProcess, 0);
+        WaitForSingleObject(pi_.hProcess, 30000);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+        ok_ = false;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool ok_ = false;
+};
+
+// Waits for a real process to show up; the only waiting in real time of these tests.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool listed(const std::string& name) {
+    const auto names = platform::runningProcessNames();
+    return names.ok() && std::find(names->begin(), names->end(), name) != names->end();
+}
+} // namespace
+
+TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
+    TempDir dir("live");
+    const fs::path game = u8path(dir.path()) / L"WoW.exe";
+    const fs::path notGame = u8path(dir.path()) / L"wow64.exe";
+    ASSERT_TRUE(fs::exists(fixtureProgram())) << fixtureProgram();
+    fs::copy_file(fixtureProgram(), game);
+    fs::copy_file(fixtureProgram(), notGame);
+    ASSERT_FALSE(gameRunning()) << "no game runs before the test starts one";
+
+    Started wow(game);
+    ASSERT_TRUE(wow.ok());
+    EXPECT_TRUE(eventually(gameRunning));
+    wow.end();
+    EXPECT_FALSE(gameRunning()) << "an ended process is not listed";
+
+    Started wow64(notGame);
+    ASSERT_TRUE(wow64.ok());
+    ASSERT_TRUE(eventually([] { return listed("wow64.exe"); }));
+    EXPECT_FALSE(gameRunning());
+}

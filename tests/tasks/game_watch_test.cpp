@@ -1,0 +1,124 @@
+#include "tasks/game_watch.h"
+
+#include "core/app.h"
+#include "support/fake_clock.h"
+#include "support/journal.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using std::chrono::seconds;
+
+namespace {
+// A watcher on a fake clock whose game runs as `running` says (by seconds since the start).
+struct WatchRun {
+    TempDir dir{"watch"};
+    std::unique_ptr<App> app = newAppInDir("http://127.0.0.1:9", dir.path());
+    FakeClock clock;
+    Journal journal;
+    std::vector<long long> polls;
+
+    void note(const std::string& what) { journal.add(clock.seconds(), what); }
+
+    void run(std::function<bool(long long)> running, seconds syncTakes, long long untilSeconds) {
+        // Log lines are recorded without their date and time prefix ("YYYY/MM/DD HH:MM:SS ").
+        app->log = std::make_unique<Logger>(
+            [this](std::string_view line) { note("log " + std::string(line.substr(20, line.size() - 21))); });
+        WatchHooks hooks;
+        hooks.clock = &clock;
+        hooks.gameRunning = [this, running] {
+            polls.push_back(clock.seconds());
+            return running(clock.seconds());
+        };
+        hooks.sync = [this, syncTakes](App&, bool full) {
+            note(full ? "sync full" : "sync light");
+            clock.sleepFor(syncTakes);
+        };
+        ClockThread task(clock, [&] {
+            watchGame(
+                *app, [this] { note("refresh"); }, hooks);
+        });
+        clock.runUntilSeconds(untilSeconds);
+    }
+};
+
+TEST(WatchGame, PollsEveryTwentySeconds) {
+    WatchRun w;
+    w.run([](long long) { return false; }, seconds(0), 100);
+    EXPECT_EQ(w.polls, (std::vector<long long>{0, 20, 40, 60, 80, 100}));
+    EXPECT_TRUE(w.journal.entries().empty());
+}
+
+TEST(WatchGame, SyncTwelveSecondsAfterTheGameIsSeenClosed) {
+    struct Case {
+        const char* name;
+        std::function<bool(long long)> running;
+        std::vector<std::string> want;
+    };
+    const std::vector<std::string> none;
+    const Case cases[] = {
+        {"running at the start, closed at 30 s: seen at the 40 s tick",
+         [](long long t) { return t < 30; },
+         {"40 log jeu fermé : synchronisation", "52 sync full", "52 refresh"}},
+        {"started at 25 s, closed at 65 s",
+         [](long long t) { return t >= 25 && t < 65; },
+         {"80 log jeu fermé : synchronisation", "92 sync full", "92 refresh"}},
+        {"started and closed between two ticks", [](long long t) { return t >= 45 && t < 55; }, none},
+        {"never running", [](long long) { return false; }, none},
+        {"always running", [](long long) { return true; }, none},
+        // A process list that cannot be taken reads as "not running"; the next good one restores it.
+        {"one failed snapshot while the game runs",
+         [](long long t) { return t != 60; },
+         {"60 log jeu fermé : synchronisation", "72 sync full", "72 refresh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchRun w;
+        w.run(c.running, seconds(0), 300);
+        EXPECT_EQ(w.journal.entries(), c.want);
+    }
+}
+
+// A sync of five minutes covers many ticks: one poll right after it, then the rhythm of the start again.
+TEST(WatchGame, TicksDuringALongSyncGiveOnePoll) {
+    WatchRun w;
+    w.run([](long long t) { return t < 30; }, seconds(300), 400);
+    EXPECT_EQ(w.polls, (std::vector<long long>{0, 20, 40, 352, 360, 380, 400}));
+    const std::vector<std::string> want = {"40 log jeu fermé : synchronisation", "52 sync full",
+                                           "352 refresh"};
+    EXPECT_EQ(w.journal.entries(), want);
+}
+
+TEST(GameRunning, NamesComparedLowerCase) {
+    struct Case {
+        const char* name;
+        bool game;
+    };
+    const Case cases[] = {
+        {"wow.exe", true},
+        {"WoW.exe", true},
+        {"WOWCLASSIC.EXE", true},
+        {"wowb.exe", true},
+        {"WowT.exe", true},
+        {"wowclassicb.exe", true},
+        {"WoWClassicT.exe", true},
+        {"wow64.exe", false},
+        {"wow.exe.bak", false},
+        {" wow.exe", false},
+        {"wow", false},
+        {"", false},
+        {"Wow-64.exe", false},
+        {"wowclassicx.exe", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isGameExe(c.name), c.game) << c.name;
+}
+
+TEST(GameRunning, FailedProcessListCountsAsNotRunning) {
+    using Names = Result<std::vector<std::string>>;
+    EXPECT_FALSE(anyGameProcess(Names(Error{"liste des processus : accès refusé"})));
+    EXPECT_FALSE(anyGameProcess(Names(std::vector<std::string>{})));
+    EXPECT_FALSE(anyGameProcess(Names(std::vector<std::string>{"explorer.exe", "wow64.exe"})));
+    EXPECT_TRUE(anyGameProcess(Names(std::vector<std::string>{"explorer.exe", "Wow.exe"})));
+}
+} // namespace

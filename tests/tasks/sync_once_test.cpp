@@ -1,0 +1,95 @@
+#include "core/app.h"
+#include "tasks/sync_once.h"
+#include "platform/paths.h"
+#include "support/guide_client.h"
+#include "support/local_service.h"
+#include "core/sha.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+const std::string kSaved = "TolvarinDB = { [\"shareData\"] = true }\n";
+const std::string kRoutes = "return { 1 }\n";
+
+class SyncOnceTest : public ::testing::Test {
+protected:
+    SyncOnceTest() {
+        app->editState([&](State& s) { s.WowDir = game.root; });
+        client = addGuideClient(game, "_classic_");
+        writeSaved(client, "ACCOUNT", kSaved);
+        local.publish("manifest.json", R"({"date": "2026-05-01", "files": {"Live.lua": {"sha256": ")" +
+                                           sha(kRoutes) + R"("}}})");
+        local.publish("Live.lua", kRoutes);
+    }
+    std::string log() const { return readAll(data.sub("app.log")); }
+    std::vector<std::string> paths() const {
+        std::vector<std::string> p;
+        for (const auto& r : local.service.requests())
+            p.push_back(r.method + " " + r.path);
+        return p;
+    }
+
+    LocalService local;
+    GameTree game;
+    TempDir data{"app"};
+    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    Client client;
+};
+} // namespace
+
+TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
+    syncOnce(*app, true);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload", "GET /v1/data/addon.json",
+                                                 "GET /v1/data/manifest.json", "GET /v1/data/Live.lua"}));
+    EXPECT_NE(readAll(joinPath(client.Addon, "Data", "App.lua")).find("running = true"), std::string::npos);
+    EXPECT_EQ(readAll(joinPath(client.Addon, "Data", "Live.lua")), kRoutes);
+    const std::string text = log();
+    const auto sent = text.find("1 fichier(s) envoyé(s)");
+    const auto installed = text.find("données du 2026-05-01 installées dans " + client.Dir);
+    ASSERT_NE(sent, std::string::npos) << text;
+    ASSERT_NE(installed, std::string::npos) << text;
+    EXPECT_LT(sent, installed);
+    EXPECT_EQ(app->readState().DataDate, "2026-05-01");
+}
+
+TEST_F(SyncOnceTest, LightSyncUploadsAndMarksOnly) {
+    syncOnce(*app, false);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload"}));
+    EXPECT_TRUE(exists(joinPath(client.Addon, "Data", "App.lua")));
+    EXPECT_FALSE(exists(joinPath(client.Addon, "Data", "Live.lua")));
+}
+
+TEST_F(SyncOnceTest, FailingStepsAreLoggedAndTheNextStepsRun) {
+    testservice::Fault refused;
+    refused.status = 500;
+    local.service.setFault("/v1/upload", refused);
+    local.service.setFault("/v1/data/manifest.json", refused);
+    syncOnce(*app, true);
+    const std::string text = log();
+    EXPECT_NE(text.find("envoi échoué : HTTP 500 : \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("données du jour : manifeste : HTTP 500\n"), std::string::npos) << text;
+    EXPECT_TRUE(exists(joinPath(client.Addon, "Data", "App.lua")));
+}
+
+TEST_F(SyncOnceTest, WaitsForTheApplicationMutex) {
+    std::unique_lock held(app->mu);
+    std::atomic<bool> finished{false};
+    std::thread sync([&] {
+        syncOnce(*app, false);
+        finished = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(finished.load());
+    EXPECT_TRUE(local.service.requests().empty());
+    held.unlock();
+    sync.join();
+    EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload"}));
+    // Released on the way out: the mutex can be taken again.
+    EXPECT_TRUE(app->mu.try_lock());
+    app->mu.unlock();
+}

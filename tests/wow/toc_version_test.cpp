@@ -1,0 +1,59 @@
+#include "wow/toc_version.h"
+#include "base/text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+TEST(TocVersion, VersionLineForms) {
+    struct Case {
+        std::string content;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {
+        {"## Interface: 11507\n## Version: 2.1.0\r\n## Title: T\n", "2.1.0"},
+        {"## Version:", ""},
+        {"## Version:\r\n## Version: 3.0\n", ""},
+        {"## Version:1.0", "1.0"},
+        {"##Version: 1.0\n", std::nullopt},
+        {" ## Version: 1.0\n", std::nullopt},
+        {"\t## Version: 1.0\n", std::nullopt},
+        {"\xEF\xBB\xBF## Version: 1.0\n", std::nullopt},
+        {"## version: 1.0\n", std::nullopt},
+        {"## Version: 1.0\n## Version: 2.0\n", "1.0"},
+        {"## Title: x\n## Version: \t 4.5 \xC2\xA0\xE3\x80\x80\n", "4.5"},
+        {"## Version: \xEF\xBB\xBF"
+         "1\n",
+         "\xEF\xBB\xBF"
+         "1"},
+        {"", std::nullopt},
+        {"\n\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(versionLine(c.content), c.want) << c.content;
+}
+
+TEST(TocVersion, TrimSpaceKeepsOtherBytes) {
+    EXPECT_EQ(trimSpace("\xC2\x85 a b\x0B\x0C"), "a b");
+    EXPECT_EQ(trimSpace("\xE2\x80\x8A"
+                        "x"
+                        "\xE2\x80\x8B"),
+              "x\xE2\x80\x8B");                     // U+200B is not a space
+    EXPECT_EQ(trimSpace("\xA0x\xC2"), "\xA0x\xC2"); // invalid bytes stay
+    EXPECT_EQ(trimSpace(" \t\r\n"), "");
+}
+
+TEST(TocVersion, ReadsTolvarinToc) {
+    TempDir dir("toc");
+    const std::string addon = dir.mkdir("Tolvarin");
+    EXPECT_EQ(tocVersion(addon), "");
+    dir.write("Tolvarin/Tolvarin.toc", "## Interface: 11507\r\n## Version: 2.1.0\r\n");
+    EXPECT_EQ(tocVersion(addon), "2.1.0");
+    EXPECT_EQ(tocVersion(dir.sub("missing")), "");
+    // A folder where the file should be is unreadable: no version.
+    TempDir other("toc");
+    other.mkdir("Tolvarin/Tolvarin.toc");
+    EXPECT_EQ(tocVersion(other.sub("Tolvarin")), "");
+}
