@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+using namespace tolvarin;
+
 namespace {
 long statusKib(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -29,17 +31,17 @@ int main(int argc, char** argv) {
     const std::string base = argv[1];
     const std::string dir = std::filesystem::temp_directory_path() / "tolvarin-bench-download";
     std::filesystem::create_directories(dir);
-    auto app = newAppInDir(base, dir);
+    auto app = core::newAppInDir(base, dir);
     app->githubWeb = base;
     const long before = statusKib("VmRSS:");
 
-    auto path = downloadQuestie(*app, base + "/Questie/Questie/releases/download/bench/" + argv[2],
+    auto path = questie::downloadQuestie(*app, base + "/Questie/Questie/releases/download/bench/" + argv[2],
                                 std::atoll(argv[3]), argv[4]);
     const long peak = statusKib("VmHWM:");
-    std::printf("%s\n", path ? "ok" : path.error().message.c_str());
+    std::printf("%s\n", path.ok() ? "ok" : path.error().message.c_str());
     std::printf("rss_before_kib %ld\npeak_kib %ld\ngrowth_kib %ld\n", before, peak, peak - before);
-    if (path)
+    if (path.ok())
         std::filesystem::remove(path.value());
     std::filesystem::remove_all(dir);
-    return path ? 0 : 1;
+    return path.ok() ? 0 : 1;
 }

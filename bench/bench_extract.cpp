@@ -4,18 +4,20 @@
 
 #include <cstdio>
 
+using namespace tolvarin;
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: bench_extract ARCHIVE ADDONS_FOLDER\n");
         return 2;
     }
-    auto archive = ZipArchive::openFile(argv[1]);
-    if (!archive) {
+    auto archive = install::ZipArchive::openFile(argv[1]);
+    if (!archive.ok()) {
         std::fprintf(stderr, "%s\n", archive.error().message.c_str());
         return 1;
     }
-    if (auto failed = extractFolders(*archive.value(), argv[2], {"Questie", "QuestieDB"})) {
-        std::fprintf(stderr, "%s\n", failed->message.c_str());
+    if (auto failed = install::extractFolders(*archive.value(), argv[2], {"Questie", "QuestieDB"}); !failed.ok()) {
+        std::fprintf(stderr, "%s\n", failed.error().message.c_str());
         return 1;
     }
     return 0;

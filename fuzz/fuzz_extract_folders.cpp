@@ -11,20 +11,22 @@
 #include <system_error>
 #include <unistd.h>
 
+using namespace tolvarin;
+
 namespace {
 const std::string& scratch() {
     static const std::string root = [] {
         std::error_code ec;
         const fs::path base = fs::temp_directory_path(ec) / ("tolvarin-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(base / "AddOns", ec);
-        return pathText(base);
+        return platform::pathText(base);
     }();
     return root;
 }
 
 bool onlyAddOnsInside(const std::string& root) {
     std::error_code ec;
-    for (fs::directory_iterator it(u8path(root), ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(platform::u8path(root), ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename() != "AddOns")
             return false;
     return true;
@@ -32,14 +34,14 @@ bool onlyAddOnsInside(const std::string& root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto archive = ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto archive = install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!archive)
         return 0;
     const std::string addons = scratch() + "/AddOns";
-    (void)extractFolders(*archive.value(), addons, {"Questie", "QuestieDB"});
+    (void)install::extractFolders(*archive.value(), addons, {"Questie", "QuestieDB"});
     std::error_code ec;
-    if (fs::exists(u8path(addons + "/.tolvarin-new"), ec) ||
-        fs::exists(u8path(addons + "/.tolvarin-old-Questie"), ec) || !onlyAddOnsInside(scratch()))
+    if (fs::exists(platform::u8path(addons + "/.tolvarin-new"), ec) ||
+        fs::exists(platform::u8path(addons + "/.tolvarin-old-Questie"), ec) || !onlyAddOnsInside(scratch()))
         std::abort();
     return 0;
 }

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <string_view>
 
+using namespace tolvarin;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto archive = ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto archive = install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!archive)
         return 0;
     char buffer[4096];
-    for (const ZipEntry& entry : archive.value()->entries()) {
+    for (const install::ZipEntry& entry : archive.value()->entries()) {
         auto reader = archive.value()->openEntry(entry);
         if (!reader)
             continue;

@@ -19,7 +19,7 @@ cmake --build build/linux-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure
 
 echo "== native with ThreadSanitizer (the units that run threads)"
-threaded_units=(main selfinstall sync install)
+threaded_units=(main selfinstall sync install platform)
 cmake --preset linux-tsan >/dev/null
 targets=()
 for unit in "${threaded_units[@]}"; do

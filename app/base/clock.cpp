@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace tolvarin::base {
+
 namespace {
 class SteadyClock final : public Clock {
 public:
@@ -17,3 +19,5 @@ Clock& steadyClock() {
     static SteadyClock clock;
     return clock;
 }
+
+} // namespace tolvarin::base

@@ -3,6 +3,8 @@
 // wait only through this interface, so that tests can run hours of schedule on a fake clock.
 #include <chrono>
 
+namespace tolvarin::base {
+
 class Clock {
 public:
     using Duration = std::chrono::steady_clock::duration;
@@ -20,3 +22,5 @@ public:
 
 // The system's monotonic clock: not moved by changes of the wall clock or the time zone.
 Clock& steadyClock();
+
+} // namespace tolvarin::base

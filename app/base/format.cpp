@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+namespace tolvarin::base {
+
 namespace {
 
 void appendHex(std::string& out, const char* prefix, unsigned value, int digits) {
@@ -129,3 +131,5 @@ std::string formatArgs(std::string_view format, const std::vector<Arg>& args) {
 }
 
 } // namespace fmtdetail
+
+} // namespace tolvarin::base

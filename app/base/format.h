@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+namespace tolvarin::base {
+
 namespace fmtdetail {
 using Arg = std::variant<std::string_view, std::int64_t, std::uint64_t, bool, double>;
 
@@ -58,3 +60,5 @@ template <class... Args> std::string format(std::string_view fmt, const Args&...
 template <class... Args> Error errorf(std::string_view fmt, const Args&... args) {
     return Error{format(fmt, args...)};
 }
+
+} // namespace tolvarin::base

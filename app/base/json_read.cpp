@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace tolvarin::base {
+
 const Json* jsonMember(const Json& object, std::string_view key) {
     if (!object.is_object())
         return nullptr;
@@ -70,3 +72,5 @@ Status JsonFields::integer(std::string_view key, std::int64_t& out) const {
     }
     return refuse(key, "un entier");
 }
+
+} // namespace tolvarin::base

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::base {
+
 using Json = nlohmann::ordered_json;
 
 // The last member of `object` whose key equals `key` ignoring ASCII case; null when none or not an object.
@@ -23,7 +25,7 @@ Json parseJson(std::string_view text);
 // "%s : JSON illisible" for text that is not one JSON value.
 Error unreadableJson(std::string_view what);
 
-
+class JsonFields {
 public:
     // The strict mode's error for `key` holding another type than `expected` ("une chaîne", "un booléen",
     // "un entier").
@@ -48,3 +50,5 @@ private:
 
 // The strict mode's usual message: "%s : le champ %s n'a pas le type attendu", naming the document.
 JsonFields::WrongType wrongTypeOf(std::string_view what);
+
+} // namespace tolvarin::base

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace tolvarin::base {
+
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     char buf[16];
@@ -50,3 +52,5 @@ std::string jsonString(std::string_view text) {
     out += '"';
     return out;
 }
+
+} // namespace tolvarin::base

@@ -4,4 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::base {
+
 std::string jsonString(std::string_view text);
+
+} // namespace tolvarin::base

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace tolvarin::base {
+
 namespace {
 bool isSeparator(char c, PathRules rules) {
     return c == '/' || (rules == PathRules::Windows && c == '\\');
@@ -50,7 +52,7 @@ std::string withSeparators(std::string text, PathRules rules) {
 } // namespace
 
 PathRules hostPathRules() {
-    return kPathSeparator == '\\' ? PathRules::Windows : PathRules::Posix;
+    return platform::kPathSeparator == '\\' ? PathRules::Windows : PathRules::Posix;
 }
 
 std::string cleanPath(std::string_view original, PathRules rules) {
@@ -131,3 +133,5 @@ std::string parentPath(std::string_view path, PathRules rules) {
         return volume; // a UNC share is its own parent
     return volume + dir;
 }
+
+} // namespace tolvarin::base

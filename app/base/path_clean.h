@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::base {
+
 enum class PathRules { Windows, Posix };
 
 // The rules of the system the program runs on.
@@ -21,3 +23,5 @@ std::string lastElement(std::string_view path, PathRules rules);
 
 // Everything but the last element, cleaned; "." when nothing remains.
 std::string parentPath(std::string_view path, PathRules rules);
+
+} // namespace tolvarin::base

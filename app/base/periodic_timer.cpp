@@ -1,5 +1,7 @@
 #include "base/periodic_timer.h"
 
+namespace tolvarin::base {
+
 PeriodicTimer::PeriodicTimer(Clock::TimePoint start, Clock::Duration period)
     : start_(start), period_(period), next_(start + period) {}
 
@@ -10,3 +12,5 @@ bool PeriodicTimer::take(Clock::TimePoint now) {
     next_ = start_ + (ticksSoFar + 1) * period_;
     return true;
 }
+
+} // namespace tolvarin::base

@@ -4,6 +4,8 @@
 // that came due while the task was busy is kept once; further ticks of the same busy spell are dropped.
 #include "base/clock.h"
 
+namespace tolvarin::base {
+
 class PeriodicTimer {
 public:
     PeriodicTimer(Clock::TimePoint start, Clock::Duration period);
@@ -20,3 +22,5 @@ private:
     Clock::Duration period_;
     Clock::TimePoint next_;
 };
+
+} // namespace tolvarin::base

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace tolvarin::base {
+
 namespace {
 bool isSpace(char32_t c) {
     switch (c) {
@@ -199,3 +201,5 @@ std::string lowerText(std::string_view utf8) {
     }
     return out;
 }
+
+} // namespace tolvarin::base

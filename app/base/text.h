@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::base {
+
 // The text without white space at both ends: ASCII spaces, tabs, line ends, vertical tab, form feed, and the
 // Unicode spaces (U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000). A
 // byte-order mark is not white space.
@@ -28,3 +30,5 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Extended Additional, Greek, Cyrillic, Armenian and the full-width Latin block become small letters;
 // everything else, invalid UTF-8 included, is kept byte for byte.
 std::string lowerText(std::string_view utf8);
+
+} // namespace tolvarin::base

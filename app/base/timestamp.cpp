@@ -2,7 +2,10 @@
 
 #include "platform/wall_clock.h"
 
+#include <optional>
 #include <cstdio>
+
+namespace tolvarin::base {
 
 std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
     y -= m <= 2;
@@ -146,3 +149,5 @@ std::optional<Timestamp> parseRfc3339(std::string_view text) {
     const std::int64_t local = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return Timestamp{local - offset, nanos, offset};
 }
+
+} // namespace tolvarin::base

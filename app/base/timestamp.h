@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::base {
+
 struct CivilTime {
     std::int64_t year;
     int month, day, hour, minute, second;
@@ -35,3 +37,5 @@ std::optional<Timestamp> parseRfc3339(std::string_view text);
 // Days since 1970-01-01 for a civil date, and back.
 std::int64_t daysFromCivil(std::int64_t year, int month, int day);
 void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);
+
+} // namespace tolvarin::base

@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+namespace tolvarin::base {
+
 std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(text[i]);
     std::size_t len = 0;
@@ -28,3 +30,5 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
         return 0;
     return len;
 }
+
+} // namespace tolvarin::base

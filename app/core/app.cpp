@@ -7,9 +7,11 @@
 
 #include <system_error>
 
+namespace tolvarin::core {
+
 std::string dataDir() {
     const std::string base = platform::appDataFolder();
-    return base.empty() ? std::string("Tolvarin") : joinPath(base, "Tolvarin");
+    return base.empty() ? std::string("Tolvarin") : platform::joinPath(base, "Tolvarin");
 }
 
 std::unique_ptr<App> newApp(const std::string& api) {
@@ -23,14 +25,15 @@ std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir)
     app->siteAddress = build::siteAddress;
     app->githubApi = build::githubApi;
     app->githubWeb = build::githubWeb;
+    app->http = platform::HttpClient::create();
 
     std::error_code ec;
-    fs::create_directories(u8path(dir), ec);
+    fs::create_directories(platform::u8path(dir), ec);
 
-    std::shared_ptr<platform::AppendFile> file = platform::AppendFile::open(joinPath(dir, "app.log"), 0644);
+    std::shared_ptr<platform::AppendFile> file = platform::AppendFile::open(platform::joinPath(dir, "app.log"), 0644);
     app->log = file ? Logger::toFile(std::move(file)) : Logger::toStderr();
 
-    if (auto bytes = platform::readFile(joinPath(dir, "state.json"), 64u << 20); bytes.ok())
+    if (auto bytes = platform::readFile(platform::joinPath(dir, "state.json"), 64u << 20); bytes.ok())
         app->state = decodeState(bytes.value());
     return app;
 }
@@ -38,8 +41,10 @@ std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir)
 void App::saveState() {
     std::lock_guard lock(stateMu);
     const std::string bytes = encodeState(state);
-    const std::string tmp = joinPath(dir, "state.json.tmp");
-    if (platform::writeFile(tmp, bytes, 0644))
+    const std::string tmp = platform::joinPath(dir, "state.json.tmp");
+    if (!platform::writeFile(tmp, bytes, 0644).ok())
         return;
-    (void)platform::renameReplace(tmp, joinPath(dir, "state.json"));
+    (void)platform::renameReplace(tmp, platform::joinPath(dir, "state.json"));
 }
+
+} // namespace tolvarin::core

@@ -3,10 +3,13 @@
 #include "base/format.h"
 #include "core/logger.h"
 #include "core/state.h"
+#include "platform/http.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
+
+namespace tolvarin::core {
 
 struct App {
     std::string api; // service base address, used unchanged
@@ -14,6 +17,8 @@ struct App {
     State state;     // guarded by stateMu; read a copy with readState()
     std::mutex mu;   // the application mutex: held for a whole sync or a forced Questie update
     std::unique_ptr<Logger> log;
+    // The one HTTP client of the process, with its 60-second limit per exchange; tests give theirs.
+    std::unique_ptr<platform::HttpClient> http;
 
     // Outside addresses, from the build settings; tests point them at a local stand-in.
     std::string siteAddress;
@@ -26,7 +31,7 @@ struct App {
     mutable std::mutex stateMu;
 
     template <class... Args> void logf(std::string_view fmt, const Args&... args) {
-        log->write(format(fmt, args...));
+        log->write(base::format(fmt, args...));
     }
 
     // Writes the state to state.json through state.json.tmp and a rename; failures are silent.
@@ -53,3 +58,5 @@ std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir)
 // APPDATA joined with Tolvarin; the relative path Tolvarin when APPDATA is empty. On systems without APPDATA
 // the XDG data home (or ~/.local/share) stands in for it.
 std::string dataDir();
+
+} // namespace tolvarin::core

@@ -1,21 +1,24 @@
 #include "core/download.h"
 
 #include "core/app.h"
-#include "sync/http_client.h"
 #include "core/sha.h"
 
+namespace tolvarin::core {
+
 Result<std::string> download(App& app, const std::string& path, const std::string& expected) {
-    auto sent = httpClient().send(platform::HttpRequest{"GET", app.api + path, {}, {}});
+    auto sent = app.http->send(platform::HttpRequest{"GET", app.api + path, {}, {}});
     if (!sent.ok())
         return sent.error();
     // The response closes the exchange when it goes out of scope, on every path below.
     std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
     if (response->status() != 200)
-        return errorf("%s : HTTP %d", path, response->status());
+        return base::errorf("%s : HTTP %d", path, response->status());
     auto body = platform::readBody(*response, kDownloadLimit);
     if (!body.ok())
         return body.error();
     if (sha(body.value()) != expected)
-        return errorf("%s : empreinte incorrecte, fichier ignoré", path);
+        return base::errorf("%s : empreinte incorrecte, fichier ignoré", path);
     return std::move(body.value());
 }
+
+} // namespace tolvarin::core

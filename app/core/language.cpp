@@ -2,6 +2,8 @@
 
 #include "platform/ui_languages.h"
 
+namespace tolvarin::core {
+
 bool uiFrench = false;
 
 bool isFrenchLanguageList(const std::vector<std::string>& names) {
@@ -17,3 +19,5 @@ bool isFrenchLanguageList(const std::vector<std::string>& names) {
 bool isFrench() {
     return isFrenchLanguageList(platform::preferredUiLanguages());
 }
+
+} // namespace tolvarin::core

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
-std::string logLine(const Timestamp& localTime, std::string_view message) {
-    const CivilTime c = localTime.civil();
+namespace tolvarin::core {
+
+std::string logLine(const base::Timestamp& localTime, std::string_view message) {
+    const base::CivilTime c = localTime.civil();
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%04lld/%02d/%02d %02d:%02d:%02d ", static_cast<long long>(c.year),
                   c.month, c.day, c.hour, c.minute, c.second);
@@ -18,7 +20,7 @@ std::string logLine(const Timestamp& localTime, std::string_view message) {
 }
 
 void Logger::write(std::string_view message) {
-    const std::string line = logLine(nowLocal(), message);
+    const std::string line = logLine(base::nowLocal(), message);
     std::lock_guard lock(mu_);
     sink_(line);
 }
@@ -34,3 +36,5 @@ std::unique_ptr<Logger> Logger::toStdout() {
 std::unique_ptr<Logger> Logger::toStderr() {
     return std::make_unique<Logger>([](std::string_view line) { platform::writeStderr(line); });
 }
+
+} // namespace tolvarin::core

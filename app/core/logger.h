@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace tolvarin::platform {
 class AppendFile;
 }
 
+namespace tolvarin::core {
+
 // The log line for a message at a given local time; a line feed is added unless the message has one.
-std::string logLine(const Timestamp& localTime, std::string_view message);
+std::string logLine(const base::Timestamp& localTime, std::string_view message);
 
 class Logger {
 public:
@@ -31,3 +33,5 @@ private:
     std::mutex mu_;
     Sink sink_;
 };
+
+} // namespace tolvarin::core

@@ -3,4 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::core {
+
 std::string sha(std::string_view bytes);
+
+} // namespace tolvarin::core

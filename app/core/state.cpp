@@ -3,6 +3,8 @@
 #include "base/json_read.h"
 #include "base/json_text.h"
 
+namespace tolvarin::core {
+
 namespace {
 void member(std::string& out, const char* key, const std::string& valueText, bool last = false) {
     out += " \"";
@@ -12,9 +14,9 @@ void member(std::string& out, const char* key, const std::string& valueText, boo
     out += last ? "\n" : ",\n";
 }
 
-void readTime(const Json& object, const char* key, Timestamp& field) {
-    if (const Json* v = jsonMember(object, key); v && v->is_string())
-        if (auto t = parseRfc3339(v->get_ref<const std::string&>()))
+void readTime(const base::Json& object, const char* key, base::Timestamp& field) {
+    if (const base::Json* v = base::jsonMember(object, key); v && v->is_string())
+        if (auto t = base::parseRfc3339(v->get_ref<const std::string&>()))
             field = *t;
 }
 } // namespace
@@ -22,7 +24,7 @@ void readTime(const Json& object, const char* key, Timestamp& field) {
 std::string encodeState(const State& s) {
     std::string out = "{\n";
     if (!s.WowDir.empty())
-        member(out, "wowDir", jsonString(s.WowDir));
+        member(out, "wowDir", base::jsonString(s.WowDir));
     std::string uploaded;
     if (s.Uploaded.empty()) {
         uploaded = "{}";
@@ -30,40 +32,40 @@ std::string encodeState(const State& s) {
         uploaded = "{\n";
         std::size_t i = 0;
         for (const auto& [key, value] : s.Uploaded) {
-            uploaded += "  " + jsonString(key) + ": " + (value ? "true" : "false");
+            uploaded += "  " + base::jsonString(key) + ": " + (value ? "true" : "false");
             uploaded += ++i < s.Uploaded.size() ? ",\n" : "\n";
         }
         uploaded += " }";
     }
     member(out, "uploaded", uploaded);
-    member(out, "lastUpload", jsonString(rfc3339(s.LastUpload)));
-    member(out, "dataDate", jsonString(s.DataDate));
+    member(out, "lastUpload", base::jsonString(base::rfc3339(s.LastUpload)));
+    member(out, "dataDate", base::jsonString(s.DataDate));
     if (s.ShortcutsDone)
         member(out, "shortcutsDone", "true");
     if (!s.InstalledVersion.empty())
-        member(out, "installedVersion", jsonString(s.InstalledVersion));
+        member(out, "installedVersion", base::jsonString(s.InstalledVersion));
     if (s.WelcomePending)
         member(out, "welcomePending", "true");
     if (!s.AddonVersion.empty())
-        member(out, "addonVersion", jsonString(s.AddonVersion));
+        member(out, "addonVersion", base::jsonString(s.AddonVersion));
     if (s.QuestieMissing)
         member(out, "questieMissing", "true");
     const bool hasLatest = !s.QuestieLatest.empty();
-    member(out, "questieChecked", jsonString(rfc3339(s.QuestieChecked)), !hasLatest);
+    member(out, "questieChecked", base::jsonString(base::rfc3339(s.QuestieChecked)), !hasLatest);
     if (hasLatest)
-        member(out, "questieLatest", jsonString(s.QuestieLatest), true);
+        member(out, "questieLatest", base::jsonString(s.QuestieLatest), true);
     out += "}";
     return out;
 }
 
 State decodeState(std::string_view bytes) {
     State s;
-    const Json doc = parseJson(bytes);
+    const base::Json doc = base::parseJson(bytes);
     if (!doc.is_object())
         return s;
-    const JsonFields fields(doc); // lenient: a member of another type keeps its zero value
+    const base::JsonFields fields(doc); // lenient: a member of another type keeps its zero value
     (void)fields.text("wowDir", s.WowDir);
-    if (const Json* up = jsonMember(doc, "uploaded"); up && up->is_object()) {
+    if (const base::Json* up = base::jsonMember(doc, "uploaded"); up && up->is_object()) {
         for (auto it = up->begin(); it != up->end(); ++it)
             if (it.value().is_boolean())
                 s.Uploaded[it.key()] = it.value().get<bool>();
@@ -79,3 +81,5 @@ State decodeState(std::string_view bytes) {
     (void)fields.text("questieLatest", s.QuestieLatest);
     return s;
 }
+
+} // namespace tolvarin::core

@@ -6,17 +6,19 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::core {
+
 struct State {
     std::string WowDir;
     std::map<std::string, bool> Uploaded; // digest -> true; never absent
-    Timestamp LastUpload;
+    base::Timestamp LastUpload;
     std::string DataDate;
     bool ShortcutsDone = false;
     std::string InstalledVersion;
     bool WelcomePending = false;
     std::string AddonVersion;
     bool QuestieMissing = false;
-    Timestamp QuestieChecked;
+    base::Timestamp QuestieChecked;
     std::string QuestieLatest;
 
     friend bool operator==(const State&, const State&) = default;
@@ -28,3 +30,5 @@ std::string encodeState(const State& state);
 // Reads any JSON object: keys matched without regard to letter case, unknown members ignored, a member of
 // the wrong type keeps its zero value. Text that is not a JSON object gives the zero state.
 State decodeState(std::string_view bytes);
+
+} // namespace tolvarin::core

@@ -3,17 +3,21 @@
 #include "base/format.h"
 #include "base/json_read.h"
 
+namespace tolvarin::install {
+
 Result<AddonInfo> decodeAddonInfo(std::string_view bytes) {
     constexpr std::string_view what = "addon.json";
-    const Json json = parseJson(bytes);
+    const base::Json json = base::parseJson(bytes);
     if (json.is_discarded())
-        return unreadableJson(what);
+        return base::unreadableJson(what);
     if (!json.is_object() && !json.is_null())
-        return errorf("%s : un objet JSON est attendu", what);
+        return base::errorf("%s : un objet JSON est attendu", what);
     AddonInfo info;
-    const JsonFields fields(json, wrongTypeOf(what));
+    const base::JsonFields fields(json, base::wrongTypeOf(what));
     TOLVARIN_TRY(fields.text("version", info.Version));
     TOLVARIN_TRY(fields.text("sha256", info.Sha256));
     TOLVARIN_TRY(fields.integer("size", info.Size));
     return info;
 }
+
+} // namespace tolvarin::install

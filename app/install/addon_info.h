@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::install {
+
 struct AddonInfo {
     std::string Version;   // "version"
     std::string Sha256;    // "sha256": the archive's digest, 64 lower-case hex digits
@@ -14,3 +16,5 @@ struct AddonInfo {
 
 // Reads the record from addon.json's bytes; other keys are ignored.
 Result<AddonInfo> decodeAddonInfo(std::string_view bytes);
+
+} // namespace tolvarin::install

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace tolvarin::install {
+
 namespace {
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -37,10 +39,10 @@ bool isDeviceName(std::string_view element) {
 
 std::string joinClean(std::string_view base, std::string_view name) {
     std::string joined(base);
-    joined += kPathSeparator;
+    joined += platform::kPathSeparator;
     for (char c : name)
-        joined += isSeparator(c) ? kPathSeparator : c;
-    return cleanPath(joined, hostPathRules());
+        joined += isSeparator(c) ? platform::kPathSeparator : c;
+    return base::cleanPath(joined, base::hostPathRules());
 }
 
 bool windowsWritesAsNamed(std::string_view name) {
@@ -64,3 +66,5 @@ bool windowsWritesAsNamed(std::string_view name) {
     }
     return true;
 }
+
+} // namespace tolvarin::install

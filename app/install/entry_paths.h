@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::install {
+
 // `base` joined with `name`, whose elements may be separated by '\' or '/', then cleaned lexically by the
 // host's rules: repeated separators collapse, "." elements go, each ".." removes the element before it.
 std::string joinClean(std::string_view base, std::string_view name);
@@ -13,3 +15,5 @@ std::string joinClean(std::string_view base, std::string_view name);
 // element that Windows trims (ending in a dot or a space; "." and ".." are path steps, not names), or a
 // reserved device name as any element (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension, any case).
 bool windowsWritesAsNamed(std::string_view name);
+
+} // namespace tolvarin::install

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+namespace tolvarin::install {
+
 namespace {
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
@@ -21,7 +23,7 @@ struct StagingGuard {
 };
 
 std::string parentOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of(kPathSeparator);
+    const std::size_t cut = path.find_last_of(platform::kPathSeparator);
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
@@ -34,7 +36,7 @@ struct Plan {
 
 Plan planSteps(const ZipArchive& archive, const std::string& staging, const std::set<std::string>& wanted) {
     Plan plan;
-    const std::string inside = staging + kPathSeparator;
+    const std::string inside = staging + platform::kPathSeparator;
     for (const ZipEntry& entry : archive.entries()) {
         std::string normalised = entry.name;
         for (char& c : normalised)
@@ -44,7 +46,7 @@ Plan planSteps(const ZipArchive& archive, const std::string& staging, const std:
             continue; // neither opened nor checked
         std::string target = joinClean(staging, normalised);
         if (!target.starts_with(inside) || !windowsWritesAsNamed(normalised)) {
-            plan.refusal = Error{format("chemin refusé dans le zip : %s", entry.name)};
+            plan.refusal = Error{base::format("chemin refusé dans le zip : %s", entry.name)};
             break;
         }
         plan.steps.push_back(UnpackStep{&entry, std::move(target)});
@@ -55,14 +57,14 @@ Plan planSteps(const ZipArchive& archive, const std::string& staging, const std:
 Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector<char>& buffer) {
     if (step.entry->isDirectory) {
         (void)platform::makeDirs(step.target, 0755);
-        return std::nullopt;
+        return {};
     }
     (void)platform::makeDirs(parentOf(step.target), 0755);
     auto reader = archive.openEntry(*step.entry);
-    if (!reader)
+    if (!reader.ok())
         return reader.error();
     auto file = platform::FileWriter::create(step.target, platform::CreateMode::Truncate, 0666);
-    if (!file)
+    if (!file.ok())
         return file.error();
     Status copyFailure;
     std::uint64_t written = 0;
@@ -70,13 +72,13 @@ Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), kMaxEntryBytes - written));
         auto got = reader.value()->read(buffer.data(), want);
-        if (!got) {
+        if (!got.ok()) {
             copyFailure = got.error();
             break;
         }
         if (*got == 0)
             break;
-        if (auto failed = file.value()->write(std::string_view(buffer.data(), *got))) {
+        if (auto failed = file.value()->write(std::string_view(buffer.data(), *got)); !failed.ok()) {
             copyFailure = failed;
             break;
         }
@@ -88,15 +90,15 @@ Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector
 
 bool hasTocAtTop(const std::string& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(u8path(folder), ec), end; !ec && it != end; it.increment(ec))
-        if (pathText(it->path().filename()).ends_with(".toc"))
+    for (fs::directory_iterator it(platform::u8path(folder), ec), end; !ec && it != end; it.increment(ec))
+        if (platform::pathText(it->path().filename()).ends_with(".toc"))
             return true;
     return false;
 }
 
 bool exists(const std::string& path) {
     std::error_code ec;
-    return fs::status(u8path(path), ec).type() != fs::file_type::not_found && !ec;
+    return fs::status(platform::u8path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
 // Old copies are removed on other threads while the next folder swaps; all removals end before the call
@@ -137,14 +139,14 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
     removals.settle(backup);
     (void)platform::removeTree(backup); // left by an interrupted run
     if (exists(current))
-        if (auto failed = platform::renameReplace(current, backup))
+        if (auto failed = platform::renameReplace(current, backup); !failed.ok())
             return failed;
-    if (auto failed = platform::renameReplace(staged, current)) {
+    if (auto failed = platform::renameReplace(staged, current); !failed.ok()) {
         (void)platform::renameReplace(backup, current);
         return failed;
     }
     removals.remove(backup);
-    return std::nullopt;
+    return {};
 }
 } // namespace
 
@@ -159,17 +161,19 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
     auto unpack = [&](const UnpackStep& step, std::vector<char>& buffer) {
         return writeEntry(archive, step, buffer);
     };
-    if (auto failed = runUnpackSteps(plan.steps, staging.size() + 1, unpack, kCopyChunk))
+    if (auto failed = runUnpackSteps(plan.steps, staging.size() + 1, unpack, kCopyChunk); !failed.ok())
         return failed;
-    if (plan.refusal)
+    if (!plan.refusal.ok())
         return plan.refusal;
 
     for (const std::string& name : names)
         if (!hasTocAtTop(joinClean(staging, name)))
-            return Error{format("zip sans %s/*.toc", name)};
+            return Error{base::format("zip sans %s/*.toc", name)};
     BackupRemovals removals;
     for (const std::string& name : names)
-        if (auto failed = swapIn(destination, staging, name, removals))
+        if (auto failed = swapIn(destination, staging, name, removals); !failed.ok())
             return failed;
-    return std::nullopt;
+    return {};
 }
+
+} // namespace tolvarin::install

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::install {
+
 // At most this many bytes of one entry are written; the rest of it is dropped without an error.
 inline constexpr std::uint64_t kMaxEntryBytes = 209715200;
 
 // `names` are the wanted top-level folders, matched exactly (letter case included), swapped in list order.
 Status extractFolders(const ZipArchive& archive, const std::string& destination,
                       const std::vector<std::string>& names);
+
+} // namespace tolvarin::install

@@ -10,29 +10,30 @@
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "core/download.h"
-#include "sync/http_client.h"
 #include "wow/dev_link.h"
 
 #include <optional>
+
+namespace tolvarin::install {
 
 namespace {
 constexpr std::uint64_t kAddonInfoLimit = 65536;
 
 // The published record; success with no value when nothing is published (404).
-Result<std::optional<AddonInfo>> publishedAddon(App& app) {
-    auto sent = httpClient().send(platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}});
-    if (!sent)
+Result<std::optional<AddonInfo>> publishedAddon(core::App& app) {
+    auto sent = app.http->send(platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}});
+    if (!sent.ok())
         return sent.error();
     const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
     if (response->status() == 404)
         return std::optional<AddonInfo>();
     if (response->status() != 200)
-        return errorf("addon.json : HTTP %d", response->status());
+        return base::errorf("addon.json : HTTP %d", response->status());
     auto body = platform::readBody(*response, kAddonInfoLimit);
-    if (!body)
+    if (!body.ok())
         return body.error();
     auto info = decodeAddonInfo(body.value());
-    if (!info)
+    if (!info.ok())
         return info.error();
     return std::optional<AddonInfo>(std::move(info.value()));
 }
@@ -42,36 +43,38 @@ bool needsInstall(const std::string& installed, const std::string& published) {
 }
 } // namespace
 
-Status installAddon(App& app) {
+Status installAddon(core::App& app) {
     auto published = publishedAddon(app);
-    if (!published)
+    if (!published.ok())
         return published.error();
     if (!published.value())
-        return std::nullopt;
+        return {};
     const AddonInfo& info = *published.value();
 
     std::optional<std::string> archive; // fetched at the first client that needs it
-    for (const std::string& client : foreverClients(app.readState().WowDir)) {
-        const std::string addons = joinPath(client, "Interface", "AddOns");
-        const std::string folder = joinPath(addons, "Tolvarin");
-        if (isDevLink(folder) || !needsInstall(tocVersion(folder), info.Version))
+    for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
+        const std::string addons = platform::joinPath(client, "Interface", "AddOns");
+        const std::string folder = platform::joinPath(addons, "Tolvarin");
+        if (wow::isDevLink(folder) || !needsInstall(wow::tocVersion(folder), info.Version))
             continue;
         if (!archive) {
-            auto fetched = download(app, "/v1/data/Tolvarin.zip", info.Sha256);
-            if (!fetched)
+            auto fetched = core::download(app, "/v1/data/Tolvarin.zip", info.Sha256);
+            if (!fetched.ok())
                 return fetched.error();
             archive = std::move(fetched.value());
         }
         auto zip = ZipArchive::openMemory(*archive);
-        Status failed = zip ? extractFolders(*zip.value(), addons, {"Tolvarin"}) : Status(zip.error());
-        if (failed) {
-            app.logf("installation impossible dans %s : %v", client, *failed);
+        Status failed = zip.ok() ? extractFolders(*zip.value(), addons, {"Tolvarin"}) : Status(zip.error());
+        if (!failed.ok()) {
+            app.logf("installation impossible dans %s : %v", client, failed.error());
             continue;
         }
-        (void)platform::writeFile(joinPath(folder, ".installed-by-tolvarin-app"), info.Version, 0644);
+        (void)platform::writeFile(platform::joinPath(folder, ".installed-by-tolvarin-app"), info.Version, 0644);
         app.logf("Tolvarin %s installé dans %s", info.Version, client);
-        app.editState([&](State& s) { s.AddonVersion = info.Version; });
+        app.editState([&](core::State& s) { s.AddonVersion = info.Version; });
     }
     app.saveState();
-    return std::nullopt;
+    return {};
 }
+
+} // namespace tolvarin::install

@@ -3,8 +3,14 @@
 // version the service publishes.
 #include "platform/error.h"
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::install {
 
 // Fails only when addon.json or the archive cannot be had; a client whose install fails is logged and the
 // next one is tried. The archive is downloaded at most once per call, when the first client needs it.
-Status installAddon(App& app);
+Status installAddon(core::App& app);
+
+} // namespace tolvarin::install

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+namespace tolvarin::install {
+
 namespace {
 constexpr std::size_t kParallelFrom = 32; // below this, threads cost more than they save
 constexpr unsigned kMaxThreads = 4;
@@ -25,9 +27,9 @@ std::string foldedKey(std::string_view path) {
 Status runSerial(const std::vector<UnpackStep>& steps, const UnpackFunction& unpack, std::size_t bufferSize) {
     std::vector<char> buffer(bufferSize);
     for (const UnpackStep& step : steps)
-        if (auto failed = unpack(step, buffer))
+        if (auto failed = unpack(step, buffer); !failed.ok())
             return failed;
-    return std::nullopt;
+    return {};
 }
 } // namespace
 
@@ -40,8 +42,8 @@ bool stepsIndependent(const std::vector<UnpackStep>& steps, std::size_t rootLeng
             if (c >= 0x80 || c == '~')
                 return false;
         const std::string key = foldedKey(relative);
-        for (std::size_t cut = key.find(kPathSeparator); cut != std::string::npos;
-             cut = key.find(kPathSeparator, cut + 1))
+        for (std::size_t cut = key.find(platform::kPathSeparator); cut != std::string::npos;
+             cut = key.find(platform::kPathSeparator, cut + 1))
             folders.insert(key.substr(0, cut));
         if (step.entry->isDirectory)
             folders.insert(key);
@@ -69,7 +71,7 @@ Status runUnpackSteps(const std::vector<UnpackStep>& steps, std::size_t rootLeng
     auto work = [&] {
         std::vector<char> buffer(bufferSize);
         for (std::size_t i = next++; i < steps.size() && i < firstFailed.load(); i = next++) {
-            if (auto failed = unpack(steps[i], buffer)) {
+            if (auto failed = unpack(steps[i], buffer); !failed.ok()) {
                 std::lock_guard lock(failuresMu);
                 failures[i] = std::move(failed);
                 if (i < firstFailed.load())
@@ -91,3 +93,5 @@ Status runUnpackSteps(const std::vector<UnpackStep>& steps, std::size_t rootLeng
     const std::size_t failedAt = firstFailed.load();
     return failedAt == kNone ? Status{} : failures[failedAt];
 }
+
+} // namespace tolvarin::install

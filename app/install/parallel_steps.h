@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::install {
+
 struct UnpackStep {
     const ZipEntry* entry;
     std::string target; // full path inside staging
@@ -24,3 +26,5 @@ Status runUnpackSteps(const std::vector<UnpackStep>& steps, std::size_t rootLeng
 // case ignored, as Windows does), no file target is a folder that another target needs, and no name could
 // alias another (non-ASCII letters, whose case rules are the file system's, and "~" short names).
 bool stepsIndependent(const std::vector<UnpackStep>& steps, std::size_t rootLength);
+
+} // namespace tolvarin::install

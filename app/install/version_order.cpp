@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace tolvarin::install {
+
 namespace {
 std::vector<std::int64_t> partValues(std::string_view version) {
     if (version.starts_with('v'))
@@ -21,8 +23,8 @@ std::vector<std::int64_t> partValues(std::string_view version) {
 } // namespace
 
 std::int64_t versionPartValue(std::string_view part) {
-    const DecimalText number = readDecimal(part);
-    return number.kind == DecimalText::Kind::NotANumber ? 0 : number.value;
+    const base::DecimalText number = base::readDecimal(part);
+    return number.kind == base::DecimalText::Kind::NotANumber ? 0 : number.value;
 }
 
 bool newer(std::string_view a, std::string_view b) {
@@ -36,3 +38,5 @@ bool newer(std::string_view a, std::string_view b) {
     }
     return false;
 }
+
+} // namespace tolvarin::install

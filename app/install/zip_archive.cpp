@@ -3,13 +3,16 @@
 #include "install/zip_format.h"
 #include "base/format.h"
 
+#include <optional>
 #include <algorithm>
+
+namespace tolvarin::install {
 
 using namespace zipformat;
 
 namespace {
 Error unreadable(std::string_view why) {
-    return Error{format("zip illisible : %s", why)};
+    return Error{base::format("zip illisible : %s", why)};
 }
 
 struct Directory {
@@ -28,8 +31,8 @@ Result<std::uint64_t> findEnd(ZipSource& source, std::string& record) {
     const std::size_t tailSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
     std::string tail(tailSize, '\0');
-    if (auto failed = source.readAt(size - tailSize, tail.data(), tailSize))
-        return *failed;
+    if (auto failed = source.readAt(size - tailSize, tail.data(), tailSize); !failed.ok())
+        return failed.error();
     std::optional<std::size_t> fitting;
     for (std::size_t i = tailSize - kEndSize + 1; i-- > 0;) {
         if (le32(tail.data() + i) != kEndSignature)
@@ -51,7 +54,7 @@ Result<std::uint64_t> findEnd(ZipSource& source, std::string& record) {
 Result<Directory> readDirectoryLocation(ZipSource& source) {
     std::string end;
     auto endOffset = findEnd(source, end);
-    if (!endOffset)
+    if (!endOffset.ok())
         return endOffset.error();
     Directory dir;
     dir.entries = le16(end.data() + 10);
@@ -61,15 +64,15 @@ Result<Directory> readDirectoryLocation(ZipSource& source) {
     // A ZIP64 locator right before the record points at the ZIP64 end record, whose fields replace these.
     if (*endOffset >= kZip64LocatorSize) {
         char locator[kZip64LocatorSize];
-        if (auto failed = source.readAt(*endOffset - kZip64LocatorSize, locator, sizeof locator))
-            return *failed;
+        if (auto failed = source.readAt(*endOffset - kZip64LocatorSize, locator, sizeof locator); !failed.ok())
+            return failed.error();
         if (le32(locator) == kZip64LocatorSignature) {
             const std::uint64_t recordOffset = le64(locator + 8);
             if (recordOffset > source.size() || source.size() - recordOffset < kZip64EndSize)
                 return unreadable("fin ZIP64 hors du fichier");
             char record[kZip64EndSize];
-            if (auto failed = source.readAt(recordOffset, record, sizeof record))
-                return *failed;
+            if (auto failed = source.readAt(recordOffset, record, sizeof record); !failed.ok())
+                return failed.error();
             if (le32(record) != kZip64EndSignature)
                 return unreadable("fin ZIP64 abîmée");
             dir.entries = le64(record + 32);
@@ -91,7 +94,7 @@ Status applyZip64Extra(std::string_view extra, ZipEntry& entry) {
     const bool needCompressed = entry.compressedSize == 0xFFFFFFFFu;
     const bool needOffset = entry.localHeaderOffset == 0xFFFFFFFFu;
     if (!needSize && !needCompressed && !needOffset)
-        return std::nullopt;
+        return {};
     while (extra.size() >= 4) {
         const std::uint16_t id = le16(extra.data());
         const std::size_t length = le16(extra.data() + 2);
@@ -113,13 +116,13 @@ Status applyZip64Extra(std::string_view extra, ZipEntry& entry) {
         };
         if (!take(needSize, entry.size) || !take(needCompressed, entry.compressedSize) ||
             !take(needOffset, entry.localHeaderOffset))
-            return unreadable(format("champ ZIP64 trop court pour %s", entry.name));
-        return std::nullopt;
+            return unreadable(base::format("champ ZIP64 trop court pour %s", entry.name));
+        return {};
     }
     // An uncompressed size of exactly 4 GiB - 1 without ZIP64 is possible; the other two are not.
     if (needCompressed || needOffset)
-        return unreadable(format("champ ZIP64 manquant pour %s", entry.name));
-    return std::nullopt;
+        return unreadable(base::format("champ ZIP64 manquant pour %s", entry.name));
+    return {};
 }
 
 // The folder mark of the attributes, read the way the creating system wrote them.
@@ -147,8 +150,8 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         char header[kCentralHeaderSize];
         if (end - at < kCentralHeaderSize)
             return unreadable("répertoire central tronqué");
-        if (auto failed = source.readAt(at, header, sizeof header))
-            return *failed;
+        if (auto failed = source.readAt(at, header, sizeof header); !failed.ok())
+            return failed.error();
         if (le32(header) != kCentralHeaderSignature)
             return unreadable("en-tête central abîmé");
         const std::size_t nameSize = le16(header + 28);
@@ -158,8 +161,8 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         if (end - at < recordSize)
             return unreadable("répertoire central tronqué");
         variable.resize(nameSize + extraSize);
-        if (auto failed = source.readAt(at + kCentralHeaderSize, variable.data(), variable.size()))
-            return *failed;
+        if (auto failed = source.readAt(at + kCentralHeaderSize, variable.data(), variable.size()); !failed.ok())
+            return failed.error();
 
         ZipEntry entry;
         entry.name = variable.substr(0, nameSize);
@@ -169,8 +172,8 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         entry.compressedSize = le32(header + 20);
         entry.size = le32(header + 24);
         entry.localHeaderOffset = le32(header + 42);
-        if (auto failed = applyZip64Extra(std::string_view(variable).substr(nameSize), entry))
-            return *failed;
+        if (auto failed = applyZip64Extra(std::string_view(variable).substr(nameSize), entry); !failed.ok())
+            return failed.error();
         entry.isDirectory = markedAsFolder(le16(header + 4), le32(header + 38)) ||
                             (!entry.name.empty() && entry.name.back() == '/');
         entries.push_back(std::move(entry));
@@ -182,10 +185,10 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::open(std::unique_ptr<ZipSource> source) {
     auto dir = readDirectoryLocation(*source);
-    if (!dir)
+    if (!dir.ok())
         return dir.error();
     auto entries = readDirectory(*source, *dir);
-    if (!entries)
+    if (!entries.ok())
         return entries.error();
     return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(source), std::move(entries.value())));
 }
@@ -196,7 +199,9 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::openMemory(std::string_view byte
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::openFile(const std::string& path) {
     auto source = fileZipSource(path);
-    if (!source)
+    if (!source.ok())
         return source.error();
     return open(std::move(source.value()));
 }
+
+} // namespace tolvarin::install

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvarin::install {
+
 struct ZipEntry {
     std::string name;         // as stored, with '/' separators
     bool isDirectory = false; // marked as a folder by its attributes, or its name ends in '/'
@@ -52,3 +54,5 @@ private:
     std::unique_ptr<ZipSource> source_;
     std::vector<ZipEntry> entries_;
 };
+
+} // namespace tolvarin::install

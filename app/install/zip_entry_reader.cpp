@@ -6,10 +6,13 @@
 #include "install/zip_format.h"
 #include "base/format.h"
 
+#include <optional>
 #include <zlib.h>
 
 #include <algorithm>
 #include <vector>
+
+namespace tolvarin::install {
 
 using namespace zipformat;
 
@@ -29,13 +32,13 @@ public:
 
     Status start() {
         if (entry_.method != kMethodDeflated)
-            return std::nullopt;
+            return {};
         input_.resize(kInputChunk);
         z_ = z_stream{};
         if (inflateInit2(&z_, -MAX_WBITS) != Z_OK)
-            return Error{format("décompression impossible dans le zip : %s", entry_.name)};
+            return Error{base::format("décompression impossible dans le zip : %s", entry_.name)};
         inflating_ = true;
-        return std::nullopt;
+        return {};
     }
 
     Result<std::size_t> read(char* buffer, std::size_t length) override {
@@ -48,15 +51,15 @@ public:
             const std::size_t want = static_cast<std::size_t>(
                 std::min<std::uint64_t>({length, entry_.size - produced_, kMaxChunk}));
             auto got = entry_.method == kMethodStored ? readStored(buffer, want) : inflateInto(buffer, want);
-            if (!got)
+            if (!got.ok())
                 return fail(got.error());
             produced = *got;
             crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(produced));
             produced_ += produced;
         }
         if (produced_ == entry_.size || ended_) {
-            if (auto failed = finish())
-                return fail(*failed);
+            if (auto failed = finish(); !failed.ok())
+                return fail(failed.error());
             done_ = true;
         }
         return produced;
@@ -69,20 +72,20 @@ private:
     }
 
     Result<std::size_t> readStored(char* buffer, std::size_t want) {
-        if (auto failed = source_.readAt(dataOffset_ + produced_, buffer, want))
-            return *failed;
+        if (auto failed = source_.readAt(dataOffset_ + produced_, buffer, want); !failed.ok())
+            return failed.error();
         return want;
     }
 
     Status refill() {
         const std::size_t take = static_cast<std::size_t>(
             std::min<std::uint64_t>(input_.size(), entry_.compressedSize - consumed_));
-        if (auto failed = source_.readAt(dataOffset_ + consumed_, input_.data(), take))
+        if (auto failed = source_.readAt(dataOffset_ + consumed_, input_.data(), take); !failed.ok())
             return failed;
         consumed_ += take;
         z_.next_in = reinterpret_cast<Bytef*>(input_.data());
         z_.avail_in = static_cast<uInt>(take);
-        return std::nullopt;
+        return {};
     }
 
     // Inflates until `want` bytes are out or the stream ends.
@@ -91,17 +94,17 @@ private:
         z_.avail_out = static_cast<uInt>(want);
         while (z_.avail_out > 0 && !ended_) {
             if (z_.avail_in == 0 && consumed_ < entry_.compressedSize)
-                if (auto failed = refill())
-                    return *failed;
+                if (auto failed = refill(); !failed.ok())
+                    return failed.error();
             const uInt inBefore = z_.avail_in, outBefore = z_.avail_out;
             const int rc = inflate(&z_, Z_NO_FLUSH);
             const bool stuck = z_.avail_in == inBefore && z_.avail_out == outBefore && z_.avail_in > 0;
             if (rc == Z_STREAM_END)
                 ended_ = true;
             else if ((rc != Z_OK && rc != Z_BUF_ERROR) || stuck)
-                return Error{format("données compressées abîmées dans le zip : %s", entry_.name)};
+                return Error{base::format("données compressées abîmées dans le zip : %s", entry_.name)};
             else if (z_.avail_out > 0 && z_.avail_in == 0 && consumed_ == entry_.compressedSize)
-                return Error{format("entrée tronquée dans le zip : %s", entry_.name)};
+                return Error{base::format("entrée tronquée dans le zip : %s", entry_.name)};
         }
         return want - z_.avail_out;
     }
@@ -112,18 +115,18 @@ private:
         if (entry_.method == kMethodDeflated && !ended_) {
             char spare[64];
             auto more = inflateInto(spare, sizeof spare);
-            if (!more)
+            if (!more.ok())
                 return more.error();
             if (*more > 0 || !ended_)
-                return Error{format("longueur incorrecte dans le zip : %s", entry_.name)};
+                return Error{base::format("longueur incorrecte dans le zip : %s", entry_.name)};
         }
         if (produced_ != entry_.size)
-            return Error{format("longueur incorrecte dans le zip : %s", entry_.name)};
+            return Error{base::format("longueur incorrecte dans le zip : %s", entry_.name)};
         if (crc_ != entry_.crc32)
-            return Error{format("CRC-32 incorrect dans le zip : %s", entry_.name)};
+            return Error{base::format("CRC-32 incorrect dans le zip : %s", entry_.name)};
         if (entry_.flags & kFlagDataDescriptor)
             return checkDescriptor();
-        return std::nullopt;
+        return {};
     }
 
     // The descriptor after the data repeats the CRC-32 (its signature is optional; its sizes are 4 or 8 bytes
@@ -133,13 +136,13 @@ private:
         char descriptor[8] = {};
         const std::size_t available =
             static_cast<std::size_t>(std::min<std::uint64_t>(sizeof descriptor, source_.size() - at));
-        if (auto failed = source_.readAt(at, descriptor, available))
+        if (auto failed = source_.readAt(at, descriptor, available); !failed.ok())
             return failed;
         const bool signed_ = available >= 4 && le32(descriptor) == kDataDescriptorSignature;
         const std::size_t crcAt = signed_ ? 4 : 0;
         if (available < crcAt + 4 || le32(descriptor + crcAt) != entry_.crc32)
-            return Error{format("descripteur de données incorrect dans le zip : %s", entry_.name)};
-        return std::nullopt;
+            return Error{base::format("descripteur de données incorrect dans le zip : %s", entry_.name)};
+        return {};
     }
 
     ZipSource& source_;
@@ -159,28 +162,30 @@ private:
 
 Result<std::unique_ptr<ZipEntryReader>> ZipArchive::openEntry(const ZipEntry& entry) const {
     if (entry.flags & kFlagEncrypted)
-        return Error{format("entrée chiffrée dans le zip : %s", entry.name)};
+        return Error{base::format("entrée chiffrée dans le zip : %s", entry.name)};
     if (entry.method != kMethodStored && entry.method != kMethodDeflated)
-        return Error{format("méthode de compression %d non prise en charge dans le zip : %s", entry.method,
+        return Error{base::format("méthode de compression %d non prise en charge dans le zip : %s", entry.method,
                             entry.name)};
     if (entry.method == kMethodStored && entry.compressedSize != entry.size)
-        return Error{format("tailles incohérentes dans le zip : %s", entry.name)};
+        return Error{base::format("tailles incohérentes dans le zip : %s", entry.name)};
 
     const std::uint64_t size = source_->size();
     char header[kLocalHeaderSize];
     if (entry.localHeaderOffset > size || size - entry.localHeaderOffset < kLocalHeaderSize)
-        return Error{format("en-tête local hors du zip : %s", entry.name)};
-    if (auto failed = source_->readAt(entry.localHeaderOffset, header, sizeof header))
-        return *failed;
+        return Error{base::format("en-tête local hors du zip : %s", entry.name)};
+    if (auto failed = source_->readAt(entry.localHeaderOffset, header, sizeof header); !failed.ok())
+        return failed.error();
     if (le32(header) != kLocalHeaderSignature)
-        return Error{format("en-tête local abîmé dans le zip : %s", entry.name)};
+        return Error{base::format("en-tête local abîmé dans le zip : %s", entry.name)};
     const std::uint64_t dataOffset =
         entry.localHeaderOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
     if (dataOffset > size || size - dataOffset < entry.compressedSize)
-        return Error{format("données hors du zip : %s", entry.name)};
+        return Error{base::format("données hors du zip : %s", entry.name)};
 
     auto reader = std::make_unique<EntryReader>(*source_, entry, dataOffset);
-    if (auto failed = reader->start())
-        return *failed;
+    if (auto failed = reader->start(); !failed.ok())
+        return failed.error();
     return std::unique_ptr<ZipEntryReader>(std::move(reader));
 }
+
+} // namespace tolvarin::install

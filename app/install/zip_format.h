@@ -2,6 +2,8 @@
 // Record layouts of the zip format (little-endian), shared by the directory reader and the entry reader.
 #include <cstdint>
 
+namespace tolvarin::install {
+
 namespace zipformat {
 inline constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 inline constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -40,3 +42,5 @@ inline std::uint64_t le64(const char* p) {
     return static_cast<std::uint64_t>(le32(p)) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
 }
 } // namespace zipformat
+
+} // namespace tolvarin::install

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace tolvarin::install {
+
 namespace {
 class MemorySource final : public ZipSource {
 public:
@@ -14,7 +16,7 @@ public:
             return Error{"lecture du zip : hors des données"};
         if (length > 0)
             std::memcpy(out, bytes_.data() + offset, length);
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -40,7 +42,9 @@ std::unique_ptr<ZipSource> memoryZipSource(std::string_view bytes) {
 
 Result<std::unique_ptr<ZipSource>> fileZipSource(const std::string& path) {
     auto file = platform::RandomAccessFile::open(path);
-    if (!file)
+    if (!file.ok())
         return file.error();
     return std::unique_ptr<ZipSource>(std::make_unique<FileSource>(std::move(file.value())));
 }
+
+} // namespace tolvarin::install

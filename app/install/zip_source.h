@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::install {
+
 class ZipSource {
 public:
     virtual ~ZipSource() = default;
@@ -21,3 +23,5 @@ public:
 std::unique_ptr<ZipSource> memoryZipSource(std::string_view bytes);
 
 Result<std::unique_ptr<ZipSource>> fileZipSource(const std::string& path);
+
+} // namespace tolvarin::install

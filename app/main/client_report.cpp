@@ -7,13 +7,17 @@
 #include "wow/clients.h"
 #include "wow/dev_link.h"
 
+namespace tolvarin::main {
+
 std::string clientReport(const std::string& wowDir) {
     std::string report;
-    for (const Client& client : findClients(wowDir))
-        report += format("client : %s (%d fichier(s) Tolvarin.lua, dev=%v)\n", client.Dir,
-                         savedFiles(client).size(), isDevLink(client.Addon));
-    for (const std::string& folder : foreverClients(wowDir))
-        report += format("client Forever : %s (Tolvarin %q)\n", folder,
-                         tocVersion(joinPath(folder, "Interface", "AddOns", "Tolvarin")));
+    for (const wow::Client& client : wow::findClients(wowDir))
+        report += base::format("client : %s (%d fichier(s) Tolvarin.lua, dev=%v)\n", client.Dir,
+                         wow::savedFiles(client).size(), wow::isDevLink(client.Addon));
+    for (const std::string& folder : wow::foreverClients(wowDir))
+        report += base::format("client Forever : %s (Tolvarin %q)\n", folder,
+                         wow::tocVersion(platform::joinPath(folder, "Interface", "AddOns", "Tolvarin")));
     return report;
 }
+
+} // namespace tolvarin::main

@@ -8,24 +8,26 @@
 #include "platform/args.h"
 #include "platform/console.h"
 
-int main(int argc, char** argv) {
-    initProcessValues();
+using namespace tolvarin;
 
-    const ParseOutcome parsed = parseOptions(platform::commandLineArgs(argc, argv), build::apiBase);
-    if (parsed.kind == ParseOutcome::Kind::Help) {
-        platform::writeStderr(usageText(build::apiBase));
+int main(int argc, char** argv) {
+    main::initProcessValues();
+
+    const main::ParseOutcome parsed = main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase);
+    if (parsed.kind == main::ParseOutcome::Kind::Help) {
+        platform::writeStderr(main::usageText(core::build::apiBase));
         return 0;
     }
-    if (parsed.kind == ParseOutcome::Kind::Error) {
-        platform::writeStderr(parsed.errorLine + "\n" + usageText(build::apiBase));
+    if (parsed.kind == main::ParseOutcome::Kind::Error) {
+        platform::writeStderr(parsed.errorLine + "\n" + main::usageText(core::build::apiBase));
         return 2;
     }
 
-    std::unique_ptr<App> app = newApp(parsed.options.api);
-    app->logf("Tolvarin app %s démarrée", appVersion);
+    std::unique_ptr<core::App> app = core::newApp(parsed.options.api);
+    app->logf("Tolvarin app %s démarrée", core::appVersion);
 
     if (parsed.options.once)
-        runOneShot(*app);
+        main::runOneShot(*app);
     // The tray road (self-install, single instance, self-update, tray) is connected as those parts land.
     return 0;
 }

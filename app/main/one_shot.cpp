@@ -5,11 +5,15 @@
 #include "tasks/sync_once.h"
 #include "platform/console.h"
 
-void runOneShot(App& app) {
+namespace tolvarin::main {
+
+void runOneShot(core::App& app) {
     // From here on every log line of the run goes to standard output; no background task exists yet.
-    app.log = Logger::toStdout();
+    app.log = core::Logger::toStdout();
 
     platform::writeStdout(clientReport(app.readState().WowDir));
 
-    syncOnce(app, true);
+    tasks::syncOnce(app, true);
 }
+
+} // namespace tolvarin::main

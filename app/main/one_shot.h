@@ -1,5 +1,12 @@
 #pragma once
+
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::main {
 
 // The one-shot road: log to standard output, print the clients found, run one full sync.
-void runOneShot(App& app);
+void runOneShot(core::App& app);
+
+} // namespace tolvarin::main

@@ -2,6 +2,8 @@
 
 #include "base/format.h"
 
+namespace tolvarin::main {
+
 namespace {
 ParseOutcome failure(std::string line) {
     ParseOutcome out;
@@ -38,7 +40,7 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, const std::strin
         }
         std::string name = arg.substr(dashes);
         if (name.empty() || name[0] == '-' || name[0] == '=')
-            return failure(format("bad flag syntax: %s", arg));
+            return failure(base::format("bad flag syntax: %s", arg));
         std::string value;
         bool hasValue = false;
         if (const std::size_t eq = name.find('='); eq != std::string::npos) {
@@ -53,27 +55,29 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, const std::strin
         if (name == "once") {
             bool on = true;
             if (hasValue && !parseBool(value, on))
-                return failure(format("invalid boolean value %q for -%s: parse error", value, name));
+                return failure(base::format("invalid boolean value %q for -%s: parse error", value, name));
             out.options.once = on;
         } else if (name == "api") {
             if (!hasValue) {
                 if (i + 1 >= args.size())
-                    return failure(format("flag needs an argument: -%s", name));
+                    return failure(base::format("flag needs an argument: -%s", name));
                 value = args[++i];
             }
             out.options.api = value;
         } else {
-            return failure(format("flag provided but not defined: -%s", name));
+            return failure(base::format("flag provided but not defined: -%s", name));
         }
     }
     return out;
 }
 
 std::string usageText(const std::string& defaultApi) {
-    return format("Usage of TolvarinApp:\n"
+    return base::format("Usage of TolvarinApp:\n"
                   "  -api string\n"
                   "    \tadresse de l'API (default %q)\n"
                   "  -once\n"
                   "    \tune synchro puis quitter\n",
                   defaultApi);
 }
+
+} // namespace tolvarin::main

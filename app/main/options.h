@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::main {
+
 struct Options {
     bool once = false;
     std::string api;
@@ -18,3 +20,5 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, const std::strin
 
 // The usage text: each option, its description and, for -api, its default.
 std::string usageText(const std::string& defaultApi);
+
+} // namespace tolvarin::main

@@ -2,6 +2,10 @@
 
 #include "core/language.h"
 
+namespace tolvarin::main {
+
 void initProcessValues() {
-    uiFrench = isFrench();
+    core::uiFrench = core::isFrench();
 }
+
+} // namespace tolvarin::main

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 // On Windows the arguments come from GetCommandLineW (argc/argv are ignored: they are in the ANSI code page).
 std::vector<std::string> commandLineArgs(int argc, char** argv);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -5,7 +5,7 @@
 
 #include <shellapi.h>
 
-namespace platform {
+namespace tolvarin::platform {
 std::vector<std::string> commandLineArgs(int, char**) {
     std::vector<std::string> args;
     int count = 0;
@@ -17,4 +17,4 @@ std::vector<std::string> commandLineArgs(int, char**) {
     LocalFree(argv);
     return args;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -23,4 +23,4 @@ void writeStdout(std::string_view text) {
 void writeStderr(std::string_view text) {
     writeAll(2, text);
 }
-} // namespace platform
+} // namespace tolvarin::platform

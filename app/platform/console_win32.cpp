@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 // A GUI-subsystem program started from a console has no standard handles; it borrows the parent's console.
 // Redirected output (a file or a pipe) arrives as an inherited handle and is used as it is.
@@ -54,4 +54,4 @@ void writeStdout(std::string_view text) {
 void writeStderr(std::string_view text) {
     writeTo(STD_ERROR_HANDLE, text);
 }
-} // namespace platform
+} // namespace tolvarin::platform

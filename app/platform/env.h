@@ -2,15 +2,15 @@
 // Process environment, as UTF-8 text.
 #include <string>
 
-namespace platform {
+namespace tolvarin::platform {
 // The variable's value, or empty text when it is unset.
 std::string getEnv(const std::string& name);
 // Sets (or, with an empty value, removes) a variable of this process; used by tests.
 void setEnv(const std::string& name, const std::string& value);
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 // The user's application-data folder: APPDATA. Where the system has no APPDATA (POSIX), APPDATA when set,
 // else XDG_DATA_HOME, else ~/.local/share. Empty when none is known.
 std::string appDataFolder();
-} // namespace platform
+} // namespace tolvarin::platform

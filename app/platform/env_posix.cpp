@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace platform {
+namespace tolvarin::platform {
 std::string getEnv(const std::string& name) {
     const char* v = std::getenv(name.c_str());
     return v ? std::string(v) : std::string();
@@ -14,9 +14,9 @@ void setEnv(const std::string& name, const std::string& value) {
     else
         ::setenv(name.c_str(), value.c_str(), 1);
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 std::string appDataFolder() {
     if (std::string v = getEnv("APPDATA"); !v.empty())
         return v;
@@ -26,4 +26,4 @@ std::string appDataFolder() {
         return home + "/.local/share";
     return {};
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 std::string getEnv(const std::string& name) {
     const std::wstring wname = widen(name);
     DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
@@ -22,10 +22,10 @@ void setEnv(const std::string& name, const std::string& value) {
     else
         SetEnvironmentVariableW(wname.c_str(), widen(value).c_str());
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 std::string appDataFolder() {
     return getEnv("APPDATA");
 }
-} // namespace platform
+} // namespace tolvarin::platform

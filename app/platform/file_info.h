@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace tolvarin::platform {
 struct FileInfo {
     std::uint64_t size = 0;
     std::int64_t modifiedUnixNanos = 0; // nanoseconds since 1970-01-01 UTC
@@ -13,4 +13,4 @@ struct FileInfo {
 };
 
 Result<FileInfo> fileInfo(const std::string& path);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace platform {
+namespace tolvarin::platform {
 Result<FileInfo> fileInfo(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
@@ -15,4 +15,4 @@ Result<FileInfo> fileInfo(const std::string& path) {
     info.isFolder = S_ISDIR(st.st_mode);
     return info;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 Result<FileInfo> fileInfo(const std::string& path) {
     // Opened for attributes only (links followed), with every sharing mode, so the game may hold the file.
     HANDLE h = CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES,
@@ -27,4 +27,4 @@ Result<FileInfo> fileInfo(const std::string& path) {
     info.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return info;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace tolvarin::platform {
 inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
 // Reads the file's bytes, at most `limit` of them (what follows is not read).
@@ -18,11 +18,11 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode =
 
 // Renames `from` to `to`, replacing an existing file `to` (a move within one volume).
 Status renameReplace(const std::string& from, const std::string& to);
-} // namespace platform
+} // namespace tolvarin::platform
 
 #include <memory>
 
-namespace platform {
+namespace tolvarin::platform {
 // A file opened once for appending whole records (the log). Each write() is one system call, so lines
 // written by one process never tear.
 class AppendFile {
@@ -32,9 +32,9 @@ public:
     // Opens or creates the file for appending; null when that fails.
     static std::unique_ptr<AppendFile> open(const std::string& path, unsigned mode = 0644);
 };
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 // How FileWriter::create treats an existing file of that name.
 enum class CreateMode {
     Truncate,  // create it or cut an existing one to zero length
@@ -69,4 +69,4 @@ Status makeDirs(const std::string& path, unsigned mode = 0755);
 // Removes a file, or a folder with everything in it. Links and junctions met inside are removed as links;
 // what they point to is never entered. A missing path is success.
 Status removeTree(const std::string& path);
-} // namespace platform
+} // namespace tolvarin::platform

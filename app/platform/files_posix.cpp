@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 Error systemError(const char* what, const std::string& path, int err) {
     return Error{std::string(what) + " " + path + " : " + std::strerror(err)};
@@ -60,17 +60,17 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode) 
     }
     if (::close(fd) != 0)
         return systemError("écriture de", path, errno);
-    return std::nullopt;
+    return {};
 }
 
 Status renameReplace(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
         return Error{"renommage de " + from + " en " + to + " : " + std::strerror(errno)};
-    return std::nullopt;
+    return {};
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 class PosixAppendFile final : public AppendFile {
 public:
@@ -99,9 +99,9 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned m
         return nullptr;
     return std::make_unique<PosixAppendFile>(fd);
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 class PosixFileWriter final : public FileWriter {
 public:
@@ -120,14 +120,14 @@ public:
             }
             data.remove_prefix(static_cast<std::size_t>(n));
         }
-        return std::nullopt;
+        return {};
     }
     Status close() override {
         const int fd = fd_;
         fd_ = -1;
         if (fd >= 0 && ::close(fd) != 0)
             return systemError("écriture de", path_, errno);
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -155,7 +155,7 @@ public:
             size -= static_cast<std::size_t>(n);
             offset += static_cast<std::uint64_t>(n);
         }
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -220,7 +220,7 @@ Status makeDirs(const std::string& path, unsigned mode) {
     for (std::size_t i = next; i < ends.size(); ++i)
         if (const int err = makeOne(ends[i]); err != 0)
             return systemError("création du dossier", path.substr(0, ends[i]), err);
-    return std::nullopt;
+    return {};
 }
 
 Status removeTree(const std::string& path) {
@@ -229,6 +229,6 @@ Status removeTree(const std::string& path) {
     std::filesystem::remove_all(std::filesystem::path(path), ec);
     if (ec)
         return Error{"suppression de " + path + " : " + ec.message()};
-    return std::nullopt;
+    return {};
 }
-} // namespace platform
+} // namespace tolvarin::platform

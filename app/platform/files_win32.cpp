@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 Error systemError(const char* what, const std::string& path, DWORD code) {
     return Error{std::string(what) + " " + path + " : " + win32ErrorText(code)};
@@ -63,9 +63,9 @@ Status renameReplace(const std::string& from, const std::string& to) {
         return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(GetLastError())};
     return std::nullopt;
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 class Win32AppendFile final : public AppendFile {
 public:
@@ -95,9 +95,9 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned) 
         return nullptr;
     return std::make_unique<Win32AppendFile>(h);
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 class Win32FileWriter final : public FileWriter {
 public:
@@ -282,4 +282,4 @@ Status removeTree(const std::string& path) {
         return systemError("suppression de", path, firstError);
     return std::nullopt;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 struct FolderEntry {
     std::string name; // UTF-8, as listed
     // A real folder: false for a symbolic link or a junction, even one that points at a folder.
@@ -22,4 +22,4 @@ std::optional<EntryKind> statusFollowingLinks(const std::string& path);
 
 // Whether the path itself (not followed) is a symbolic link or, on Windows, a junction or other mount point.
 bool isLinkOrJunction(const std::string& path);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -1,10 +1,11 @@
 #include "platform/folders.h"
 
+#include <optional>
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace platform {
+namespace tolvarin::platform {
 std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr)
@@ -39,4 +40,4 @@ bool isLinkOrJunction(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -1,13 +1,14 @@
 #include "platform/folders.h"
 #include "platform/text_win32.h"
 
+#include <optional>
 #include <windows.h>
 
 #include <winioctl.h>
 
 #include <algorithm>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 struct FindHandle {
     HANDLE h;
@@ -120,4 +121,4 @@ bool isLinkOrJunction(const std::string& path) {
     std::copy(buffer, buffer + sizeof tag, reinterpret_cast<unsigned char*>(&tag));
     return isLinkTag(tag);
 }
-} // namespace platform
+} // namespace tolvarin::platform

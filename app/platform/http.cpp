@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace tolvarin::platform {
 
 Result<std::string> readBody(HttpResponse& response, std::uint64_t limit) {
     // The buffer grows with what arrives, never ahead of it: a large limit costs nothing for a small body.
@@ -20,4 +20,4 @@ Result<std::string> readBody(HttpResponse& response, std::uint64_t limit) {
     return body;
 }
 
-} // namespace platform
+} // namespace tolvarin::platform

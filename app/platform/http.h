@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 
 struct HttpHeader {
     std::string name;
@@ -53,4 +53,4 @@ public:
 // Reads at most `limit` bytes of the body; what follows is not read. A limit cuts, it never grows memory.
 Result<std::string> readBody(HttpResponse& response, std::uint64_t limit);
 
-} // namespace platform
+} // namespace tolvarin::platform

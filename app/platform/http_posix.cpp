@@ -4,13 +4,14 @@
 // driving loop itself, so a server that trickles bytes cannot stretch it.
 #include "platform/http.h"
 
+#include <optional>
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -127,14 +128,14 @@ public:
             return Error{url_ + " : initialisation de libcurl impossible"};
         added_ = true;
 
-        if (Status s = pump([this] { return headDone_; }))
+        if (Status s = pump([this] { return headDone_; }); !s.ok())
             return s;
         if (done_ && result_ != CURLE_OK)
             return transferError();
         long code = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
         status_ = static_cast<int>(code);
-        return std::nullopt;
+        return {};
     }
 
     int status() const override { return status_; }
@@ -149,8 +150,8 @@ public:
                 paused_ = false;
                 curl_easy_pause(easy_, CURLPAUSE_CONT);
             }
-            if (Status s = pump([this] { return pending_.size() > pendingPos_; }))
-                return *s;
+            if (Status s = pump([this] { return pending_.size() > pendingPos_; }); !s.ok())
+                return s.error();
         }
         if (pending_.size() > pendingPos_) {
             const std::size_t n = std::min(size, pending_.size() - pendingPos_);
@@ -227,12 +228,12 @@ private:
         }
         if (done_ && result_ == CURLE_OPERATION_TIMEDOUT)
             return fail(Error{url_ + " : délai dépassé"});
-        return std::nullopt;
+        return {};
     }
 
     Error transferError() {
         const char* text = errorText_[0] ? errorText_ : curl_easy_strerror(result_);
-        return *fail(Error{url_ + " : " + text});
+        return fail(Error{url_ + " : " + text}).error();
     }
 
     Status fail(Error e) {
@@ -268,8 +269,8 @@ public:
 
     Result<std::unique_ptr<HttpResponse>> send(const HttpRequest& request) override {
         auto response = std::make_unique<CurlResponse>(pool_, Clock::now() + options_.timeout, request.url);
-        if (Status s = response->start(request, options_))
-            return *s;
+        if (Status s = response->start(request, options_); !s.ok())
+            return s.error();
         return std::unique_ptr<HttpResponse>(std::move(response));
     }
 
@@ -285,4 +286,4 @@ std::unique_ptr<HttpClient> HttpClient::create(const HttpClientOptions& options)
     return std::make_unique<CurlClient>(options);
 }
 
-} // namespace platform
+} // namespace tolvarin::platform

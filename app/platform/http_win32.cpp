@@ -5,6 +5,7 @@
 #include "platform/http.h"
 #include "platform/text_win32.h"
 
+#include <optional>
 #include <windows.h>
 
 #include <winhttp.h>
@@ -15,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -348,4 +349,4 @@ std::unique_ptr<HttpClient> HttpClient::create(const HttpClientOptions& options)
     return std::make_unique<WinHttpClient>(options);
 }
 
-} // namespace platform
+} // namespace tolvarin::platform

@@ -7,6 +7,8 @@
 
 namespace fs = std::filesystem;
 
+namespace tolvarin::platform {
+
 inline fs::path u8path(std::string_view utf8) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
@@ -25,3 +27,5 @@ template <class... Parts> std::string joinPath(std::string_view first, const Par
     ((p /= u8path(rest)), ...);
     return pathText(p);
 }
+
+} // namespace tolvarin::platform

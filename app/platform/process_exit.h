@@ -5,6 +5,6 @@
 // the other threads (tray, watcher, a sync in progress) are still using. Everything the program writes is
 // already on disk when this is called (the log writes whole lines straight to the file, the state is saved
 // through its own rename), so nothing buffered is lost.
-namespace platform {
+namespace tolvarin::platform {
 [[noreturn]] void exitProcessNow(int status);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-namespace platform {
+namespace tolvarin::platform {
 // _exit ends every thread of the process in the kernel without running atexit handlers or destructors.
 void exitProcessNow(int status) {
     ::_exit(status);
 }
-} // namespace platform
+} // namespace tolvarin::platform

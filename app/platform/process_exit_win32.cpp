@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 // TerminateProcess on the own process, not ExitProcess (nor _exit, which ends in ExitProcess): ExitProcess
 // kills the other threads wherever they stand and then runs the DLL detach notifications and the
 // executable's TLS callbacks (the MinGW runtime's thread-key and thread_local clean-up) on this thread. Those
@@ -13,4 +13,4 @@ void exitProcessNow(int status) {
     // Termination of the own process does not return; should it ever, fall back to the ordinary exit.
     ExitProcess(static_cast<UINT>(status));
 }
-} // namespace platform
+} // namespace tolvarin::platform

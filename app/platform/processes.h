@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 // The base names of the running processes' executables, spelled as the system reports them, in no
 // particular order. An error when the process list cannot be taken at all.
 Result<std::vector<std::string>> runningProcessNames();
-} // namespace platform
+} // namespace tolvarin::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 // The last element of a path written with either separator: Windows programs run by Wine show Windows
 // paths ("C:\windows\system32\winedevice.exe").
@@ -35,7 +35,7 @@ void addProcessNames(const fs::path& processDir, std::vector<std::string>& names
     constexpr std::uint64_t kCommandLineLimit = 64 * 1024;
     const Result<std::string> commandLine =
         readFile(pathText(processDir / u8path("cmdline")), kCommandLineLimit);
-    if (!commandLine)
+    if (!commandLine.ok())
         return;
     // The arguments are separated by zero bytes; the first one ends at the first zero.
     const std::string_view text = commandLine.value();
@@ -65,4 +65,4 @@ Result<std::vector<std::string>> runningProcessNames() {
     }
     return names;
 }
-} // namespace platform
+} // namespace tolvarin::platform

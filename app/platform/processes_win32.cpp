@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <iterator>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 // The snapshot handle, closed on every way out (also when building the list throws).
 class SnapshotHandle {
@@ -47,4 +47,4 @@ Result<std::vector<std::string>> runningProcessNames() {
     }
     return names;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace tolvarin::platform {
 enum class RegistryHive { LocalMachine, CurrentUser };
 
 // A string value (REG_SZ or REG_EXPAND_SZ) taken as stored, without expanding environment references, up
@@ -25,4 +25,4 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
 
 // Deletes a value of an existing key opened with KEY_SET_VALUE.
 Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::memory_registry {
+namespace tolvarin::platform::memory_registry {
 enum class ValueType { Sz, ExpandSz, MultiSz, DWord, Binary };
 
 struct Value {
@@ -21,4 +21,4 @@ void createKey(RegistryHive hive, const std::string& key);
 // Sets a value, creating its key when needed.
 void setValue(RegistryHive hive, const std::string& key, const std::string& name, Value value);
 std::optional<Value> value(RegistryHive hive, const std::string& key, const std::string& name);
-} // namespace platform::memory_registry
+} // namespace tolvarin::platform::memory_registry

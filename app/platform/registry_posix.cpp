@@ -1,10 +1,11 @@
 #include "platform/registry.h"
 #include "platform/registry_memory.h"
 
+#include <optional>
 #include <map>
 #include <mutex>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 std::string foldCase(std::string text) {
     for (char& c : text)
@@ -66,7 +67,7 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
     if (values == nullptr)
         return Error{"ouverture de la clé " + key + " : clé absente"};
     (*values)[foldCase(name)] = {memory_registry::ValueType::Sz, value};
-    return std::nullopt;
+    return {};
 }
 
 Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name) {
@@ -76,11 +77,11 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
         return Error{"ouverture de la clé " + key + " : clé absente"};
     if (values->erase(foldCase(name)) == 0)
         return Error{"suppression de la valeur " + name + " : valeur absente"};
-    return std::nullopt;
+    return {};
 }
-} // namespace platform
+} // namespace tolvarin::platform
 
-namespace platform::memory_registry {
+namespace tolvarin::platform::memory_registry {
 void reset() {
     std::lock_guard lock(store().mu);
     store().keys.clear();
@@ -106,4 +107,4 @@ std::optional<Value> value(RegistryHive hive, const std::string& key, const std:
         return std::nullopt;
     return it->second;
 }
-} // namespace platform::memory_registry
+} // namespace tolvarin::platform::memory_registry

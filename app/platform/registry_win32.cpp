@@ -1,11 +1,12 @@
 #include "platform/registry.h"
 #include "platform/text_win32.h"
 
+#include <optional>
 #include <windows.h>
 
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 // A string value longer than this is not a path or a command line; it is treated as unreadable.
 constexpr DWORD kMaxStringBytes = 1u << 20;
@@ -106,4 +107,4 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
         return registryError("suppression de la valeur", name, r);
     return std::nullopt;
 }
-} // namespace platform
+} // namespace tolvarin::platform

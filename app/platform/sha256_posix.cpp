@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-namespace platform {
+namespace tolvarin::platform {
 
 struct Sha256::Impl {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -34,4 +34,4 @@ std::string Sha256::finishHex() {
     return text;
 }
 
-} // namespace platform
+} // namespace tolvarin::platform

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 // The algorithm provider is opened once for the process; BCrypt allows its use from several threads.
 BCRYPT_ALG_HANDLE sha256Provider() {
@@ -66,4 +66,4 @@ std::string Sha256::finishHex() {
     return text;
 }
 
-} // namespace platform
+} // namespace tolvarin::platform

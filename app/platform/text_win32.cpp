@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 std::wstring widen(std::string_view utf8) {
     if (utf8.empty())
         return {};
@@ -40,4 +40,4 @@ std::string win32ErrorText(unsigned long code) {
         text = "erreur Windows " + std::to_string(code);
     return text;
 }
-} // namespace platform
+} // namespace tolvarin::platform

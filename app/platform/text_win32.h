@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace tolvarin::platform {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 // The system's text for a Win32 error code, without its line end.
 std::string win32ErrorText(unsigned long code);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 // Windows: GetUserPreferredUILanguages with MUI_LANGUAGE_NAME ("fr-FR", ...).
 // POSIX: the first of LANGUAGE (its first element), LC_ALL, LC_MESSAGES, LANG that is set and not empty.
 std::vector<std::string> preferredUiLanguages();
-} // namespace platform
+} // namespace tolvarin::platform

@@ -1,7 +1,7 @@
 #include "platform/env.h"
 #include "platform/ui_languages.h"
 
-namespace platform {
+namespace tolvarin::platform {
 std::vector<std::string> preferredUiLanguages() {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string value = getEnv(name);
@@ -14,4 +14,4 @@ std::vector<std::string> preferredUiLanguages() {
     }
     return {};
 }
-} // namespace platform
+} // namespace tolvarin::platform

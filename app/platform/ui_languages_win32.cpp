@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 std::vector<std::string> preferredUiLanguages() {
     ULONG count = 0;
     ULONG size = 0;
@@ -22,4 +22,4 @@ std::vector<std::string> preferredUiLanguages() {
     }
     return names;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -2,7 +2,7 @@
 // The wall clock and the local time zone's offset.
 #include <cstdint>
 
-namespace platform {
+namespace tolvarin::platform {
 struct WallTime {
     std::int64_t unixSeconds = 0;
     std::int32_t nanos = 0;
@@ -11,4 +11,4 @@ struct WallTime {
 WallTime wallNow();
 // Offset of local time from UTC, in seconds, at the given instant (east of UTC positive).
 std::int32_t localOffsetSeconds(std::int64_t unixSeconds);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace platform {
+namespace tolvarin::platform {
 WallTime wallNow() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -16,4 +16,4 @@ std::int32_t localOffsetSeconds(std::int64_t unixSeconds) {
         return 0;
     return static_cast<std::int32_t>(local.tm_gmtoff);
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000LL; // 100 ns units since 1601
 
@@ -36,4 +36,4 @@ std::int32_t localOffsetSeconds(std::int64_t unixSeconds) {
         return 0;
     return static_cast<std::int32_t>((fileTimeValue(localFt) - fileTimeValue(utcFt)) / 10000000);
 }
-} // namespace platform
+} // namespace tolvarin::platform

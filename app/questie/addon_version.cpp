@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvarin::questie {
+
 std::string addonVersion(const std::string& addonFolder) {
     const auto entries = platform::listFolder(addonFolder);
     if (!entries)
@@ -17,7 +19,9 @@ std::string addonVersion(const std::string& addonFolder) {
             if (std::string_view(entry.name).ends_with(suffix))
                 candidates.push_back(entry.name);
     for (const std::string& name : candidates)
-        if (auto version = fileVersionLine(joinPath(addonFolder, name)))
+        if (auto version = wow::fileVersionLine(platform::joinPath(addonFolder, name)))
             return *version;
     return {};
 }
+
+} // namespace tolvarin::questie

@@ -1,5 +1,7 @@
 #include "questie/bundle_tag.h"
 
+namespace tolvarin::questie {
+
 namespace {
 // Takes an optional "v" and then one or more digits or dots from the front of `text`.
 std::optional<std::string> takeVersion(std::string_view& text) {
@@ -30,3 +32,5 @@ std::optional<BundleVersions> matchBundleTag(std::string_view tag) {
         return std::nullopt;
     return BundleVersions{*questie, *questieDb};
 }
+
+} // namespace tolvarin::questie

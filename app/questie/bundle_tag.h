@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::questie {
+
 struct BundleVersions {
     std::string questie;
     std::string questieDb;
 };
 
 std::optional<BundleVersions> matchBundleTag(std::string_view tag);
+
+} // namespace tolvarin::questie

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+namespace tolvarin::questie {
+
 namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -26,12 +28,12 @@ Result<TempArchive> createTempArchive(const std::string& dir) {
     std::mt19937_64 random(seed());
     for (int attempt = 0;; ++attempt) {
         const std::string path =
-            joinPath(dir, "questie-" + std::to_string(random() % 10000000000ull) + ".zip");
+            platform::joinPath(dir, "questie-" + std::to_string(random() % 10000000000ull) + ".zip");
         std::error_code ec;
-        if (fs::exists(u8path(path), ec) && attempt < 100)
+        if (fs::exists(platform::u8path(path), ec) && attempt < 100)
             continue; // taken: draw another name
         auto file = platform::FileWriter::create(path, platform::CreateMode::Exclusive, 0644);
-        if (!file)
+        if (!file.ok())
             return file.error();
         return TempArchive{path, std::move(file.value())};
     }
@@ -51,13 +53,13 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>(buffer.size(), kQuestieArchiveLimit - copied.bytes));
         auto got = response.read(buffer.data(), want);
-        if (!got)
+        if (!got.ok())
             return got.error();
         if (*got == 0)
             break;
         const std::string_view chunk(buffer.data(), *got);
-        if (auto failed = file.write(chunk))
-            return *failed;
+        if (auto failed = file.write(chunk); !failed.ok())
+            return failed.error();
         hash.update(chunk);
         copied.bytes += *got;
     }
@@ -66,11 +68,11 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
 }
 } // namespace
 
-Result<std::string> downloadQuestie(App& app, const std::string& url, std::int64_t size,
+Result<std::string> downloadQuestie(core::App& app, const std::string& url, std::int64_t size,
                                     const std::string& digest) {
     const std::string allowed = app.githubWeb + "/Questie/Questie/releases/download/";
     if (!url.starts_with(allowed))
-        return errorf("adresse de téléchargement Questie inattendue : %s", url);
+        return base::errorf("adresse de téléchargement Questie inattendue : %s", url);
 
     platform::HttpClientOptions options;
     options.timeout = kQuestieDownloadTimeout;
@@ -79,30 +81,32 @@ Result<std::string> downloadQuestie(App& app, const std::string& url, std::int64
     request.url = url;
     request.headers = {{"User-Agent", githubUserAgent()}};
     auto sent = client->send(request);
-    if (!sent)
+    if (!sent.ok())
         return sent.error();
     const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
     if (response->status() != 200)
-        return errorf("téléchargement Questie : HTTP %d", response->status());
+        return base::errorf("téléchargement Questie : HTTP %d", response->status());
 
     auto temp = createTempArchive(app.dir);
-    if (!temp)
+    if (!temp.ok())
         return temp.error();
     auto copied = copyBody(*response, *temp->file);
     (void)temp->file->close();
 
     Status failed;
     constexpr std::string_view kShaPrefix = "sha256:";
-    if (!copied)
+    if (!copied.ok())
         failed = copied.error();
     else if (size > 0 && copied->bytes != static_cast<std::uint64_t>(size))
-        failed = errorf("téléchargement Questie incomplet (%d / %d octets)", copied->bytes, size);
+        failed = base::errorf("téléchargement Questie incomplet (%d / %d octets)", copied->bytes, size);
     else if (digest.starts_with(kShaPrefix) &&
              copied->sha256 != std::string_view(digest).substr(kShaPrefix.size()))
         failed = Error{"empreinte du zip Questie incorrecte"};
-    if (failed) {
+    if (!failed.ok()) {
         (void)platform::removeTree(temp->path);
-        return *failed;
+        return failed.error();
     }
     return temp->path;
 }
+
+} // namespace tolvarin::questie

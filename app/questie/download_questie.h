@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::questie {
 
 // At most this many bytes of the archive are read.
 inline constexpr std::uint64_t kQuestieArchiveLimit = 524288000;
@@ -16,5 +20,7 @@ inline constexpr std::chrono::minutes kQuestieDownloadTimeout{15};
 // Streams the asset at `url` (which must lie under app.githubWeb's Questie release downloads) into a new
 // "questie-*.zip" in app.dir while computing its SHA-256, then checks the size (when above 0) and the
 // digest (when it begins with "sha256:"). Returns the file's path; after an error no file is left.
-Result<std::string> downloadQuestie(App& app, const std::string& url, std::int64_t size,
+Result<std::string> downloadQuestie(core::App& app, const std::string& url, std::int64_t size,
                                     const std::string& digest);
+
+} // namespace tolvarin::questie

@@ -5,34 +5,35 @@
 #include "base/format.h"
 #include "core/version.h"
 #include "platform/http.h"
-#include "sync/http_client.h"
+
+namespace tolvarin::questie {
 
 namespace {
 constexpr std::string_view kWhat = "liste des versions Questie";
 
-Status decodeAsset(const Json& json, ghAsset& asset) {
+Status decodeAsset(const base::Json& json, ghAsset& asset) {
     if (!json.is_object())
-        return json.is_null() ? Status{} : errorf("%s : un objet JSON est attendu", kWhat);
-    const JsonFields fields(json, wrongTypeOf(kWhat));
+        return json.is_null() ? Status{} : base::errorf("%s : un objet JSON est attendu", kWhat);
+    const base::JsonFields fields(json, base::wrongTypeOf(kWhat));
     TOLVARIN_TRY(fields.text("name", asset.Name));
     TOLVARIN_TRY(fields.text("browser_download_url", asset.URL));
     TOLVARIN_TRY(fields.integer("size", asset.Size));
     return fields.text("digest", asset.Digest);
 }
 
-Status decodeRelease(const Json& json, ghRelease& release) {
+Status decodeRelease(const base::Json& json, ghRelease& release) {
     if (!json.is_object())
-        return json.is_null() ? Status{} : errorf("%s : un objet JSON est attendu", kWhat);
-    const JsonFields fields(json, wrongTypeOf(kWhat));
+        return json.is_null() ? Status{} : base::errorf("%s : un objet JSON est attendu", kWhat);
+    const base::JsonFields fields(json, base::wrongTypeOf(kWhat));
     TOLVARIN_TRY(fields.text("tag_name", release.TagName));
     TOLVARIN_TRY(fields.flag("draft", release.Draft));
     TOLVARIN_TRY(fields.flag("prerelease", release.Prerelease));
-    const Json* assets = jsonMember(json, "assets");
+    const base::Json* assets = base::jsonMember(json, "assets");
     if (!assets || assets->is_null())
         return {};
     if (!assets->is_array())
-        return errorf("%s : le champ assets n'a pas le type attendu", kWhat);
-    for (const Json& item : *assets) {
+        return base::errorf("%s : le champ assets n'a pas le type attendu", kWhat);
+    for (const base::Json& item : *assets) {
         ghAsset asset;
         TOLVARIN_TRY(decodeAsset(item, asset));
         release.Assets.push_back(std::move(asset));
@@ -42,22 +43,22 @@ Status decodeRelease(const Json& json, ghRelease& release) {
 } // namespace
 
 std::string githubUserAgent() {
-    return std::string("Tolvarin-app/") + appVersion;
+    return std::string("Tolvarin-app/") + core::appVersion;
 }
 
 Result<std::vector<ghRelease>> decodeReleases(std::string_view bytes) {
-    const Json json = parseJson(bytes);
+    const base::Json json = base::parseJson(bytes);
     if (json.is_discarded())
-        return unreadableJson(kWhat);
+        return base::unreadableJson(kWhat);
     std::vector<ghRelease> releases;
     if (json.is_null())
         return releases;
     if (!json.is_array())
-        return errorf("%s : une liste JSON est attendue", kWhat);
-    for (const Json& item : json) {
+        return base::errorf("%s : une liste JSON est attendue", kWhat);
+    for (const base::Json& item : json) {
         ghRelease release;
-        if (auto failed = decodeRelease(item, release))
-            return *failed;
+        if (auto failed = decodeRelease(item, release); !failed.ok())
+            return failed.error();
         releases.push_back(std::move(release));
     }
     return releases;
@@ -74,24 +75,26 @@ std::optional<QuestieRelease> chooseQuestieRelease(const std::vector<ghRelease>&
     return {};
 }
 
-Result<QuestieRelease> latestQuestie(App& app) {
+Result<QuestieRelease> latestQuestie(core::App& app) {
     platform::HttpRequest request;
     request.url = app.githubApi + "/repos/Questie/Questie/releases?per_page=10";
     request.headers = {{"User-Agent", githubUserAgent()}, {"Accept", "application/vnd.github+json"}};
-    auto sent = httpClient().send(request);
-    if (!sent)
+    auto sent = app.http->send(request);
+    if (!sent.ok())
         return sent.error();
     const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
     if (response->status() != 200)
-        return errorf("GitHub Questie : HTTP %d", response->status());
+        return base::errorf("GitHub Questie : HTTP %d", response->status());
     auto body = platform::readBody(*response, kReleaseListingLimit);
-    if (!body)
+    if (!body.ok())
         return body.error();
     auto releases = decodeReleases(body.value());
-    if (!releases)
+    if (!releases.ok())
         return releases.error();
     auto chosen = chooseQuestieRelease(releases.value());
     if (!chosen)
         return Error{"aucune version Questie trouvée"};
     return std::move(*chosen);
 }
+
+} // namespace tolvarin::questie

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::questie {
 
 struct ghAsset {
     std::string Name;      // "name"
@@ -42,4 +46,6 @@ Result<std::vector<ghRelease>> decodeReleases(std::string_view bytes);
 std::optional<QuestieRelease> chooseQuestieRelease(const std::vector<ghRelease>& releases);
 
 // Requests the first page of the listing (10 releases) from app.githubApi and chooses from it.
-Result<QuestieRelease> latestQuestie(App& app);
+Result<QuestieRelease> latestQuestie(core::App& app);
+
+} // namespace tolvarin::questie

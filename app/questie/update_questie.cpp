@@ -15,23 +15,25 @@
 
 #include <vector>
 
+namespace tolvarin::questie {
+
 namespace {
 constexpr std::int64_t kThrottleSeconds = 6 * 60 * 60;
 
 std::string addOnsFolder(const std::string& client) {
-    return joinPath(client, "Interface", "AddOns");
+    return platform::joinPath(client, "Interface", "AddOns");
 }
 
 // A client misses QuestieDB when its QuestieDB folder yields no version (a dev link counts like any folder).
 bool someClientMissesQuestieDb(const std::vector<std::string>& clients) {
     for (const std::string& client : clients)
-        if (addonVersion(joinPath(addOnsFolder(client), "QuestieDB")).empty())
+        if (addonVersion(platform::joinPath(addOnsFolder(client), "QuestieDB")).empty())
             return true;
     return false;
 }
 
 // Less than six hours since `checked`; a time in the future counts as recent, the zero time as long ago.
-bool checkedRecently(const Timestamp& checked, const Timestamp& now) {
+bool checkedRecently(const base::Timestamp& checked, const base::Timestamp& now) {
     if (checked.isZero())
         return false;
     const std::int64_t seconds = now.unixSeconds - checked.unixSeconds;
@@ -41,7 +43,7 @@ bool checkedRecently(const Timestamp& checked, const Timestamp& now) {
 // The part of a call that follows the listing request: the temporary archive and the client loop.
 class QuestieRun {
 public:
-    explicit QuestieRun(App& app) : app_(app) {}
+    explicit QuestieRun(core::App& app) : app_(app) {}
     // Removes the temporary archive, then saves the state, however the call ends.
     ~QuestieRun() {
         if (!archive_.empty())
@@ -51,73 +53,75 @@ public:
 
     Status run(const std::vector<std::string>& clients) {
         auto chosen = latestQuestie(app_);
-        if (!chosen)
+        if (!chosen.ok())
             return chosen.error();
         const auto published = matchBundleTag(chosen->release.TagName);
         if (!published)
-            return errorf("version Questie illisible : %s", chosen->release.TagName);
+            return base::errorf("version Questie illisible : %s", chosen->release.TagName);
         app_.editState(
-            [&](State& s) { s.QuestieLatest = published->questie + " / " + published->questieDb; });
+            [&](core::State& s) { s.QuestieLatest = published->questie + " / " + published->questieDb; });
 
         for (const std::string& client : clients)
-            if (auto failed = updateClient(client, *published, chosen->asset))
+            if (auto failed = updateClient(client, *published, chosen->asset); !failed.ok())
                 return failed;
         const bool missing = someClientMissesQuestieDb(clients);
-        app_.editState([&](State& s) { s.QuestieMissing = missing; });
-        return std::nullopt;
+        app_.editState([&](core::State& s) { s.QuestieMissing = missing; });
+        return {};
     }
 
 private:
     // Fails only when the archive cannot be had or opened; an extraction failure is logged.
     Status updateClient(const std::string& client, const BundleVersions& published, const ghAsset& asset) {
         const std::string addons = addOnsFolder(client);
-        const std::string questieFolder = joinPath(addons, "Questie");
-        const std::string questieDbFolder = joinPath(addons, "QuestieDB");
-        if (isDevLink(questieFolder) || isDevLink(questieDbFolder))
-            return std::nullopt;
+        const std::string questieFolder = platform::joinPath(addons, "Questie");
+        const std::string questieDbFolder = platform::joinPath(addons, "QuestieDB");
+        if (wow::isDevLink(questieFolder) || wow::isDevLink(questieDbFolder))
+            return {};
         const std::string questie = addonVersion(questieFolder);
         const std::string questieDb = addonVersion(questieDbFolder);
-        if (!questie.empty() && !questieDb.empty() && !newer(published.questie, questie) &&
-            !newer(published.questieDb, questieDb))
-            return std::nullopt;
+        if (!questie.empty() && !questieDb.empty() && !install::newer(published.questie, questie) &&
+            !install::newer(published.questieDb, questieDb))
+            return {};
 
         if (archive_.empty()) {
             auto downloaded = downloadQuestie(app_, asset.URL, asset.Size, asset.Digest);
-            if (!downloaded)
+            if (!downloaded.ok())
                 return downloaded.error();
             archive_ = downloaded.value();
         }
         Status failed;
         {
-            auto zip = ZipArchive::openFile(archive_);
-            if (!zip)
+            auto zip = install::ZipArchive::openFile(archive_);
+            if (!zip.ok())
                 return zip.error();
-            failed = extractFolders(*zip.value(), addons, {"Questie", "QuestieDB"});
+            failed = install::extractFolders(*zip.value(), addons, {"Questie", "QuestieDB"});
         } // the archive is closed here
-        if (failed)
-            app_.logf("Questie : installation impossible dans %s : %v", client, *failed);
+        if (!failed.ok())
+            app_.logf("Questie : installation impossible dans %s : %v", client, failed.error());
         else
             app_.logf("Questie %s + QuestieDB %s installés dans %s (avant : %q / %q)", published.questie,
                       published.questieDb, client, questie, questieDb);
-        return std::nullopt;
+        return {};
     }
 
-    App& app_;
+    core::App& app_;
     std::string archive_;
 };
 } // namespace
 
-Status updateQuestie(App& app, bool force) {
-    const State state = app.readState();
-    const std::vector<std::string> clients = foreverClients(state.WowDir);
+Status updateQuestie(core::App& app, bool force) {
+    const core::State state = app.readState();
+    const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);
-    app.editState([&](State& s) { s.QuestieMissing = missing; });
+    app.editState([&](core::State& s) { s.QuestieMissing = missing; });
     if (clients.empty())
-        return std::nullopt;
-    const Timestamp now = nowLocal();
+        return {};
+    const base::Timestamp now = base::nowLocal();
     if (!force && !missing && checkedRecently(state.QuestieChecked, now))
-        return std::nullopt;
+        return {};
 
-    app.editState([&](State& s) { s.QuestieChecked = now; });
+    app.editState([&](core::State& s) { s.QuestieChecked = now; });
     return QuestieRun(app).run(clients);
 }
+
+} // namespace tolvarin::questie

@@ -3,9 +3,15 @@
 // and keeps the state's QuestieMissing, QuestieChecked and QuestieLatest.
 #include "platform/error.h"
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::questie {
 
 // Asks GitHub at most once per 6 hours unless `force` is on or some client misses QuestieDB. The archive is
 // downloaded at most once per call and removed when the call ends; a client whose extraction fails is
 // logged and the next one is tried.
-Status updateQuestie(App& app, bool force);
+Status updateQuestie(core::App& app, bool force);
+
+} // namespace tolvarin::questie

@@ -5,21 +5,23 @@
 
 #include <string>
 
+namespace tolvarin::sync {
+
 namespace {
 Error typeError(std::string_view field, std::string_view expected) {
-    return errorf("manifeste : le champ %q n'est pas %s", field, expected);
+    return base::errorf("manifeste : le champ %q n'est pas %s", field, expected);
 }
 
 // Strict members; `prefix` places the member in the document for the message.
-JsonFields fieldsOf(const Json& object, const std::string& prefix) {
-    return JsonFields(object, [prefix](std::string_view key, std::string_view expected) {
+base::JsonFields fieldsOf(const base::Json& object, const std::string& prefix) {
+    return base::JsonFields(object, [prefix](std::string_view key, std::string_view expected) {
         return typeError(prefix + std::string(key), expected);
     });
 }
 } // namespace
 
 Result<Manifest> decodeManifest(std::string_view body) {
-    const Json doc = parseJson(body);
+    const base::Json doc = base::parseJson(body);
     if (doc.is_discarded())
         return Error{"manifeste : JSON invalide"};
     Manifest manifest;
@@ -29,7 +31,7 @@ Result<Manifest> decodeManifest(std::string_view body) {
         return Error{"manifeste : un objet JSON est attendu"};
 
     TOLVARIN_TRY(fieldsOf(doc, "").text("date", manifest.Date));
-    const Json* files = jsonMember(doc, "files");
+    const base::Json* files = base::jsonMember(doc, "files");
     if (!files || files->is_null())
         return manifest;
     if (!files->is_object())
@@ -40,7 +42,7 @@ Result<Manifest> decodeManifest(std::string_view body) {
         if (!it.value().is_null()) {
             if (!it.value().is_object())
                 return typeError(name, "un objet");
-            const JsonFields fields = fieldsOf(it.value(), name + ".");
+            const base::JsonFields fields = fieldsOf(it.value(), name + ".");
             TOLVARIN_TRY(fields.text("sha256", file.Sha256));
             TOLVARIN_TRY(fields.integer("size", file.Size));
         }
@@ -48,3 +50,5 @@ Result<Manifest> decodeManifest(std::string_view body) {
     }
     return manifest;
 }
+
+} // namespace tolvarin::sync

@@ -10,33 +10,37 @@
 #include <cstdio>
 #include <mutex>
 
+namespace tolvarin::sync {
+
 std::string presenceContent(std::string_view version, std::string_view seen, bool running, std::int64_t ts) {
     return "-- Écrit par l'app Tolvarin : ne pas modifier.\n"
            "local _, ns = ...\n" +
-           format("ns.app = { version = %q, seen = %q, running = %t, ts = %d }\n", version, seen, running,
+           base::format("ns.app = { version = %q, seen = %q, running = %t, ts = %d }\n", version, seen, running,
                   ts);
 }
 
-void markInstalled(App& app, bool running) {
-    const CivilTime today = nowLocal().civil();
+void markInstalled(core::App& app, bool running) {
+    const base::CivilTime today = base::nowLocal().civil();
     char seen[32];
     std::snprintf(seen, sizeof seen, "%04lld-%02d-%02d", static_cast<long long>(today.year), today.month,
                   today.day);
-    writePresence(app, presenceContent(appVersion, seen, running, platform::wallNow().unixSeconds));
+    writePresence(app, presenceContent(core::appVersion, seen, running, platform::wallNow().unixSeconds));
 }
 
-void writePresence(App& app, const std::string& content) {
+void writePresence(core::App& app, const std::string& content) {
     static std::mutex writing;
     std::lock_guard lock(writing);
 
-    const std::string wowDir = app.editState([](State& s) { return s.WowDir; });
-    for (const Client& client : findClients(wowDir)) {
-        const std::string path = joinPath(client.Addon, "Data", "App.lua");
+    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    for (const wow::Client& client : wow::findClients(wowDir)) {
+        const std::string path = platform::joinPath(client.Addon, "Data", "App.lua");
         // One byte more than the content is enough to see a difference.
         auto existing = platform::readFile(path, content.size() + 1);
         if (existing.ok() && existing.value() == content)
             continue;
-        if (Status failed = platform::writeFile(path, content, 0644))
-            app.logf("écriture impossible : %s : %v", path, *failed);
+        if (Status failed = platform::writeFile(path, content, 0644); !failed.ok())
+            app.logf("écriture impossible : %s : %v", path, failed.error());
     }
 }
+
+} // namespace tolvarin::sync

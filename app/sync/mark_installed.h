@@ -5,15 +5,21 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::sync {
 
 // The file's three lines.
 std::string presenceContent(std::string_view version, std::string_view seen, bool running, std::int64_t ts);
 
 // Writes the presence file, with the version, today's local date and the current time, in every client.
-void markInstalled(App& app, bool running);
+void markInstalled(core::App& app, bool running);
 
 // Writes `content` as the presence file of every client whose file differs from it (a file that cannot be
 // read differs); failures are logged, per client. Calls never overlap: the write made when the program quits
 // waits for a sync's write, not for its whole sync.
-void writePresence(App& app, const std::string& content);
+void writePresence(core::App& app, const std::string& content);
+
+} // namespace tolvarin::sync

@@ -1,5 +1,7 @@
 #include "sync/share_data.h"
 
+namespace tolvarin::sync {
+
 namespace {
 bool isPatternSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -23,3 +25,5 @@ std::optional<std::string_view> shareDataValue(std::string_view content) {
     }
     return std::nullopt;
 }
+
+} // namespace tolvarin::sync

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "core/download.h"
-#include "sync/http_client.h"
 #include "sync/manifest.h"
 #include "core/sha.h"
 #include "wow/clients.h"
@@ -13,16 +12,18 @@
 #include <optional>
 #include <system_error>
 
+namespace tolvarin::sync {
+
 namespace {
-Result<std::optional<Manifest>> fetchManifest(App& app) {
-    auto sent = httpClient().send(platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}});
+Result<std::optional<Manifest>> fetchManifest(core::App& app) {
+    auto sent = app.http->send(platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}});
     if (!sent.ok())
         return sent.error();
     std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
     if (response->status() == 404)
         return std::optional<Manifest>();
     if (response->status() != 200)
-        return errorf("manifeste : HTTP %d", response->status());
+        return base::errorf("manifeste : HTTP %d", response->status());
     auto body = platform::readBody(*response, kManifestLimit);
     if (!body.ok())
         return body.error();
@@ -33,49 +34,51 @@ Result<std::optional<Manifest>> fetchManifest(App& app) {
 }
 } // namespace
 
-Status updateData(App& app) {
+Status updateData(core::App& app) {
     auto fetched = fetchManifest(app);
     if (!fetched.ok())
         return fetched.error();
     if (!fetched.value())
-        return std::nullopt;
+        return {};
     const Manifest& manifest = *fetched.value();
     const auto live = manifest.Files.find("Live.lua");
     if (live == manifest.Files.end())
-        return std::nullopt;
+        return {};
     const std::string& expected = live->second.Sha256;
 
     std::optional<std::string> data;
-    const std::string wowDir = app.editState([](State& s) { return s.WowDir; });
-    for (const Client& client : findClients(wowDir)) {
-        if (isDevLink(client.Addon))
+    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    for (const wow::Client& client : wow::findClients(wowDir)) {
+        if (wow::isDevLink(client.Addon))
             continue;
-        const std::string target = joinPath(client.Addon, "Data", "Live.lua");
+        const std::string target = platform::joinPath(client.Addon, "Data", "Live.lua");
         // A copy longer than any download cannot match; reading one byte past the limit is enough to see it.
-        auto current = platform::readFile(target, kDownloadLimit + 1);
-        if (current.ok() && sha(current.value()) == expected)
+        auto current = platform::readFile(target, core::kDownloadLimit + 1);
+        if (current.ok() && core::sha(current.value()) == expected)
             continue;
         if (!data) {
-            auto downloaded = download(app, "/v1/data/Live.lua", expected);
+            auto downloaded = core::download(app, "/v1/data/Live.lua", expected);
             if (!downloaded.ok())
                 return downloaded.error();
             data = std::move(downloaded.value());
         }
         const std::string side = target + ".tmp";
-        if (Status failed = platform::writeFile(side, *data, 0644)) {
-            app.logf("écriture impossible dans %s : %v", client.Addon, *failed);
+        if (Status failed = platform::writeFile(side, *data, 0644); !failed.ok()) {
+            app.logf("écriture impossible dans %s : %v", client.Addon, failed.error());
             continue;
         }
-        if (Status failed = platform::renameReplace(side, target)) {
+        if (Status failed = platform::renameReplace(side, target); !failed.ok()) {
             std::error_code ec;
-            fs::remove(u8path(side), ec);
-            app.logf("écriture impossible dans %s : %v", client.Addon, *failed);
+            fs::remove(platform::u8path(side), ec);
+            app.logf("écriture impossible dans %s : %v", client.Addon, failed.error());
             continue;
         }
         app.logf("données du %s installées dans %s", manifest.Date, client.Dir);
     }
 
-    app.editState([&](State& s) { s.DataDate = manifest.Date; });
+    app.editState([&](core::State& s) { s.DataDate = manifest.Date; });
     app.saveState();
-    return std::nullopt;
+    return {};
 }
+
+} // namespace tolvarin::sync

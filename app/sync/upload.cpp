@@ -6,30 +6,31 @@
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/wall_clock.h"
-#include "sync/http_client.h"
 #include "core/sha.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
+
+namespace tolvarin::sync {
 
 bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos) {
     return size >= 1 && size <= kUploadMaxSize && ageNanos >= kUploadMinAgeNanos;
 }
 
-Status upload(App& app, std::string_view content) {
+Status upload(core::App& app, std::string_view content) {
     platform::HttpRequest request{"POST",
                                   app.api + "/v1/upload",
                                   {{"Content-Type", "text/plain; charset=utf-8"},
-                                   {"X-Tolvarin-Client", std::string("app/") + appVersion}},
+                                   {"X-Tolvarin-Client", std::string("app/") + core::appVersion}},
                                   std::string(content)};
-    auto sent = httpClient().send(request);
+    auto sent = app.http->send(request);
     if (!sent.ok())
         return sent.error();
     const int status = sent.value()->status();
     // The answer is read whatever the status; a failed read leaves it empty.
     auto answer = platform::readBody(*sent.value(), kUploadAnswerLimit);
     if (status == 200)
-        return std::nullopt;
-    return errorf("HTTP %d : %s", status, trimSpace(answer.ok() ? answer.value() : std::string()));
+        return {};
+    return base::errorf("HTTP %d : %s", status, base::trimSpace(answer.ok() ? answer.value() : std::string()));
 }
 
 namespace {
@@ -39,11 +40,11 @@ std::int64_t nowUnixNanos() {
 }
 } // namespace
 
-int uploadAll(App& app) {
+int uploadAll(core::App& app) {
     int sent = 0;
-    const std::string wowDir = app.editState([](State& s) { return s.WowDir; });
-    for (const Client& client : findClients(wowDir)) {
-        for (const std::string& file : savedFiles(client)) {
+    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    for (const wow::Client& client : wow::findClients(wowDir)) {
+        for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);
             if (!info.ok() || info->isFolder ||
                 !uploadCandidate(info->size, nowUnixNanos() - info->modifiedUnixNanos))
@@ -53,16 +54,16 @@ int uploadAll(App& app) {
                 continue;
             if (shareDataValue(content.value()) != std::optional<std::string_view>("true"))
                 continue;
-            const std::string key = sha(content.value());
-            if (app.editState([&](State& s) { return s.Uploaded.count(key) > 0; }))
+            const std::string key = core::sha(content.value());
+            if (app.editState([&](core::State& s) { return s.Uploaded.count(key) > 0; }))
                 continue;
-            if (Status failed = upload(app, content.value())) {
-                app.logf("envoi échoué : %v", *failed);
+            if (Status failed = upload(app, content.value()); !failed.ok()) {
+                app.logf("envoi échoué : %v", failed.error());
                 continue;
             }
-            app.editState([&](State& s) {
+            app.editState([&](core::State& s) {
                 s.Uploaded[key] = true;
-                s.LastUpload = nowLocal();
+                s.LastUpload = base::nowLocal();
             });
             ++sent;
         }
@@ -73,3 +74,5 @@ int uploadAll(App& app) {
     }
     return sent;
 }
+
+} // namespace tolvarin::sync

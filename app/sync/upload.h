@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::sync {
 
 inline constexpr std::uint64_t kUploadMaxSize = 5u << 20;          // 5,242,880 bytes
 inline constexpr std::int64_t kUploadMinAgeNanos = 10'000'000'000; // 10 s without change
@@ -17,8 +21,10 @@ inline constexpr std::uint64_t kUploadAnswerLimit = 4096;
 bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos);
 
 // POSTs one content to the service; an error unless the answer is 200.
-Status upload(App& app, std::string_view content);
+Status upload(core::App& app, std::string_view content);
 
 // Walks every saved-variables file of every client and uploads the new qualifying contents; records them in
 // the state, saved once at the end when anything was sent. Returns the number of files sent.
-int uploadAll(App& app);
+int uploadAll(core::App& app);
+
+} // namespace tolvarin::sync

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tolvarin::tasks {
+
 bool isGameExe(std::string_view name) {
     std::string lower(name);
     for (char& c : lower)
@@ -15,7 +17,7 @@ bool isGameExe(std::string_view name) {
 }
 
 bool anyGameProcess(const Result<std::vector<std::string>>& processNames) {
-    if (!processNames)
+    if (!processNames.ok())
         return false;
     return std::any_of(processNames->begin(), processNames->end(),
                        [](const std::string& n) { return isGameExe(n); });
@@ -25,10 +27,10 @@ bool gameRunning() {
     return anyGameProcess(platform::runningProcessNames());
 }
 
-void watchGame(App& app, const std::function<void()>& refresh, const WatchHooks& hooks) {
-    Clock& clock = *hooks.clock;
+void watchGame(core::App& app, const std::function<void()>& refresh, const WatchHooks& hooks) {
+    base::Clock& clock = *hooks.clock;
     bool lastSeen = hooks.gameRunning();
-    PeriodicTimer tick(clock.now(), kWatchPeriod);
+    base::PeriodicTimer tick(clock.now(), kWatchPeriod);
     for (;;) {
         if (!clock.sleepUntil(tick.next()))
             return;
@@ -45,3 +47,5 @@ void watchGame(App& app, const std::function<void()>& refresh, const WatchHooks&
         lastSeen = running;
     }
 }
+
+} // namespace tolvarin::tasks

@@ -12,7 +12,11 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::tasks {
 
 // The game's executable names, lower-case. Constant data, fixed before any code runs.
 inline constexpr std::array<std::string_view, 6> gameExeNames = {
@@ -33,12 +37,14 @@ bool anyGameProcess(const Result<std::vector<std::string>>& processNames);
 bool gameRunning();
 
 struct WatchHooks {
-    std::function<bool()> gameRunning = ::gameRunning;
-    std::function<void(App&, bool full)> sync = syncOnce;
-    Clock* clock = &steadyClock();
+    std::function<bool()> gameRunning = tasks::gameRunning;
+    std::function<void(core::App&, bool full)> sync = syncOnce;
+    base::Clock* clock = &base::steadyClock();
 };
 
 // Polls every 20 s; when the game was running at the previous poll and is not any more, logs
 // "jeu fermé : synchronisation", waits 12 s, runs a full sync and calls `refresh`. In the program it never
 // returns; it returns when the clock is closed (tests).
-void watchGame(App& app, const std::function<void()>& refresh, const WatchHooks& hooks = {});
+void watchGame(core::App& app, const std::function<void()>& refresh, const WatchHooks& hooks = {});
+
+} // namespace tolvarin::tasks

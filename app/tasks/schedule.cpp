@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+namespace tolvarin::tasks {
+
 namespace {
 void call(const std::function<void()>& f) {
     if (f)
@@ -24,7 +26,7 @@ void startDetached(std::function<void()> task) {
 }
 
 // The first-run welcome around the first full sync. The pending flag is read once, here.
-void firstSync(App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
+void firstSync(core::App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
     const bool welcome = app.readState().WelcomePending;
     if (welcome && hooks.welcomeStart)
         hooks.welcomeStart();
@@ -32,26 +34,26 @@ void firstSync(App& app, const std::function<void()>& refresh, const LoopHooks& 
     call(refresh);
     if (!welcome)
         return;
-    app.editState([](State& s) { s.WelcomePending = false; });
+    app.editState([](core::State& s) { s.WelcomePending = false; });
     app.saveState();
     if (hooks.welcomeDone)
         startDetached([&app, done = hooks.welcomeDone] { done(app); });
 }
 } // namespace
 
-void loop(App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
-    Clock& clock = *hooks.clock;
+void loop(core::App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
+    base::Clock& clock = *hooks.clock;
     firstSync(app, refresh, hooks);
 
     // Both rhythms count from the end of the first sync and its welcome steps, not from the start of the
     // process: at every whole hour both timers are due together.
-    const Clock::TimePoint start = clock.now();
-    PeriodicTimer light(start, kLightSyncPeriod);
-    PeriodicTimer full(start, kFullSyncPeriod);
+    const base::Clock::TimePoint start = clock.now();
+    base::PeriodicTimer light(start, kLightSyncPeriod);
+    base::PeriodicTimer full(start, kFullSyncPeriod);
     for (;;) {
         if (!clock.sleepUntil(std::min(light.next(), full.next())))
             return;
-        const Clock::TimePoint now = clock.now();
+        const base::Clock::TimePoint now = clock.now();
         const bool lightDue = light.take(now);
         const bool fullDue = full.take(now);
         if (lightDue) {
@@ -69,3 +71,5 @@ void loop(App& app, const std::function<void()>& refresh, const LoopHooks& hooks
         }
     }
 }
+
+} // namespace tolvarin::tasks

@@ -8,7 +8,11 @@
 #include <chrono>
 #include <functional>
 
+namespace tolvarin::core {
 struct App;
+}
+
+namespace tolvarin::tasks {
 
 inline constexpr std::chrono::seconds kLightSyncPeriod{300};
 inline constexpr std::chrono::seconds kFullSyncPeriod{3600};
@@ -16,18 +20,20 @@ inline constexpr std::chrono::seconds kFullSyncPeriod{3600};
 // What the schedule calls. The tray passes the welcome and self-update steps; a step left empty is skipped
 // (an empty selfUpdate counts as "no update").
 struct LoopHooks {
-    std::function<void(App&, bool full)> sync = syncOnce;
+    std::function<void(core::App&, bool full)> sync = syncOnce;
     // Shows the first-run greeting without waiting for it; returns at once.
     std::function<void()> welcomeStart;
     // Builds and shows the first-run report; started on a task of its own, never waited for.
-    std::function<void(App&)> welcomeDone;
+    std::function<void(core::App&)> welcomeDone;
     // True when a newer build is in place and has been started: this process must end.
-    std::function<bool(App&)> selfUpdate;
+    std::function<bool(core::App&)> selfUpdate;
     // Ends the process with a status; does not return in the program (tests observe it instead).
     std::function<void(int status)> exitProcess = platform::exitProcessNow;
-    Clock* clock = &steadyClock();
+    base::Clock* clock = &base::steadyClock();
 };
 
 // Runs the schedule. In the program it never returns: the process ends with it. It returns only when the
 // clock is closed or when exitProcess returns (tests).
-void loop(App& app, const std::function<void()>& refresh, const LoopHooks& hooks = {});
+void loop(core::App& app, const std::function<void()>& refresh, const LoopHooks& hooks = {});
+
+} // namespace tolvarin::tasks

@@ -9,22 +9,26 @@
 
 #include <mutex>
 
-void syncOnce(App& app, bool full) {
+namespace tolvarin::tasks {
+
+void syncOnce(core::App& app, bool full) {
     // Held for the whole sync and released on every way out.
     std::lock_guard lock(app.mu);
 
     // The upload and the presence file log their own failures.
-    uploadAll(app);
-    markInstalled(app, true);
+    sync::uploadAll(app);
+    sync::markInstalled(app, true);
     if (!full)
         return;
 
-    if (Status failed = updateQuestie(app, false))
-        app.logf("Questie : %v", *failed);
-    if (Status failed = installAddon(app))
-        app.logf("installation de l'addon : %v", *failed);
+    if (Status failed = questie::updateQuestie(app, false); !failed.ok())
+        app.logf("Questie : %v", failed.error());
+    if (Status failed = install::installAddon(app); !failed.ok())
+        app.logf("installation de l'addon : %v", failed.error());
 
-    markInstalled(app, true);
-    if (Status failed = updateData(app))
-        app.logf("données du jour : %v", *failed);
+    sync::markInstalled(app, true);
+    if (Status failed = sync::updateData(app); !failed.ok())
+        app.logf("données du jour : %v", failed.error());
 }
+
+} // namespace tolvarin::tasks

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::wow {
+
 // One client folder that carries the guide addon.
 struct Client {
     std::string Dir;   // the client folder: a root joined with the folder's name
@@ -20,3 +22,5 @@ std::vector<Client> findClients(const std::string& wowDir);
 // Dir\WTF\Account\*\SavedVariables\Tolvarin.lua for every account entry, in byte order of the account names.
 // "SavedVariables" and "Tolvarin.lua" are compared with the listed names exactly, letter case included.
 std::vector<std::string> savedFiles(const Client& client);
+
+} // namespace tolvarin::wow

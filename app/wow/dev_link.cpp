@@ -2,6 +2,10 @@
 
 #include "platform/folders.h"
 
+namespace tolvarin::wow {
+
 bool isDevLink(const std::string& path) {
     return platform::isLinkOrJunction(path);
 }
+
+} // namespace tolvarin::wow

@@ -7,6 +7,8 @@
 #include "wow/clients.h"
 #include "wow/install_roots.h"
 
+namespace tolvarin::wow {
+
 namespace {
 constexpr std::size_t kMaxLineBytes = 65535;
 // Both files are a few hundred bytes; anything past these sizes is not read.
@@ -58,8 +60,8 @@ std::map<std::string, std::string> parseBuildInfo(std::string_view content) {
 }
 
 std::map<std::string, std::string> buildVersions(const std::string& root) {
-    auto content = platform::readFile(joinPath(root, ".build.info"), kMaxBuildInfoBytes + 1);
-    if (!content)
+    auto content = platform::readFile(platform::joinPath(root, ".build.info"), kMaxBuildInfoBytes + 1);
+    if (!content.ok())
         return {};
     std::string_view text = *content;
     if (text.size() > kMaxBuildInfoBytes) {
@@ -71,23 +73,23 @@ std::map<std::string, std::string> buildVersions(const std::string& root) {
 }
 
 std::string flavorProduct(const std::string& clientFolder) {
-    auto content = platform::readFile(joinPath(clientFolder, ".flavor.info"), kMaxFlavorBytes + 1);
-    if (!content || content->size() > kMaxFlavorBytes)
+    auto content = platform::readFile(platform::joinPath(clientFolder, ".flavor.info"), kMaxFlavorBytes + 1);
+    if (!content.ok() || content->size() > kMaxFlavorBytes)
         return {};
     std::string text;
     for (const char c : *content)
         if (c != '\r')
             text += c;
     const std::vector<std::string_view> lines = splitAt(text, '\n');
-    return lines.size() >= 2 ? std::string(trimSpace(lines[1])) : std::string();
+    return lines.size() >= 2 ? std::string(base::trimSpace(lines[1])) : std::string();
 }
 
 bool isForeverVersion(std::string_view version) {
     const std::vector<std::string_view> parts = splitAt(version, '.');
     if (parts.size() < 2 || parts[0] != "1")
         return false;
-    const DecimalText minor = readDecimal(parts[1]);
-    return minor.kind == DecimalText::Kind::Number && minor.value >= 60;
+    const base::DecimalText minor = base::readDecimal(parts[1]);
+    return minor.kind == base::DecimalText::Kind::Number && minor.value >= 60;
 }
 
 std::vector<std::string> foreverClients(const std::string& wowDir) {
@@ -102,3 +104,5 @@ std::vector<std::string> foreverClients(const std::string& wowDir) {
     }
     return forever;
 }
+
+} // namespace tolvarin::wow

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvarin::wow {
+
 // Product name -> version from the root's .build.info; empty when the file cannot be read.
 std::map<std::string, std::string> buildVersions(const std::string& root);
 
@@ -22,3 +24,5 @@ bool isForeverVersion(std::string_view version);
 
 // The forever client folders, in root order and, within a root, in byte order of the folder names.
 std::vector<std::string> foreverClients(const std::string& wowDir);
+
+} // namespace tolvarin::wow

@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "base/path_clean.h"
 
+namespace tolvarin::wow {
+
 namespace {
 const char* const kRegistryKeys[] = {
     "SOFTWARE\\WOW6432Node\\Blizzard Entertainment\\World of Warcraft",
@@ -19,12 +21,12 @@ const char* const kDriveLetters[] = {"C", "D", "E", "F"};
 void addRoot(RootList& list, const std::string& path) {
     if (path.empty())
         return;
-    const PathRules rules = hostPathRules();
-    std::string root = cleanPath(path, rules);
+    const base::PathRules rules = base::hostPathRules();
+    std::string root = base::cleanPath(path, rules);
     // The launcher's client folders begin with "_"; a path naming one means the root above it.
-    if (lastElement(root, rules).starts_with('_'))
-        root = parentPath(root, rules);
-    std::string key = lowerText(root);
+    if (base::lastElement(root, rules).starts_with('_'))
+        root = base::parentPath(root, rules);
+    std::string key = base::lowerText(root);
     if (list.taken.contains(key))
         return;
     // A candidate that is not a folder now is not remembered, so a later candidate may test it again.
@@ -43,10 +45,12 @@ std::vector<std::string> wowRoots(const std::string& wowDir) {
             addRoot(list, *installPath);
     for (const char* variable : kProgramFilesVariables)
         if (const std::string folder = platform::getEnv(variable); !folder.empty())
-            addRoot(list, folder + kPathSeparator + "World of Warcraft");
+            addRoot(list, folder + platform::kPathSeparator + "World of Warcraft");
     for (const char* drive : kDriveLetters) {
         addRoot(list, std::string(drive) + ":\\World of Warcraft");
         addRoot(list, std::string(drive) + ":\\Games\\World of Warcraft");
     }
     return list.roots;
 }
+
+} // namespace tolvarin::wow

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::wow {
+
 // The roots in candidate order: the given folder (the state's WowDir), the two InstallPath registry values,
 // ProgramFiles(x86) and ProgramFiles joined with "World of Warcraft", then the usual folders of drives C to
 // F. Each is cleaned, a client folder (last element beginning with "_") gives its parent, repeats are
@@ -19,3 +21,5 @@ struct RootList {
 
 // Offers one candidate to the list.
 void addRoot(RootList& list, const std::string& path);
+
+} // namespace tolvarin::wow

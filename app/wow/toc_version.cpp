@@ -4,6 +4,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+namespace tolvarin::wow {
+
 namespace {
 // A TOC file is a few kilobytes; a larger one than this is treated as unreadable.
 constexpr std::uint64_t kMaxTocBytes = 4u << 20;
@@ -15,7 +17,7 @@ std::optional<std::string> versionLine(std::string_view content) {
         const std::size_t end = content.find('\n');
         const std::string_view line = content.substr(0, end);
         if (line.starts_with(kPrefix))
-            return std::string(trimSpace(line.substr(kPrefix.size())));
+            return std::string(base::trimSpace(line.substr(kPrefix.size())));
         if (end == std::string_view::npos)
             return std::nullopt;
         content.remove_prefix(end + 1);
@@ -24,11 +26,13 @@ std::optional<std::string> versionLine(std::string_view content) {
 
 std::optional<std::string> fileVersionLine(const std::string& path) {
     auto content = platform::readFile(path, kMaxTocBytes + 1);
-    if (!content || content->size() > kMaxTocBytes)
+    if (!content.ok() || content->size() > kMaxTocBytes)
         return std::nullopt;
     return versionLine(*content);
 }
 
 std::string tocVersion(const std::string& addonFolder) {
-    return fileVersionLine(joinPath(addonFolder, "Tolvarin.toc")).value_or(std::string());
+    return fileVersionLine(platform::joinPath(addonFolder, "Tolvarin.toc")).value_or(std::string());
 }
+
+} // namespace tolvarin::wow

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::wow {
+
 // The version of the first line of `content` (lines split at line feeds, nothing stripped before the test)
 // whose first 11 bytes are "## Version:": the rest of that line without white space at both ends, possibly
 // empty. Empty optional when no line qualifies.
@@ -14,3 +16,5 @@ std::optional<std::string> fileVersionLine(const std::string& path);
 
 // The guide addon's version from Tolvarin.toc in the folder; empty text when there is none.
 std::string tocVersion(const std::string& addonFolder);
+
+} // namespace tolvarin::wow

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::base {
+
 TEST(Format, Verbs) {
     struct Case {
         std::string got, want;
@@ -36,3 +38,5 @@ TEST(Format, QuoteEscapes) {
     for (const auto& c : cases)
         EXPECT_EQ(quote(c.in), c.want) << c.in;
 }
+
+} // namespace tolvarin::base

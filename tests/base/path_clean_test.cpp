@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::base {
+
 TEST(PathClean, WindowsRules) {
     struct Case {
         const char* in;
@@ -93,3 +95,5 @@ TEST(PathClean, LowerText) {
     for (const Case& c : cases)
         EXPECT_EQ(lowerText(c.in), c.want) << c.in;
 }
+
+} // namespace tolvarin::base

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::base {
+
 using std::chrono::seconds;
 
 TEST(PeriodicTimer, FixedRhythmAndOneKeptTick) {
@@ -24,3 +26,5 @@ TEST(PeriodicTimer, FixedRhythmAndOneKeptTick) {
         EXPECT_EQ(timer.next(), start + seconds(s.next));
     }
 }
+
+} // namespace tolvarin::base

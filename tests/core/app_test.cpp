@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::core {
+
 namespace {
 // Points APPDATA at a folder for the life of one test.
 class AppDataScope {
@@ -21,19 +23,19 @@ private:
 } // namespace
 
 TEST(NewApp, FirstRunUnderAUnicodeProfile) {
-    TempDir tmp("Hélène O’Brien");
+    test::TempDir tmp("Hélène O’Brien");
     const std::string appData = tmp.sub("AppData/Roaming");
     AppDataScope scope(appData);
 
     auto app = newApp("https://example.test/");
-    EXPECT_EQ(app->dir, joinPath(appData, "Tolvarin"));
+    EXPECT_EQ(app->dir, platform::joinPath(appData, "Tolvarin"));
     EXPECT_EQ(app->api, "https://example.test/");
-    EXPECT_TRUE(exists(app->dir));
+    EXPECT_TRUE(test::exists(app->dir));
     EXPECT_EQ(app->readState(), State{});
-    EXPECT_FALSE(exists(joinPath(app->dir, "state.json"))) << "created only at the first save";
+    EXPECT_FALSE(test::exists(platform::joinPath(app->dir, "state.json"))) << "created only at the first save";
 
     app->logf("Tolvarin app %s démarrée", "0.4.4");
-    const std::string log = readAll(joinPath(app->dir, "app.log"));
+    const std::string log = test::readAll(platform::joinPath(app->dir, "app.log"));
     ASSERT_GE(log.size(), 20u);
     EXPECT_EQ(log.substr(19), " Tolvarin app 0.4.4 démarrée\n");
     EXPECT_EQ(log[4], '/');
@@ -42,18 +44,18 @@ TEST(NewApp, FirstRunUnderAUnicodeProfile) {
 }
 
 TEST(NewApp, LogIsAppendedAcrossRuns) {
-    TempDir tmp;
+    test::TempDir tmp;
     AppDataScope scope(tmp.path());
     newApp("")->logf("un");
     newApp("")->logf("deux");
-    const std::string log = readAll(tmp.sub("Tolvarin/app.log"));
+    const std::string log = test::readAll(tmp.sub("Tolvarin/app.log"));
     EXPECT_NE(log.find(" un\n"), std::string::npos);
     EXPECT_NE(log.find(" deux\n"), std::string::npos);
     EXPECT_LT(log.find(" un\n"), log.find(" deux\n"));
 }
 
 TEST(SaveState, WritesThroughTheSideFileAndRepeatsIdentically) {
-    TempDir tmp;
+    test::TempDir tmp;
     AppDataScope scope(tmp.path());
     tmp.write("Tolvarin/state.json.tmp", "left by an interrupted save");
     tmp.write("Tolvarin/state.json", "{\"wowDir\": \"D:\\\\WoW\", \"unknown\": 1}");
@@ -62,17 +64,17 @@ TEST(SaveState, WritesThroughTheSideFileAndRepeatsIdentically) {
     EXPECT_EQ(app->readState().WowDir, "D:\\WoW");
     app->editState([](State& s) { s.Uploaded["ab"] = true; });
     app->saveState();
-    const std::string first = readAll(tmp.sub("Tolvarin/state.json"));
-    EXPECT_FALSE(exists(tmp.sub("Tolvarin/state.json.tmp")));
+    const std::string first = test::readAll(tmp.sub("Tolvarin/state.json"));
+    EXPECT_FALSE(test::exists(tmp.sub("Tolvarin/state.json.tmp")));
     EXPECT_NE(first.find("\"wowDir\": \"D:\\\\WoW\""), std::string::npos);
     EXPECT_EQ(first.find("unknown"), std::string::npos);
     app->saveState();
-    EXPECT_EQ(readAll(tmp.sub("Tolvarin/state.json")), first);
+    EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json")), first);
     EXPECT_EQ(newApp("")->readState(), app->readState());
 }
 
 TEST(SaveState, UnwritableDataFolderLosesNothingAndReportsNothing) {
-    TempDir tmp;
+    test::TempDir tmp;
     // APPDATA names a file: the data folder cannot exist, the log falls back to standard error.
     const std::string file = tmp.write("not-a-folder", "x");
     AppDataScope scope(file);
@@ -81,5 +83,7 @@ TEST(SaveState, UnwritableDataFolderLosesNothingAndReportsNothing) {
     app->editState([](State& s) { s.DataDate = "2026-12-15"; });
     app->saveState();
     EXPECT_EQ(app->readState().DataDate, "2026-12-15");
-    EXPECT_EQ(readAll(file), "x");
+    EXPECT_EQ(test::readAll(file), "x");
 }
+
+} // namespace tolvarin::core

@@ -1,18 +1,20 @@
 #include "core/app.h"
 #include "support/local_service.h"
 #include "core/download.h"
-#include "sync/http_client.h"
 #include "core/sha.h"
 
+#include <optional>
 #include <gtest/gtest.h>
+
+namespace tolvarin::core {
 
 using namespace std::chrono_literals;
 
 namespace {
 class DownloadTest : public ::testing::Test {
 protected:
-    LocalService local;
-    TempDir data{"app"};
+    test::LocalService local;
+    test::TempDir data{"app"};
     std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
     const std::string content = "-- routes\nreturn { 1, 2, 3 }\n";
 };
@@ -103,8 +105,10 @@ TEST_F(DownloadTest, TheTimeLimitBoundsADownload) {
     testservice::Fault slow;
     slow.drip = 100ms;
     local.service.setFault("/v1/data/Live.lua", slow);
-    HttpClientOverride shortLimit(platform::HttpClient::create({1s}));
+    app->http = platform::HttpClient::create({1s});
     auto r = download(*app, "/v1/data/Live.lua", sha(std::string(200, 'z')));
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message.find("délai dépassé"), std::string::npos) << r.error().message;
 }
+
+} // namespace tolvarin::core

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::core {
+
 TEST(Language, FirstPreferredNameDecides) {
     struct Case {
         std::vector<std::string> names;
@@ -21,3 +23,5 @@ TEST(Language, FirstPreferredNameDecides) {
     for (const auto& c : cases)
         EXPECT_EQ(isFrenchLanguageList(c.names), c.french) << (c.names.empty() ? "(none)" : c.names[0]);
 }
+
+} // namespace tolvarin::core

@@ -6,11 +6,13 @@
 #include <thread>
 #include <vector>
 
+namespace tolvarin::core {
+
 TEST(LogLine, FormAndClosingLineFeed) {
-    const Timestamp t{1765000000, 0, 3600}; // 2025-12-06 06:46:40 at +01:00
+    const base::Timestamp t{1765000000, 0, 3600}; // 2025-12-06 06:46:40 at +01:00
     EXPECT_EQ(logLine(t, "Tolvarin app 0.4.4 démarrée"), "2025/12/06 06:46:40 Tolvarin app 0.4.4 démarrée\n");
     EXPECT_EQ(logLine(t, "déjà fini\n"), "2025/12/06 06:46:40 déjà fini\n");
-    EXPECT_EQ(logLine(Timestamp{0, 0, 0}, ""), "1970/01/01 00:00:00 \n");
+    EXPECT_EQ(logLine(base::Timestamp{0, 0, 0}, ""), "1970/01/01 00:00:00 \n");
 }
 
 TEST(Logger, LinesOfDifferentThreadsNeverInterleave) {
@@ -41,3 +43,5 @@ TEST(Logger, LinesOfDifferentThreadsNeverInterleave) {
         EXPECT_EQ(line.back(), '\n');
     }
 }
+
+} // namespace tolvarin::core

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tolvarin::core {
+
 namespace {
 struct Vector {
     std::string input;
@@ -42,3 +44,5 @@ TEST(Sha, IncrementalPiecesGiveTheWholeDigest) {
     }
     EXPECT_EQ(hash.finishHex(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
+
+} // namespace tolvarin::core

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::core {
+
 namespace {
 const char* const kZeroStateFile = "{\n"
                                    " \"uploaded\": {},\n"
@@ -14,14 +16,14 @@ State fullState() {
     State s;
     s.WowDir = "C:\\Jeux\\World of Warcraft";
     s.Uploaded = {{"bb", true}, {"aa", true}};
-    s.LastUpload = Timestamp{1765000000, 123450000, 3600};
+    s.LastUpload = base::Timestamp{1765000000, 123450000, 3600};
     s.DataDate = "2026-12-15";
     s.ShortcutsDone = true;
     s.InstalledVersion = "0.4.4";
     s.WelcomePending = true;
     s.AddonVersion = "1.2.0";
     s.QuestieMissing = true;
-    s.QuestieChecked = Timestamp{1765000000, 0, -5 * 3600 - 30 * 60};
+    s.QuestieChecked = base::Timestamp{1765000000, 0, -5 * 3600 - 30 * 60};
     s.QuestieLatest = "10.1.2 / 2.3.4";
     return s;
 }
@@ -60,26 +62,26 @@ TEST(StateFile, RoundTripIsByteIdentical) {
 
 TEST(StateFile, Rfc3339Times) {
     struct Case {
-        Timestamp t;
+        base::Timestamp t;
         std::string text;
     };
     const Case cases[] = {
-        {Timestamp{}, "0001-01-01T00:00:00Z"},
-        {Timestamp{0, 0, 0}, "1970-01-01T00:00:00Z"},
-        {Timestamp{0, 1, 0}, "1970-01-01T00:00:00.000000001Z"},
-        {Timestamp{0, 500000000, 0}, "1970-01-01T00:00:00.5Z"},
-        {Timestamp{951782400, 0, 7200}, "2000-02-29T02:00:00+02:00"},
-        {Timestamp{1767225599, 0, -3600}, "2025-12-31T22:59:59-01:00"},
+        {base::Timestamp{}, "0001-01-01T00:00:00Z"},
+        {base::Timestamp{0, 0, 0}, "1970-01-01T00:00:00Z"},
+        {base::Timestamp{0, 1, 0}, "1970-01-01T00:00:00.000000001Z"},
+        {base::Timestamp{0, 500000000, 0}, "1970-01-01T00:00:00.5Z"},
+        {base::Timestamp{951782400, 0, 7200}, "2000-02-29T02:00:00+02:00"},
+        {base::Timestamp{1767225599, 0, -3600}, "2025-12-31T22:59:59-01:00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(rfc3339(c.t), c.text);
-        const auto parsed = parseRfc3339(c.text);
+        EXPECT_EQ(base::rfc3339(c.t), c.text);
+        const auto parsed = base::parseRfc3339(c.text);
         ASSERT_TRUE(parsed) << c.text;
         EXPECT_EQ(*parsed, c.t) << c.text;
     }
     for (const char* bad : {"", "2025-13-01T00:00:00Z", "2025-02-29T00:00:00Z", "2025-01-01 00:00:00Z",
                             "2025-01-01T00:00:00", "2025-01-01T00:00:00.Z", "2025-01-01T00:00:00Zjunk"})
-        EXPECT_FALSE(parseRfc3339(bad)) << bad;
+        EXPECT_FALSE(base::parseRfc3339(bad)) << bad;
 }
 
 TEST(StateFile, ForgivingReader) {
@@ -129,3 +131,5 @@ TEST(StateFile, TextEscapes) {
         << encoded;
     EXPECT_EQ(decodeState(encoded).WowDir, s.WowDir);
 }
+
+} // namespace tolvarin::core

@@ -10,9 +10,11 @@
 #include <map>
 #include <system_error>
 
+namespace tolvarin::install {
+
 namespace {
 std::string message(const Status& status) {
-    return status ? status->message : std::string();
+    return !status.ok() ? status.error().message : std::string();
 }
 
 const std::vector<std::string> kQuestie{"Questie", "QuestieDB"};
@@ -21,19 +23,19 @@ const std::vector<std::string> kQuestie{"Questie", "QuestieDB"};
 std::map<std::string, std::string> tree(const std::string& root) {
     std::map<std::string, std::string> out;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(u8path(root), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string relative = pathText(it->path().lexically_relative(u8path(root)).generic_u8string());
+    for (fs::recursive_directory_iterator it(platform::u8path(root), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string relative = platform::pathText(it->path().lexically_relative(platform::u8path(root)).generic_u8string());
         if (it->is_directory())
             out[relative + "/"] = "";
         else
-            out[relative] = readAll(pathText(it->path()));
+            out[relative] = test::readAll(platform::pathText(it->path()));
     }
     return out;
 }
 
 class ExtractFolders : public ::testing::Test {
 protected:
-    TempDir dir{"extract-é"};
+    test::TempDir dir{"extract-é"};
     std::string addons = dir.mkdir("_classic_era_/Interface/AddOns");
 
     void SetUp() override {
@@ -43,10 +45,10 @@ protected:
         dir.write("_classic_era_/Interface/AddOns/Other/Other.toc", "keep");
     }
 
-    Status extract(const ZipBuilder& zip, const std::vector<std::string>& names = kQuestie) {
+    Status extract(const test::ZipBuilder& zip, const std::vector<std::string>& names = kQuestie) {
         bytes_ = zip.build();
         auto archive = ZipArchive::openMemory(bytes_);
-        if (!archive)
+        if (!archive.ok())
             return archive.error();
         return extractFolders(*archive.value(), addons, names);
     }
@@ -64,8 +66,8 @@ protected:
                                 }));
     }
 
-    static ZipBuilder bundle() {
-        ZipBuilder zip;
+    static test::ZipBuilder bundle() {
+        test::ZipBuilder zip;
         zip.folder("Questie/")
             .file("Questie/Questie.toc", "## Version: 10.1.2\n")
             .file("Questie/Modules/QuestieQuest.lua", "quest code")
@@ -79,16 +81,16 @@ private:
 };
 
 TEST_F(ExtractFolders, ReplacesEachWantedFolderWholeAndLeavesTheRest) {
-    ZipBuilder zip = bundle();
+    test::ZipBuilder zip = bundle();
     zip.file("README.md", "not wanted")
         .file("../../escape.txt", "not wanted either")
         .folder("Questie/Empty/");
-    ZipFixtureEntry link;
+    test::ZipFixtureEntry link;
     link.name = "Questie/link.lua";
     link.data = "target.lua";
     link.externalAttributes = 0120777u << 16;
     zip.entry(link);
-    ASSERT_EQ(extract(zip), std::nullopt);
+    ASSERT_TRUE(extract(zip).ok());
     EXPECT_EQ(tree(addons), (std::map<std::string, std::string>{
                                 {"Other/", ""},
                                 {"Other/Other.toc", "keep"},
@@ -103,41 +105,41 @@ TEST_F(ExtractFolders, ReplacesEachWantedFolderWholeAndLeavesTheRest) {
                                 {"QuestieDB/Database/items.lua", "items"},
                                 {"QuestieDB/QuestieDB.toc", "## Version: 2.3.4\n"},
                             }));
-    EXPECT_FALSE(exists(dir.sub("escape.txt")));
-    EXPECT_FALSE(fs::is_symlink(u8path(addons + "/Questie/link.lua")));
+    EXPECT_FALSE(test::exists(dir.sub("escape.txt")));
+    EXPECT_FALSE(fs::is_symlink(platform::u8path(addons + "/Questie/link.lua")));
 }
 
 TEST_F(ExtractFolders, MovesAFolderIntoPlaceWhenTheDestinationHasNone) {
-    ZipBuilder zip;
+    test::ZipBuilder zip;
     zip.file("Tolvarin/Tolvarin.toc", "## Version: 1.2.0\n");
-    ASSERT_EQ(extract(zip, {"Tolvarin"}), std::nullopt);
-    EXPECT_EQ(readAll(addons + "/Tolvarin/Tolvarin.toc"), "## Version: 1.2.0\n");
-    EXPECT_FALSE(exists(addons + "/.tolvarin-old-Tolvarin"));
+    ASSERT_TRUE(extract(zip, {"Tolvarin"}).ok());
+    EXPECT_EQ(test::readAll(addons + "/Tolvarin/Tolvarin.toc"), "## Version: 1.2.0\n");
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Tolvarin"));
 }
 
 TEST_F(ExtractFolders, LaterEntryWithTheSameTargetWins) {
-    ZipBuilder zip = bundle();
+    test::ZipBuilder zip = bundle();
     zip.file("Questie/Modules/QuestieQuest.lua", "second copy");
-    ASSERT_EQ(extract(zip), std::nullopt);
-    EXPECT_EQ(readAll(addons + "/Questie/Modules/QuestieQuest.lua"), "second copy");
+    ASSERT_TRUE(extract(zip).ok());
+    EXPECT_EQ(test::readAll(addons + "/Questie/Modules/QuestieQuest.lua"), "second copy");
 }
 
 TEST_F(ExtractFolders, ManyEntriesComeOutAsInOrder) {
     // Enough independent entries to be unpacked on several threads, and a damaged one among them: the
     // error is the first in archive order, as when unpacking one by one.
-    ZipBuilder zip = bundle();
+    test::ZipBuilder zip = bundle();
     for (int i = 0; i < 300; ++i)
         zip.file("Questie/Gen/f" + std::to_string(i) + ".lua", "content " + std::to_string(i), i % 2 == 0);
-    ASSERT_EQ(extract(zip), std::nullopt);
+    ASSERT_TRUE(extract(zip).ok());
     for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(readAll(addons + "/Questie/Gen/f" + std::to_string(i) + ".lua"),
+        ASSERT_EQ(test::readAll(addons + "/Questie/Gen/f" + std::to_string(i) + ".lua"),
                   "content " + std::to_string(i));
 
     std::string bytes = zip.build();
     for (int i : {251, 121}) // stored entries
         bytes[bytes.find("content " + std::to_string(i))] = 'C';
     auto archive = ZipArchive::openMemory(bytes);
-    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive.ok());
     EXPECT_EQ(message(extractFolders(*archive.value(), addons, kQuestie)),
               "CRC-32 incorrect dans le zip : Questie/Gen/f121.lua");
 }
@@ -155,7 +157,7 @@ TEST_F(ExtractFolders, RefusedNamesStopBeforeTheDestinationChanges) {
         "Questie/sub./a.lua",
     };
     for (const char* name : refused) {
-        ZipBuilder zip = bundle();
+        test::ZipBuilder zip = bundle();
         zip.file(name, "x");
         EXPECT_EQ(message(extract(zip)), std::string("chemin refusé dans le zip : ") + name);
         expectUntouched();
@@ -163,10 +165,10 @@ TEST_F(ExtractFolders, RefusedNamesStopBeforeTheDestinationChanges) {
 }
 
 TEST_F(ExtractFolders, DotDotThatStaysInsideIsAccepted) {
-    ZipBuilder zip = bundle();
+    test::ZipBuilder zip = bundle();
     zip.file("Questie/Modules/../Moved.lua", "moved");
     ASSERT_EQ(message(extract(zip)), "");
-    EXPECT_EQ(readAll(addons + "/Questie/Moved.lua"), "moved");
+    EXPECT_EQ(test::readAll(addons + "/Questie/Moved.lua"), "moved");
 }
 
 TEST_F(ExtractFolders, EachFolderNeedsATocAtItsTop) {
@@ -189,7 +191,7 @@ TEST_F(ExtractFolders, EachFolderNeedsATocAtItsTop) {
         {"folder is a file", {{"Questie", "x"}, {"QuestieDB/QuestieDB.toc", ""}}, "zip sans Questie/*.toc"},
     };
     for (const Case& c : cases) {
-        ZipBuilder zip;
+        test::ZipBuilder zip;
         for (const auto& [name, data] : c.files)
             zip.file(name, data);
         EXPECT_EQ(message(extract(zip)), c.message) << c.what;
@@ -201,7 +203,7 @@ TEST_F(ExtractFolders, DamagedEntryIsACopyFailureAndChangesNothing) {
     std::string bytes = bundle().file("Questie/big.lua", std::string(5000, 'q'), false).build();
     bytes[bytes.find(std::string(5000, 'q')) + 10] = 'x';
     auto archive = ZipArchive::openMemory(bytes);
-    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive.ok());
     EXPECT_EQ(message(extractFolders(*archive.value(), addons, kQuestie)),
               "CRC-32 incorrect dans le zip : Questie/big.lua");
     expectUntouched();
@@ -211,46 +213,48 @@ TEST_F(ExtractFolders, StaleStagingAndBackupFromAnInterruptedRunAreCleared) {
     dir.write("_classic_era_/Interface/AddOns/.tolvarin-new/Questie/leftover.lua", "old staging");
     dir.write("_classic_era_/Interface/AddOns/.tolvarin-old-Questie/Questie.toc", "old backup");
     ASSERT_EQ(message(extract(bundle())), "");
-    EXPECT_FALSE(exists(addons + "/.tolvarin-new"));
-    EXPECT_FALSE(exists(addons + "/.tolvarin-old-Questie"));
-    EXPECT_FALSE(exists(addons + "/Questie/leftover.lua"));
-    EXPECT_EQ(readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Questie"));
+    EXPECT_FALSE(test::exists(addons + "/Questie/leftover.lua"));
+    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
 }
 
 TEST_F(ExtractFolders, FailureMovingTheSecondFolderAsideLeavesTheFirstReplaced) {
     // The backup name of a 242-byte folder name is one byte too long for the file system. Under Windows path
     // limits the staged file cannot even be created, so this way of failing exists only natively.
-    if (kPathSeparator == '\\')
+    if (platform::kPathSeparator == '\\')
         GTEST_SKIP() << "Windows path limits stop the extraction before the swap";
     const std::string longName(242, 'L');
     dir.write("_classic_era_/Interface/AddOns/" + longName + "/" + longName.substr(0, 200) + ".toc", "old");
-    ZipBuilder zip = bundle();
+    test::ZipBuilder zip = bundle();
     zip.file(longName + "/new.toc", "new");
     const Status result = extract(zip, {"Questie", longName});
-    ASSERT_TRUE(result);
-    EXPECT_NE(result->message.find("renommage de"), std::string::npos) << result->message;
-    EXPECT_EQ(readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
-    EXPECT_FALSE(exists(addons + "/Questie/old-only.lua"));
-    EXPECT_TRUE(exists(addons + "/" + longName + "/" + longName.substr(0, 200) + ".toc"));
-    EXPECT_FALSE(exists(addons + "/.tolvarin-new"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().message.find("renommage de"), std::string::npos) << result.error().message;
+    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+    EXPECT_FALSE(test::exists(addons + "/Questie/old-only.lua"));
+    EXPECT_TRUE(test::exists(addons + "/" + longName + "/" + longName.substr(0, 200) + ".toc"));
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
 }
 
 TEST_F(ExtractFolders, FailureMovingTheStagedFolderInPutsTheBackupBack) {
     // A name listed twice: its staged copy is gone after the first swap, so the second swap moves the new
     // folder aside, fails to move the (missing) staged one in, and must put the backup back.
     const Status result = extract(bundle(), {"QuestieDB", "Questie", "Questie"});
-    ASSERT_TRUE(result);
-    EXPECT_NE(result->message.find("renommage de"), std::string::npos) << result->message;
-    EXPECT_EQ(readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
-    EXPECT_EQ(readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
-    EXPECT_FALSE(exists(addons + "/.tolvarin-old-Questie"));
-    EXPECT_FALSE(exists(addons + "/.tolvarin-new"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().message.find("renommage de"), std::string::npos) << result.error().message;
+    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+    EXPECT_EQ(test::readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Questie"));
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
 }
 
 TEST_F(ExtractFolders, EntryBeyondTheLimitIsCutWithoutError) {
-    ZipBuilder zip = bundle();
+    test::ZipBuilder zip = bundle();
     zip.file("Questie/huge.bin", std::string(kMaxEntryBytes + 1000, 'z'));
     ASSERT_EQ(message(extract(zip)), "");
-    EXPECT_EQ(fs::file_size(u8path(addons + "/Questie/huge.bin")), kMaxEntryBytes);
+    EXPECT_EQ(fs::file_size(platform::u8path(addons + "/Questie/huge.bin")), kMaxEntryBytes);
 }
 } // namespace
+
+} // namespace tolvarin::install

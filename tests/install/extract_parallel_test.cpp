@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tolvarin::install {
+
 namespace {
 bool independent(const std::vector<std::pair<std::string, bool>>& targets) {
     std::vector<ZipEntry> entries(targets.size());
@@ -13,7 +15,7 @@ bool independent(const std::vector<std::pair<std::string, bool>>& targets) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         entries[i].isDirectory = targets[i].second;
         std::string target = "/stage/" + targets[i].first;
-        std::replace(target.begin(), target.end(), '/', kPathSeparator);
+        std::replace(target.begin(), target.end(), '/', platform::kPathSeparator);
         steps.push_back(UnpackStep{&entries[i], target});
     }
     return stepsIndependent(steps, std::string("/stage/").size());
@@ -30,3 +32,5 @@ TEST(ExtractParallel, TargetsThatCouldMeetAreUnpackedInOrder) {
     EXPECT_FALSE(independent({{"Q/LONGNA~1.LUA", false}, {"Q/b.lua", false}})); // short-name aliases
 }
 } // namespace
+
+} // namespace tolvarin::install

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::install {
+
 namespace {
 TEST(ExtractPaths, JoinsEntryNamesWithEitherSeparator) {
-    const std::string sep(1, kPathSeparator);
+    const std::string sep(1, platform::kPathSeparator);
     const std::string staging = sep + "d" + sep + ".tolvarin-new";
     EXPECT_EQ(joinClean(staging, "Questie\\sub\\..\\a.lua"), staging + sep + "Questie" + sep + "a.lua");
     EXPECT_EQ(joinClean(staging, "Questie/./x//y"), staging + sep + "Questie" + sep + "x" + sep + "y");
@@ -51,3 +53,5 @@ TEST(ExtractPaths, NamesWindowsWouldNotWriteAsNamed) {
         EXPECT_TRUE(windowsWritesAsNamed(name)) << name;
 }
 } // namespace
+
+} // namespace tolvarin::install

@@ -11,15 +11,17 @@
 
 #include <map>
 
+namespace tolvarin::install {
+
 namespace {
 class InstallAddon : public ::testing::Test {
 protected:
-    LocalService local;
-    GameTree game;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    test::LocalService local;
+    test::GameTree game;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir(local.base(), data.path());
     // The archive's own TOC says another version: the marker and the state take addon.json's.
-    const std::string zip = ZipBuilder()
+    const std::string zip = test::ZipBuilder()
                                 .file("Tolvarin/Tolvarin.toc", "## Version: 1.1.9-in-zip\n")
                                 .file("Tolvarin/Core.lua", "core")
                                 .build();
@@ -32,17 +34,17 @@ protected:
                                         std::to_string(archive.size()) + "}");
     }
 
-    std::string log() const { return readAll(data.sub("app.log")); }
-    bool stateSaved() const { return exists(data.sub("state.json")); }
+    std::string log() const { return test::readAll(data.sub("app.log")); }
+    bool stateSaved() const { return test::exists(data.sub("state.json")); }
     std::size_t downloads() const { return local.service.requestsTo("/v1/data/Tolvarin.zip").size(); }
     std::string marker(const std::string& client) const {
-        return readAll(game.addons(client, "Tolvarin/.installed-by-tolvarin-app"));
+        return test::readAll(game.addons(client, "Tolvarin/.installed-by-tolvarin-app"));
     }
 };
 
 TEST_F(InstallAddon, NothingPublishedIsSuccessWithoutSaving) {
     game.addClient("_classic_era_");
-    EXPECT_EQ(installAddon(*app), std::nullopt);
+    EXPECT_TRUE(installAddon(*app).ok());
     EXPECT_FALSE(stateSaved());
     EXPECT_EQ(downloads(), 0u);
 }
@@ -52,7 +54,7 @@ TEST_F(InstallAddon, AddonJsonFailuresAreReturned) {
     testservice::Fault unavailable;
     unavailable.status = 503;
     local.service.setFault("/v1/data/addon.json", unavailable);
-    EXPECT_EQ(installAddon(*app)->message, "addon.json : HTTP 503");
+    EXPECT_EQ(installAddon(*app).error().message, "addon.json : HTTP 503");
     local.service.clearFaults();
 
     const std::pair<std::string, std::string> bad[] = {
@@ -63,22 +65,22 @@ TEST_F(InstallAddon, AddonJsonFailuresAreReturned) {
     };
     for (const auto& [body, message] : bad) {
         local.publish("addon.json", body);
-        EXPECT_EQ(installAddon(*app)->message, message) << body.substr(0, 40);
+        EXPECT_EQ(installAddon(*app).error().message, message) << body.substr(0, 40);
     }
     EXPECT_FALSE(stateSaved());
     EXPECT_EQ(downloads(), 0u);
 }
 
 TEST_F(InstallAddon, WithoutForeverClientsStillAsksAndSaves) {
-    publish(zip, sha(zip));
-    EXPECT_EQ(installAddon(*app), std::nullopt);
+    publish(zip, core::sha(zip));
+    EXPECT_TRUE(installAddon(*app).ok());
     EXPECT_EQ(local.service.requestsTo("/v1/data/addon.json").size(), 1u);
     EXPECT_EQ(downloads(), 0u);
     EXPECT_TRUE(stateSaved());
 }
 
 TEST_F(InstallAddon, InstallsWhereMissingOlderOrMarkedAndOnceDownloaded) {
-    publish(zip, sha(zip));
+    publish(zip, core::sha(zip));
     struct Case {
         const char* client;
         std::string toc; // Tolvarin.toc content; "-" for no folder, "" for a folder without TOC
@@ -105,21 +107,21 @@ TEST_F(InstallAddon, InstallsWhereMissingOlderOrMarkedAndOnceDownloaded) {
     const std::string linked = game.addClient("_i_dev_link_");
     const bool haveLink = game.linkAddon(linked, "Tolvarin");
 
-    ASSERT_EQ(installAddon(*app), std::nullopt);
+    ASSERT_TRUE(installAddon(*app).ok());
     EXPECT_EQ(downloads(), 1u);
     for (const Case& c : cases) {
         const std::string& client = clients[c.client];
         if (c.installs) {
             EXPECT_EQ(marker(client), "1.2.0") << c.client;
-            EXPECT_EQ(readAll(game.addons(client, "Tolvarin/Core.lua")), "core") << c.client;
+            EXPECT_EQ(test::readAll(game.addons(client, "Tolvarin/Core.lua")), "core") << c.client;
             EXPECT_NE(log().find("Tolvarin 1.2.0 installé dans " + client), std::string::npos) << c.client;
         } else {
-            EXPECT_FALSE(exists(game.addons(client, "Tolvarin/Core.lua"))) << c.client;
+            EXPECT_FALSE(test::exists(game.addons(client, "Tolvarin/Core.lua"))) << c.client;
             EXPECT_EQ(log().find("installé dans " + client + "\n"), std::string::npos) << c.client;
         }
     }
     if (haveLink) {
-        EXPECT_FALSE(exists(game.addons(linked, "Tolvarin/Core.lua")));
+        EXPECT_FALSE(test::exists(game.addons(linked, "Tolvarin/Core.lua")));
     }
     EXPECT_EQ(app->readState().AddonVersion, "1.2.0");
     EXPECT_TRUE(stateSaved());
@@ -129,18 +131,18 @@ TEST_F(InstallAddon, DownloadFailureStopsBeforeAnyClientChanges) {
     publish(zip, std::string(64, '0'));
     const std::string first = game.addClient("_classic_era_");
     game.addClient("_anniversary_");
-    EXPECT_EQ(installAddon(*app)->message, "/v1/data/Tolvarin.zip : empreinte incorrecte, fichier ignoré");
+    EXPECT_EQ(installAddon(*app).error().message, "/v1/data/Tolvarin.zip : empreinte incorrecte, fichier ignoré");
     EXPECT_EQ(downloads(), 1u);
-    EXPECT_FALSE(exists(game.addons(first, "Tolvarin")));
+    EXPECT_FALSE(test::exists(game.addons(first, "Tolvarin")));
     EXPECT_FALSE(stateSaved());
 }
 
 TEST_F(InstallAddon, ClientFailuresAreLoggedAndTheOthersProceed) {
     // Not a zip archive: each client that needs it logs the reader's error.
     const std::string garbage = "not a zip archive at all, but the digest matches";
-    publish(garbage, sha(garbage));
+    publish(garbage, core::sha(garbage));
     const std::string first = game.addClient("_anniversary_");
-    ASSERT_EQ(installAddon(*app), std::nullopt);
+    ASSERT_TRUE(installAddon(*app).ok());
     EXPECT_NE(log().find("installation impossible dans " + first +
                          " : zip illisible : fin du répertoire central introuvable"),
               std::string::npos)
@@ -149,14 +151,16 @@ TEST_F(InstallAddon, ClientFailuresAreLoggedAndTheOthersProceed) {
     EXPECT_TRUE(stateSaved());
 
     // An AddOns "folder" that is a file makes the first extraction fail; the second client still installs.
-    publish(zip, sha(zip));
+    publish(zip, core::sha(zip));
     const std::string second = game.addClient("_classic_era_");
-    fs::remove_all(u8path(game.addons(first)));
+    fs::remove_all(platform::u8path(game.addons(first)));
     game.dir.write("World of Warcraft/_anniversary_/Interface/AddOns", "a file");
-    ASSERT_EQ(installAddon(*app), std::nullopt);
+    ASSERT_TRUE(installAddon(*app).ok());
     EXPECT_NE(log().find("installation impossible dans " + first + " : "), std::string::npos);
     EXPECT_EQ(marker(second), "1.2.0");
     EXPECT_EQ(app->readState().AddonVersion, "1.2.0");
     EXPECT_EQ(downloads(), 2u);
 }
 } // namespace
+
+} // namespace tolvarin::install

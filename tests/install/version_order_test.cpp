@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace tolvarin::install {
+
 TEST(Newer, WorkedTable) {
     struct Case {
         const char* a;
@@ -58,10 +60,10 @@ TEST(Newer, HugePartsSaturate) {
 TEST(Newer, DecimalForms) {
     struct Case {
         const char* text;
-        DecimalText::Kind kind;
+        base::DecimalText::Kind kind;
         std::int64_t value;
     };
-    using K = DecimalText::Kind;
+    using K = base::DecimalText::Kind;
     const Case cases[] = {
         {"60", K::Number, 60},
         {"+60", K::Number, 60},
@@ -80,8 +82,10 @@ TEST(Newer, DecimalForms) {
         {"-9223372036854775809", K::OutOfRange, std::numeric_limits<std::int64_t>::min()},
     };
     for (const Case& c : cases) {
-        const DecimalText got = readDecimal(c.text);
+        const base::DecimalText got = base::readDecimal(c.text);
         EXPECT_EQ(got.kind, c.kind) << c.text;
         EXPECT_EQ(got.value, c.value) << c.text;
     }
 }
+
+} // namespace tolvarin::install

@@ -8,16 +8,18 @@
 #include <cstdlib>
 #include <functional>
 
+namespace tolvarin::install {
+
 namespace {
 // Reads a whole entry through a small buffer, so that chunk borders fall everywhere.
 Result<std::string> readEntry(const ZipArchive& archive, const ZipEntry& entry, std::size_t chunk = 7) {
     auto reader = archive.openEntry(entry);
-    if (!reader)
+    if (!reader.ok())
         return reader.error();
     std::string out, buffer(chunk, '\0');
     for (;;) {
         auto got = reader.value()->read(buffer.data(), buffer.size());
-        if (!got)
+        if (!got.ok())
             return got.error();
         if (*got == 0)
             return out;
@@ -28,12 +30,12 @@ Result<std::string> readEntry(const ZipArchive& archive, const ZipEntry& entry, 
 // Opens the bytes and reads every entry; the first error of either step, or the concatenated data.
 Result<std::string> readAll(const std::string& bytes) {
     auto archive = ZipArchive::openMemory(bytes);
-    if (!archive)
+    if (!archive.ok())
         return archive.error();
     std::string all;
     for (const ZipEntry& entry : archive.value()->entries()) {
         auto data = readEntry(*archive.value(), entry);
-        if (!data)
+        if (!data.ok())
             return data.error();
         all += data.value();
     }
@@ -49,8 +51,8 @@ std::string repeated(std::string_view text, int times) {
 
 const std::string kLua = repeated("local Questie = LibStub('AceAddon-3.0')\n", 500);
 
-ZipBuilder sampleArchive() {
-    ZipBuilder zip;
+test::ZipBuilder sampleArchive() {
+    test::ZipBuilder zip;
     zip.folder("Questie/")
         .file("Questie/Questie.toc", "## Version: 10.1.2\n", false)
         .file("Questie/Questie.lua", kLua)
@@ -77,30 +79,30 @@ void expectSample(const ZipArchive& archive) {
 TEST(ZipReader, ReadsStoredDeflatedEmptyAndFolderEntriesInDirectoryOrder) {
     const std::string bytes = sampleArchive().comment("a comment with PK\x05\x06 inside").build();
     auto archive = ZipArchive::openMemory(bytes);
-    ASSERT_TRUE(archive) << archive.error().message;
+    ASSERT_TRUE(archive.ok()) << archive.error().message;
     expectSample(*archive.value());
 }
 
 TEST(ZipReader, ReadsFromAFileThroughTheSameInterface) {
-    TempDir dir;
+    test::TempDir dir;
     auto archive = ZipArchive::openFile(sampleArchive().writeTo(dir.sub("a.zip")));
-    ASSERT_TRUE(archive) << archive.error().message;
+    ASSERT_TRUE(archive.ok()) << archive.error().message;
     expectSample(*archive.value());
-    EXPECT_FALSE(ZipArchive::openFile(dir.sub("missing.zip")));
+    EXPECT_FALSE(ZipArchive::openFile(dir.sub("missing.zip")).ok());
 }
 
 TEST(ZipReader, ReadsZip64RecordsAndExtraFields) {
     const std::string bytes = sampleArchive().zip64().build();
     auto archive = ZipArchive::openMemory(bytes);
-    ASSERT_TRUE(archive) << archive.error().message;
+    ASSERT_TRUE(archive.ok()) << archive.error().message;
     expectSample(*archive.value());
 }
 
 TEST(ZipReader, ReadsEntriesWithDataDescriptorsWithAndWithoutSignature) {
-    ZipBuilder zip;
+    test::ZipBuilder zip;
     for (bool deflate : {false, true})
         for (bool signature : {false, true}) {
-            ZipFixtureEntry e;
+            test::ZipFixtureEntry e;
             e.name = "Questie/d" + std::to_string(deflate) + std::to_string(signature);
             e.data = kLua;
             e.deflate = deflate;
@@ -126,9 +128,9 @@ TEST(ZipReader, FolderMarkFollowsTheCreatingSystem) {
         {"e/", 0x0314, 0100644u << 16, true}, // final slash
         {"f", 0x0314, 0120777u << 16, false}, // symbolic link: an ordinary entry
     };
-    ZipBuilder zip;
+    test::ZipBuilder zip;
     for (const Case& c : cases) {
-        ZipFixtureEntry e;
+        test::ZipFixtureEntry e;
         e.name = c.name;
         e.madeBy = c.madeBy;
         e.externalAttributes = c.attributes;
@@ -136,7 +138,7 @@ TEST(ZipReader, FolderMarkFollowsTheCreatingSystem) {
     }
     const std::string bytes = zip.build();
     auto archive = ZipArchive::openMemory(bytes);
-    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive.ok());
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(archive.value()->entries()[i].isDirectory, cases[i].folder) << cases[i].name;
 }
@@ -167,36 +169,36 @@ TEST(ZipReader, DamagedEntryDataFailsAtTheEndOfTheEntry) {
          "entrée tronquée dans le zip : Questie/Questie.lua"},
     };
     for (const Case& c : cases) {
-        std::string bytes = ZipBuilder().file("Questie/Questie.lua", kLua, c.deflate).build();
+        std::string bytes = test::ZipBuilder().file("Questie/Questie.lua", kLua, c.deflate).build();
         c.damage(bytes, 30 + nameSize);
         auto all = readAll(bytes);
-        ASSERT_FALSE(all) << c.what;
+        ASSERT_FALSE(all.ok()) << c.what;
         EXPECT_EQ(all.error().message, c.message) << c.what;
     }
 }
 
 TEST(ZipReader, DataDescriptorMustRepeatTheCrc) {
-    ZipFixtureEntry e;
+    test::ZipFixtureEntry e;
     e.name = "Questie/x.lua";
     e.data = kLua;
     e.descriptor = true;
-    std::string bytes = ZipBuilder().entry(e).build();
+    std::string bytes = test::ZipBuilder().entry(e).build();
     bytes[bytes.find("PK\x07\x08") + 4] ^= 1;
     EXPECT_EQ(readAll(bytes).error().message, "descripteur de données incorrect dans le zip : Questie/x.lua");
 }
 
 TEST(ZipReader, RefusesEncryptedAndUnknownMethodEntries) {
-    ZipFixtureEntry encrypted;
+    test::ZipFixtureEntry encrypted;
     encrypted.name = "Questie/secret.lua";
     encrypted.data = "x";
     encrypted.flags = 1;
-    ZipFixtureEntry bzip2;
+    test::ZipFixtureEntry bzip2;
     bzip2.name = "Questie/b.lua";
     bzip2.data = "x";
     bzip2.method = 12;
-    const std::string bytes = ZipBuilder().entry(encrypted).entry(bzip2).build();
+    const std::string bytes = test::ZipBuilder().entry(encrypted).entry(bzip2).build();
     auto archive = ZipArchive::openMemory(bytes);
-    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive.ok());
     const auto& entries = archive.value()->entries();
     EXPECT_EQ(archive.value()->openEntry(entries[0]).error().message,
               "entrée chiffrée dans le zip : Questie/secret.lua");
@@ -237,10 +239,10 @@ TEST(ZipReader, HostileDirectoryFieldsAreRefused) {
          "tailles incohérentes dans le zip : Questie/a.lua"},
     };
     for (const Case& c : cases) {
-        std::string bytes = ZipBuilder().file("Questie/a.lua", kLua, false).folder("Questie/sub/").build();
+        std::string bytes = test::ZipBuilder().file("Questie/a.lua", kLua, false).folder("Questie/sub/").build();
         c.damage(bytes);
         auto all = readAll(bytes);
-        ASSERT_FALSE(all) << c.what;
+        ASSERT_FALSE(all.ok()) << c.what;
         EXPECT_EQ(all.error().message, c.message) << c.what;
     }
 }
@@ -261,21 +263,21 @@ TEST(ZipReader, HostileZip64RecordsAreRefused) {
 }
 
 TEST(ZipReader, EveryTruncationAndEveryByteFlipFailsCleanlyOrReadsConsistently) {
-    ZipFixtureEntry descriptor;
+    test::ZipFixtureEntry descriptor;
     descriptor.name = "Questie/d.lua";
     descriptor.data = "descriptor data";
     descriptor.descriptor = true;
     const std::string bytes = sampleArchive().entry(descriptor).comment("c").build();
     const std::string whole = readAll(bytes).value();
     for (std::size_t size = 0; size < bytes.size(); ++size)
-        EXPECT_FALSE(readAll(bytes.substr(0, size))) << "cut at " << size;
+        EXPECT_FALSE(readAll(bytes.substr(0, size)).ok()) << "cut at " << size;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::string flipped = bytes;
         flipped[i] ^= 0x5A;
         auto all = readAll(flipped);
         // Bytes outside the checked fields (times, attributes, comment) may change nothing; the data never
         // comes out different without an error.
-        if (all) {
+        if (all.ok()) {
             EXPECT_EQ(all.value(), whole) << "flip at " << i;
         }
     }
@@ -284,7 +286,7 @@ TEST(ZipReader, EveryTruncationAndEveryByteFlipFailsCleanlyOrReadsConsistently) 
 TEST(ZipReader, ReadsArchivesWrittenByTheZipTool) {
     if (std::system("zip -v > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "zip tool not available";
-    TempDir dir;
+    test::TempDir dir;
     dir.write("src/Questie/Questie.lua", kLua);
     dir.write("src/Questie/Questie.toc", "## Version: 1\n");
     const std::string src = dir.sub("src"), plain = dir.sub("plain.zip"), big = dir.sub("zip64.zip");
@@ -295,7 +297,7 @@ TEST(ZipReader, ReadsArchivesWrittenByTheZipTool) {
               0);
     for (const std::string& path : {plain, big}) {
         auto archive = ZipArchive::openFile(path);
-        ASSERT_TRUE(archive) << path << ": " << archive.error().message;
+        ASSERT_TRUE(archive.ok()) << path << ": " << archive.error().message;
         std::string data;
         for (const ZipEntry& entry : archive.value()->entries())
             if (entry.name == "Questie/Questie.lua")
@@ -303,9 +305,11 @@ TEST(ZipReader, ReadsArchivesWrittenByTheZipTool) {
         EXPECT_EQ(data, kLua) << path;
     }
     auto archive = ZipArchive::openFile(streamed);
-    ASSERT_TRUE(archive) << archive.error().message;
+    ASSERT_TRUE(archive.ok()) << archive.error().message;
     ASSERT_EQ(archive.value()->entries().size(), 1u);
     EXPECT_TRUE(archive.value()->entries()[0].flags & 0x0008);
     EXPECT_EQ(readEntry(*archive.value(), archive.value()->entries()[0]).value(), kLua);
 }
 } // namespace
+
+} // namespace tolvarin::install

@@ -5,8 +5,10 @@
 
 #include <string>
 
+namespace tolvarin::main {
+
 TEST(ClientReport, LinesInOrder) {
-    TempDir dir("report-Hélène");
+    test::TempDir dir("report-Hélène");
     const std::string root = dir.mkdir("WoW");
     dir.write("WoW/.build.info", "Product!STRING:0|Version!STRING:0\nwow_anniversary|1.60.0\nwow|11.1.5\n");
     dir.write("WoW/_retail_/.flavor.info", "[Flavor]\nwow\n");
@@ -30,3 +32,5 @@ TEST(ClientReport, LinesInOrder) {
     EXPECT_EQ(clientReport(root), want);
     EXPECT_EQ(clientReport(dir.sub("nothing")), "");
 }
+
+} // namespace tolvarin::main

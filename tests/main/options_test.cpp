@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::main {
+
 namespace {
 const std::string kDefault = "https://api.tolvarin.app";
 using Kind = ParseOutcome::Kind;
@@ -64,3 +66,5 @@ TEST(Options, UsageNamesEachOptionAndTheDefault) {
     EXPECT_NE(usage.find("-once"), std::string::npos);
     EXPECT_NE(usage.find("une synchro puis quitter"), std::string::npos);
 }
+
+} // namespace tolvarin::main

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <thread>
 
+namespace tolvarin::platform {
+
 using namespace std::chrono_literals;
-using platform::HttpClient;
-using platform::HttpRequest;
 
 namespace {
 struct Fetched {
@@ -41,7 +41,7 @@ std::string allByteValues(std::size_t size) {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    LocalService local;
+    test::LocalService local;
     std::unique_ptr<HttpClient> client = HttpClient::create();
 };
 } // namespace
@@ -89,7 +89,7 @@ TEST_F(HttpClientTest, PostBodyArrivesIntact) {
     EXPECT_EQ(seen[0].header("Content-Length"), std::to_string(body.size()));
     EXPECT_TRUE(seen[0].body == body);
     ASSERT_EQ(local.service.uploads().size(), 1u);
-    EXPECT_TRUE(readAll(local.service.uploads()[0]) == body);
+    EXPECT_TRUE(test::readAll(local.service.uploads()[0]) == body);
 }
 
 TEST_F(HttpClientTest, FollowsUpToTenRedirects) {
@@ -122,7 +122,7 @@ TEST_F(HttpClientTest, PostKeepsItsBodyThroughATemporaryRedirect) {
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r->status, 200);
     ASSERT_EQ(local.service.uploads().size(), 1u);
-    EXPECT_TRUE(readAll(local.service.uploads()[0]) == body);
+    EXPECT_TRUE(test::readAll(local.service.uploads()[0]) == body);
 }
 
 TEST_F(HttpClientTest, ReadBodyStopsAtTheLimit) {
@@ -224,3 +224,5 @@ TEST_F(HttpClientTest, RefusedConnectionIsAnError) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message.find(base), std::string::npos) << r.error().message;
 }
+
+} // namespace tolvarin::platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+namespace tolvarin::platform {
+
 namespace {
 // A static object whose destructor leaves a trace on standard error, where the death test looks.
 struct TracesDestruction {
@@ -53,3 +55,5 @@ TEST(ProcessExit, EndsAtOnceWithTheStatusAndNoStaticDestructors) {
         testing::ExitedWithCode(0), testing::MakeMatcher(new Lacks("static destructor ran")));
     EXPECT_EXIT(platform::exitProcessNow(3), testing::ExitedWithCode(3), "");
 }
+
+} // namespace tolvarin::platform

@@ -15,6 +15,9 @@
 
 extern char** environ;
 
+namespace tolvarin::platform {
+
+
 namespace {
 bool listed(const std::string& name) {
     const auto names = platform::runningProcessNames();
@@ -41,7 +44,7 @@ TEST(ProcessListLive, ExecutableAndCommandNamesOfARunningProcess) {
     const std::string exeName = "probe-" + tag + "-exe.exe";
     const std::string commandName = "Probe-" + tag + "-CMD.EXE";
 
-    TempDir dir("procs");
+    test::TempDir dir("procs");
     const std::string sleeper = fs::exists("/bin/sleep") ? "/bin/sleep" : "/usr/bin/sleep";
     const std::string exe = dir.sub(exeName);
     fs::copy_file(u8path(sleeper), u8path(exe));
@@ -62,3 +65,5 @@ TEST(ProcessListLive, ExecutableAndCommandNamesOfARunningProcess) {
     EXPECT_FALSE(listed(exeName));
     EXPECT_FALSE(listed(commandName));
 }
+
+} // namespace tolvarin::platform

@@ -2,14 +2,16 @@
 #include "platform/registry.h"
 #include "platform/text_win32.h"
 
+#include <optional>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+namespace tolvarin::platform {
+
 namespace {
-using platform::RegistryHive;
 
 class ScratchKey : public ::testing::Test {
 protected:
@@ -90,3 +92,5 @@ TEST_F(ScratchKey, SetAndDeleteNeverCreateKeys) {
     EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin").has_value());
     EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, missing, "Tolvarin").has_value());
 }
+
+} // namespace tolvarin::platform

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace tolvarin::questie {
+
 TEST(AddonVersion, ListsAndOrder) {
     using Files = std::vector<std::pair<std::string, std::string>>;
     struct Case {
@@ -37,7 +39,7 @@ TEST(AddonVersion, ListsAndOrder) {
         {"no toc files", {{"Questie.lua", "## Version: 1\n"}}, ""},
     };
     for (const Case& c : cases) {
-        TempDir dir("addon");
+        test::TempDir dir("addon");
         for (const auto& [name, content] : c.files)
             dir.write("Questie/" + name, content);
         EXPECT_EQ(addonVersion(dir.sub("Questie")), c.want) << c.name;
@@ -45,10 +47,12 @@ TEST(AddonVersion, ListsAndOrder) {
 }
 
 TEST(AddonVersion, UnreadableEntriesAreSkipped) {
-    TempDir dir("addon");
+    test::TempDir dir("addon");
     dir.mkdir("QuestieDB/A_Camelot.toc"); // a folder with a matching name
     dir.write("QuestieDB/QuestieDB.toc", "## Interface: 11507\n## Version: 3.2.1\n");
     EXPECT_EQ(addonVersion(dir.sub("QuestieDB")), "3.2.1");
     EXPECT_EQ(addonVersion(dir.sub("Missing")), "");
     EXPECT_EQ(addonVersion(dir.sub("QuestieDB/QuestieDB.toc")), "");
 }
+
+} // namespace tolvarin::questie

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::questie {
+
 namespace {
 TEST(BundleTag, ReadsBothVersionsWithOrWithoutV) {
     for (const char* tag :
@@ -22,3 +24,5 @@ TEST(BundleTag, RefusesAnythingElse) {
         EXPECT_FALSE(matchBundleTag(tag)) << tag;
 }
 } // namespace
+
+} // namespace tolvarin::questie

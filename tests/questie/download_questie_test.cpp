@@ -5,16 +5,19 @@
 #include "support/local_service.h"
 #include "core/sha.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <system_error>
 
+namespace tolvarin::questie {
+
 namespace {
 class DownloadQuestie : public ::testing::Test {
 protected:
-    LocalService local;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    test::LocalService local;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir(local.base(), data.path());
     const std::string archive = std::string(100000, 'Q') + "end";
     std::string url;
 
@@ -28,10 +31,10 @@ protected:
     std::vector<std::string> tempFiles() const {
         std::vector<std::string> found;
         std::error_code ec;
-        for (fs::directory_iterator it(u8path(data.path()), ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = pathText(it->path().filename());
+        for (fs::directory_iterator it(platform::u8path(data.path()), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = platform::pathText(it->path().filename());
             if (name.starts_with("questie-") && name.ends_with(".zip"))
-                found.push_back(pathText(it->path()));
+                found.push_back(platform::pathText(it->path()));
         }
         return found;
     }
@@ -39,10 +42,10 @@ protected:
 
 TEST_F(DownloadQuestie, StreamsToANewFileAndChecksSizeAndDigest) {
     auto path =
-        downloadQuestie(*app, url, static_cast<std::int64_t>(archive.size()), "sha256:" + sha(archive));
-    ASSERT_TRUE(path) << path.error().message;
+        downloadQuestie(*app, url, static_cast<std::int64_t>(archive.size()), "sha256:" + core::sha(archive));
+    ASSERT_TRUE(path.ok()) << path.error().message;
     EXPECT_EQ(tempFiles(), std::vector<std::string>{path.value()});
-    EXPECT_EQ(readAll(path.value()), archive);
+    EXPECT_EQ(test::readAll(path.value()), archive);
     const auto asked =
         local.service.requestsTo("/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip");
     ASSERT_EQ(asked.size(), 1u);
@@ -50,7 +53,7 @@ TEST_F(DownloadQuestie, StreamsToANewFileAndChecksSizeAndDigest) {
 
     // A second download never reuses the first file.
     auto second = downloadQuestie(*app, url, 0, "");
-    ASSERT_TRUE(second);
+    ASSERT_TRUE(second.ok());
     EXPECT_NE(second.value(), path.value());
     EXPECT_EQ(tempFiles().size(), 2u);
 }
@@ -59,13 +62,13 @@ TEST_F(DownloadQuestie, ChecksAreSkippedWithoutASizeOrASha256Digest) {
     for (std::int64_t size : {0, -1})
         for (const char* digest : {"", "md5:abc", "SHA256:00"}) {
             auto path = downloadQuestie(*app, url, size, digest);
-            ASSERT_TRUE(path) << size << digest;
-            fs::remove(u8path(path.value()));
+            ASSERT_TRUE(path.ok()) << size << digest;
+            fs::remove(platform::u8path(path.value()));
         }
 }
 
 TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
-    std::string upper = sha(archive);
+    std::string upper = core::sha(archive);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     testservice::Fault cut;
@@ -99,7 +102,7 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
          "téléchargement Questie incomplet (100003 / 100004 octets)"},
         {url, 7, "", {}, "téléchargement Questie incomplet (100003 / 7 octets)"},
         {url, 0, "sha256:" + upper, {}, "empreinte du zip Questie incorrecte"},
-        {url, 0, "sha256:" + sha(archive) + "0", {}, "empreinte du zip Questie incorrecte"},
+        {url, 0, "sha256:" + core::sha(archive) + "0", {}, "empreinte du zip Questie incorrecte"},
         {url, 0, "sha256:", {}, "empreinte du zip Questie incorrecte"},
         {url, 0, "", cut, ""},
     };
@@ -108,7 +111,7 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
         if (c.fault)
             local.service.setFault("/assets/Questie-10.1.2.zip", *c.fault);
         auto path = downloadQuestie(*app, c.url, c.size, c.digest);
-        ASSERT_FALSE(path) << c.message;
+        ASSERT_FALSE(path.ok()) << c.message;
         if (!c.message.empty()) {
             EXPECT_EQ(path.error().message, c.message);
         }
@@ -118,3 +121,5 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
     EXPECT_TRUE(local.service.requestsTo("/questie/Questie/releases/download/x/Questie-1.zip").empty());
 }
 } // namespace
+
+} // namespace tolvarin::questie

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::questie {
+
 namespace {
 ghRelease release(std::string tag, std::vector<std::string> assets, bool draft = false,
                   bool prerelease = false) {
@@ -43,7 +45,7 @@ TEST(LatestQuestie, DecodesTheListingFieldsAndRefusesWrongTypes) {
                      "digest": null, "uploader": {}}]},
         {"TAG_NAME": "bundle/0+1", "assets": null}
     ])");
-    ASSERT_TRUE(releases) << releases.error().message;
+    ASSERT_TRUE(releases.ok()) << releases.error().message;
     ASSERT_EQ(releases->size(), 2u);
     EXPECT_EQ(releases.value()[0].Assets[0].Size, 5000000000);
     EXPECT_EQ(releases.value()[0].Assets[0].Digest, "");
@@ -66,9 +68,9 @@ TEST(LatestQuestie, DecodesTheListingFieldsAndRefusesWrongTypes) {
 
 class LatestQuestieRequest : public ::testing::Test {
 protected:
-    LocalService local;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    test::LocalService local;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir(local.base(), data.path());
     void SetUp() override { app->githubApi = app->githubWeb = local.base(); }
 };
 
@@ -77,7 +79,7 @@ TEST_F(LatestQuestieRequest, AsksForTheFirstPageWithGitHubHeaders) {
         {"name": "Questie-10.1.2.zip", "browser_download_url": "{{base}}/Questie/Questie/releases/download/b/Questie-10.1.2.zip",
          "size": 12, "digest": "sha256:00"}]}])");
     auto chosen = latestQuestie(*app);
-    ASSERT_TRUE(chosen) << chosen.error().message;
+    ASSERT_TRUE(chosen.ok()) << chosen.error().message;
     EXPECT_EQ(chosen->asset.URL, local.base() + "/Questie/Questie/releases/download/b/Questie-10.1.2.zip");
     EXPECT_EQ(chosen->asset.Size, 12);
     const auto requests = local.service.requestsTo("/repos/Questie/Questie/releases");
@@ -95,6 +97,8 @@ TEST_F(LatestQuestieRequest, FailuresNameTheirCause) {
         "assets": [{"name": "Questie-1.zip", "browser_download_url": "x"}]}])");
     EXPECT_EQ(latestQuestie(*app).error().message, "aucune version Questie trouvée");
     app->githubApi = "http://127.0.0.1:1";
-    EXPECT_FALSE(latestQuestie(*app));
+    EXPECT_FALSE(latestQuestie(*app).ok());
 }
 } // namespace
+
+} // namespace tolvarin::questie

@@ -8,19 +8,22 @@
 #include "support/zip_builder.h"
 #include "core/sha.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <system_error>
 
+namespace tolvarin::questie {
+
 namespace {
 class UpdateQuestie : public ::testing::Test {
 protected:
-    LocalService local;
-    GameTree game;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
-    std::string bundle = ZipBuilder()
+    test::LocalService local;
+    test::GameTree game;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir(local.base(), data.path());
+    std::string bundle = test::ZipBuilder()
                              .file("Questie/Questie.toc", "## Version: 10.1.2\n")
                              .file("Questie/Questie.lua", "new questie")
                              .file("QuestieDB/QuestieDB.toc", "## Version: 2.3.4\n")
@@ -35,7 +38,7 @@ protected:
 
     void publish(const std::string& tag, std::string digest = "") {
         if (digest.empty())
-            digest = "sha256:" + sha(bundle);
+            digest = "sha256:" + core::sha(bundle);
         local.publish("Questie-10.1.2.zip", bundle);
         local.publish("releases.json", R"([
             {"tag_name": "bundle/11.0.0+3.0.0", "draft": true,
@@ -53,16 +56,16 @@ protected:
         return local.service.requestsTo("/repos/Questie/Questie/releases").size();
     }
     std::size_t downloads() const { return local.service.requestsTo("/assets/Questie-10.1.2.zip").size(); }
-    std::string log() const { return readAll(data.sub("app.log")); }
-    std::optional<State> saved() const {
-        if (!exists(data.sub("state.json")))
+    std::string log() const { return test::readAll(data.sub("app.log")); }
+    std::optional<core::State> saved() const {
+        if (!test::exists(data.sub("state.json")))
             return std::nullopt;
-        return decodeState(readAll(data.sub("state.json")));
+        return core::decodeState(test::readAll(data.sub("state.json")));
     }
     bool tempLeft() const {
         std::error_code ec;
-        for (fs::directory_iterator it(u8path(data.path()), ec), end; !ec && it != end; it.increment(ec))
-            if (pathText(it->path().filename()).starts_with("questie-"))
+        for (fs::directory_iterator it(platform::u8path(data.path()), ec), end; !ec && it != end; it.increment(ec))
+            if (platform::pathText(it->path().filename()).starts_with("questie-"))
                 return true;
         return false;
     }
@@ -71,15 +74,15 @@ protected:
         game.installAddon(client, "QuestieDB", "2.3.4");
         return client;
     }
-    static Timestamp hoursAgo(double hours) {
-        Timestamp t = nowLocal();
+    static base::Timestamp hoursAgo(double hours) {
+        base::Timestamp t = base::nowLocal();
         t.unixSeconds -= static_cast<std::int64_t>(hours * 3600);
         return t;
     }
 };
 
 TEST_F(UpdateQuestie, NoForeverClientMeansNoRequest) {
-    EXPECT_EQ(updateQuestie(*app, true), std::nullopt);
+    EXPECT_TRUE(updateQuestie(*app, true).ok());
     EXPECT_EQ(listings(), 0u);
     EXPECT_FALSE(saved());
 }
@@ -88,27 +91,27 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     const std::string client = current(game.addClient("_classic_era_"));
     struct Case {
         const char* what;
-        Timestamp checked;
+        base::Timestamp checked;
         bool force;
         bool asks;
     };
-    Timestamp future = nowLocal();
+    base::Timestamp future = base::nowLocal();
     future.unixSeconds += 3600;
     const Case cases[] = {
         {"checked an hour ago", hoursAgo(1), false, false},
         {"checked in the future", future, false, false},
         {"forced", hoursAgo(1), true, true},
-        {"never checked", Timestamp{}, false, true},
+        {"never checked", base::Timestamp{}, false, true},
         {"checked seven hours ago", hoursAgo(7), false, true},
     };
     for (const Case& c : cases) {
         local.service.clearRequests();
-        fs::remove(u8path(data.sub("state.json")));
-        app->editState([&](State& s) {
+        fs::remove(platform::u8path(data.sub("state.json")));
+        app->editState([&](core::State& s) {
             s.QuestieChecked = c.checked;
             s.QuestieLatest.clear();
         });
-        ASSERT_EQ(updateQuestie(*app, c.force), std::nullopt) << c.what;
+        ASSERT_TRUE(updateQuestie(*app, c.force).ok()) << c.what;
         EXPECT_EQ(listings(), c.asks ? 1u : 0u) << c.what;
         EXPECT_EQ(saved().has_value(), c.asks) << c.what;
         if (c.asks) {
@@ -121,11 +124,11 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     // A client that misses QuestieDB asks at every call, throttle or not.
     const std::string missing = game.addClient("_anniversary_");
     game.installAddon(missing, "Questie", "10.1.2");
-    app->editState([&](State& s) { s.QuestieChecked = hoursAgo(1); });
+    app->editState([&](core::State& s) { s.QuestieChecked = hoursAgo(1); });
     local.service.clearRequests();
-    ASSERT_EQ(updateQuestie(*app, false), std::nullopt);
+    ASSERT_TRUE(updateQuestie(*app, false).ok());
     EXPECT_EQ(listings(), 1u);
-    EXPECT_EQ(readAll(game.addons(missing, "QuestieDB/Data.lua")), "new db");
+    EXPECT_EQ(test::readAll(game.addons(missing, "QuestieDB/Data.lua")), "new db");
     EXPECT_FALSE(saved()->QuestieMissing);
 }
 
@@ -143,12 +146,12 @@ TEST_F(UpdateQuestie, ReplacesOutdatedOrMissingPairsWithOneDownload) {
     game.installAddon(linked, "QuestieDB", "1.0.0");
     const bool haveLink = game.linkAddon(linked, "Questie");
 
-    ASSERT_EQ(updateQuestie(*app, false), std::nullopt);
+    ASSERT_TRUE(updateQuestie(*app, false).ok());
     EXPECT_EQ(downloads(), 1u);
     EXPECT_FALSE(tempLeft());
     for (const std::string& client : {older, dbMissing}) {
-        EXPECT_EQ(readAll(game.addons(client, "Questie/Questie.lua")), "new questie") << client;
-        EXPECT_EQ(readAll(game.addons(client, "QuestieDB/Data.lua")), "new db") << client;
+        EXPECT_EQ(test::readAll(game.addons(client, "Questie/Questie.lua")), "new questie") << client;
+        EXPECT_EQ(test::readAll(game.addons(client, "QuestieDB/Data.lua")), "new db") << client;
     }
     EXPECT_NE(log().find("Questie 10.1.2 + QuestieDB 2.3.4 installés dans " + older +
                          " (avant : \"9.0.0\" / \"2.3.4\")"),
@@ -156,11 +159,11 @@ TEST_F(UpdateQuestie, ReplacesOutdatedOrMissingPairsWithOneDownload) {
         << log();
     EXPECT_NE(log().find("installés dans " + dbMissing + " (avant : \"10.1.2\" / \"\")"), std::string::npos);
     for (const std::string& client : {newer, equal})
-        EXPECT_FALSE(exists(game.addons(client, "Questie/Questie.lua"))) << client;
+        EXPECT_FALSE(test::exists(game.addons(client, "Questie/Questie.lua"))) << client;
     if (haveLink) {
-        EXPECT_FALSE(exists(game.addons(linked, "QuestieDB/Data.lua")));
+        EXPECT_FALSE(test::exists(game.addons(linked, "QuestieDB/Data.lua")));
     }
-    const State state = saved().value();
+    const core::State state = saved().value();
     EXPECT_EQ(state.QuestieLatest, "10.1.2 / 2.3.4");
     EXPECT_FALSE(state.QuestieMissing);
 }
@@ -194,17 +197,17 @@ TEST_F(UpdateQuestie, FailuresAfterTheListingStillSaveTheState) {
          "zip illisible : fichier trop court", "10.1.2 / 2.3.4"},
     };
     for (const Case& c : cases) {
-        fs::remove(u8path(data.sub("state.json")));
-        app->editState([&](State& s) { s.QuestieLatest.clear(); });
+        fs::remove(platform::u8path(data.sub("state.json")));
+        app->editState([&](core::State& s) { s.QuestieLatest.clear(); });
         c.arrange();
         const Status result = updateQuestie(*app, true);
-        ASSERT_TRUE(result) << c.what;
-        EXPECT_EQ(result->message, c.message) << c.what;
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(result.error().message, c.message) << c.what;
         ASSERT_TRUE(saved()) << c.what;
         EXPECT_EQ(saved()->QuestieLatest, c.latest) << c.what;
         EXPECT_FALSE(saved()->QuestieChecked.isZero()) << c.what;
         EXPECT_FALSE(tempLeft()) << c.what;
-        EXPECT_EQ(readAll(game.addons(client, "Questie/Questie.toc")),
+        EXPECT_EQ(test::readAll(game.addons(client, "Questie/Questie.toc")),
                   "## Interface: 11507\n## Version: 9.0.0\n");
         app->githubWeb = local.base();
     }
@@ -212,15 +215,17 @@ TEST_F(UpdateQuestie, FailuresAfterTheListingStillSaveTheState) {
 
 TEST_F(UpdateQuestie, AnExtractionFailureIsLoggedAndTheNextClientUpdated) {
     const std::string broken = game.addClient("_anniversary_");
-    fs::remove_all(u8path(game.addons(broken)));
+    fs::remove_all(platform::u8path(game.addons(broken)));
     game.dir.write("World of Warcraft/_anniversary_/Interface/AddOns", "a file, not a folder");
     const std::string fine = game.addClient("_classic_era_");
-    ASSERT_EQ(updateQuestie(*app, false), std::nullopt);
+    ASSERT_TRUE(updateQuestie(*app, false).ok());
     EXPECT_NE(log().find("Questie : installation impossible dans " + broken + " : "), std::string::npos)
         << log();
-    EXPECT_EQ(readAll(game.addons(fine, "Questie/Questie.lua")), "new questie");
+    EXPECT_EQ(test::readAll(game.addons(fine, "Questie/Questie.lua")), "new questie");
     EXPECT_EQ(downloads(), 1u);
     EXPECT_FALSE(tempLeft());
     EXPECT_TRUE(saved()->QuestieMissing); // the broken client still has no QuestieDB
 }
 } // namespace
+
+} // namespace tolvarin::questie

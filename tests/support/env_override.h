@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace tolvarin::test {
+
 class EnvOverride {
 public:
     EnvOverride& set(const std::string& name, const std::string& value) {
@@ -26,3 +28,5 @@ private:
 inline void clearProgramFiles(EnvOverride& env) {
     env.set("ProgramFiles(x86)", "").set("ProgramFiles", "");
 }
+
+} // namespace tolvarin::test

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+namespace tolvarin::test {
+
 namespace {
 // Far from the steady clock's zero, so that no test computes a time before it.
-constexpr auto kFakeStart = Clock::TimePoint{} + std::chrono::hours(1000);
+constexpr auto kFakeStart = base::Clock::TimePoint{} + std::chrono::hours(1000);
 // Real time a participant may stay busy before the test is declared stuck.
 constexpr auto kStuckAfter = std::chrono::seconds(60);
 
@@ -17,7 +19,7 @@ template <class T> void eraseOne(std::vector<T*>& v, T* item) {
 
 FakeClock::FakeClock() : start_(kFakeStart), now_(kFakeStart) {}
 
-Clock::TimePoint FakeClock::now() {
+base::Clock::TimePoint FakeClock::now() {
     std::lock_guard lock(mu_);
     return now_;
 }
@@ -135,3 +137,5 @@ ClockThread::~ClockThread() {
     clock_.close();
     thread_.join();
 }
+
+} // namespace tolvarin::test

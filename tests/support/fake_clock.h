@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
-class FakeClock final : public Clock {
+namespace tolvarin::test {
+
+class FakeClock final : public base::Clock {
 public:
     FakeClock();
 
@@ -81,3 +83,5 @@ private:
     FakeClock& clock_;
     std::thread thread_;
 };
+
+} // namespace tolvarin::test

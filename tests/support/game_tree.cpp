@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+namespace tolvarin::test {
+
 GameTree::GameTree() : root(dir.mkdir("World of Warcraft")) {}
 
 std::string GameTree::addClient(const std::string& name) {
@@ -19,21 +21,23 @@ std::string GameTree::addClient(const std::string& name) {
 }
 
 std::string GameTree::addons(const std::string& client, const std::string& relative) const {
-    const std::string base = joinPath(client, "Interface", "AddOns");
-    return relative.empty() ? base : pathText(u8path(base) / u8path(relative).make_preferred());
+    const std::string base = platform::joinPath(client, "Interface", "AddOns");
+    return relative.empty() ? base : platform::pathText(platform::u8path(base) / platform::u8path(relative).make_preferred());
 }
 
 void GameTree::installAddon(const std::string& client, const std::string& folder,
                             const std::string& version) const {
     const std::string toc = addons(client, folder + "/" + folder + ".toc");
     std::error_code ec;
-    fs::create_directories(u8path(toc).parent_path(), ec);
+    fs::create_directories(platform::u8path(toc).parent_path(), ec);
     (void)platform::writeFile(toc, "## Interface: 11507\n## Version: " + version + "\n");
 }
 
 bool GameTree::linkAddon(const std::string& client, const std::string& folder) const {
     const std::string target = dir.mkdir("dev/" + folder);
     std::error_code ec;
-    fs::create_directory_symlink(u8path(target), u8path(addons(client, folder)), ec);
+    fs::create_directory_symlink(platform::u8path(target), platform::u8path(addons(client, folder)), ec);
     return !ec;
 }
+
+} // namespace tolvarin::test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::test {
+
 class GameTree {
 public:
     GameTree();
@@ -24,3 +26,5 @@ public:
     std::string root; // the WowDir to put in the state
     std::vector<std::string> clients;
 };
+
+} // namespace tolvarin::test

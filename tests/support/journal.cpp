@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace tolvarin::test {
+
 namespace {
 std::string text(const std::pair<long long, std::string>& e) {
     return std::to_string(e.first) + " " + e.second;
@@ -34,3 +36,5 @@ std::vector<std::string> Journal::entriesFrom(long long seconds) const {
             out.push_back(text(e));
     return out;
 }
+
+} // namespace tolvarin::test

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::test {
+
 class Journal {
 public:
     // Records "<seconds> <what>", seconds being a (fake) time stamp.
@@ -18,3 +20,5 @@ private:
     mutable std::mutex mu_;
     std::vector<std::pair<long long, std::string>> entries_;
 };
+
+} // namespace tolvarin::test

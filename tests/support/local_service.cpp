@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::test {
+
 LocalService::LocalService()
     : service(testservice::ServiceOptions{folder.sub("root"), folder.sub("uploads")}) {
     folder.mkdir("root");
@@ -17,3 +19,5 @@ LocalService::~LocalService() {
 void LocalService::publish(std::string_view name, std::string_view content) const {
     folder.write(std::string("root/") + std::string(name), content);
 }
+
+} // namespace tolvarin::test

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::test {
+
 class LocalService {
 public:
     LocalService();
@@ -21,3 +23,5 @@ public:
     TempDir folder{"service"};
     testservice::TestService service;
 };
+
+} // namespace tolvarin::test

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvarin::test {
+
 class TempDir {
 public:
     // The folder is created under the system's temporary folder; `hint` becomes part of its name, so a
@@ -27,3 +29,5 @@ private:
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string readAll(const std::string& path);
 bool exists(const std::string& path);
+
+} // namespace tolvarin::test

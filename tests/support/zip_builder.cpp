@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+namespace tolvarin::test {
+
 namespace {
 void put16(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -159,3 +161,5 @@ std::string ZipBuilder::writeTo(const std::string& path) const {
     (void)platform::writeFile(path, build(), 0644);
     return path;
 }
+
+} // namespace tolvarin::test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::test {
+
 struct ZipFixtureEntry {
     std::string name;
     std::string data;
@@ -37,3 +39,5 @@ private:
 
 // Raw deflate of `data` (no zlib header), as zip entries hold it.
 std::string deflateRaw(const std::string& data, int level = 6);
+
+} // namespace tolvarin::test

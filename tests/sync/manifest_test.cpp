@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::sync {
+
 TEST(Manifest, DecodesKeysWithoutRegardToLetterCase) {
     auto m = decodeManifest(R"({"DATE": "2026-05-01", "extra": [1],
         "Files": {"Live.lua": {"SHA256": "abc", "Size": 12}, "Other.lua": null}})");
@@ -56,3 +58,5 @@ TEST(Manifest, WrongTypesAndBadTextAreErrors) {
         EXPECT_EQ(m.error().message, c.message) << c.text;
     }
 }
+
+} // namespace tolvarin::sync

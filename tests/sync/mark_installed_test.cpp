@@ -6,10 +6,13 @@
 #include "support/guide_client.h"
 #include "sync/mark_installed.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <thread>
+
+namespace tolvarin::sync {
 
 using namespace std::chrono_literals;
 
@@ -17,18 +20,18 @@ namespace {
 class PresenceTest : public ::testing::Test {
 protected:
     PresenceTest() {
-        app->editState([&](State& s) { s.WowDir = game.root; });
+        app->editState([&](core::State& s) { s.WowDir = game.root; });
     }
-    std::string log() const { return readAll(data.sub("app.log")); }
-    static std::string presencePath(const Client& c) { return joinPath(c.Addon, "Data", "App.lua"); }
+    std::string log() const { return test::readAll(data.sub("app.log")); }
+    static std::string presencePath(const wow::Client& c) { return platform::joinPath(c.Addon, "Data", "App.lua"); }
     static std::int64_t modified(const std::string& path) {
         auto info = platform::fileInfo(path);
         return info.ok() ? info->modifiedUnixNanos : -1;
     }
 
-    GameTree game;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir("http://127.0.0.1:9", data.path());
+    test::GameTree game;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", data.path());
 };
 } // namespace
 
@@ -43,13 +46,13 @@ TEST(PresenceContent, ThreeLinesEndedByLineFeeds) {
 }
 
 TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
-    const Client withData = addGuideClient(game, "_classic_");
-    const Client withoutData = addGuideClient(game, "_classic_era_", false);
+    const wow::Client withData = test::addGuideClient(game, "_classic_");
+    const wow::Client withoutData = test::addGuideClient(game, "_classic_era_", false);
     const std::int64_t before = platform::wallNow().unixSeconds;
     markInstalled(*app, true);
     const std::int64_t after = platform::wallNow().unixSeconds;
 
-    const std::string written = readAll(presencePath(withData));
+    const std::string written = test::readAll(presencePath(withData));
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
         written, m,
@@ -58,7 +61,7 @@ TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
                    "ns\\.app = \\{ version = \"0\\.4\\.4\", seen = \"(\\d{4}-\\d{2}-\\d{2})\", "
                    "running = true, ts = (\\d+) \\}\n")))
         << written;
-    const CivilTime today = nowLocal().civil();
+    const base::CivilTime today = base::nowLocal().civil();
     char seen[16];
     std::snprintf(seen, sizeof seen, "%04d-%02d-%02d", static_cast<int>(today.year), today.month, today.day);
     EXPECT_EQ(m[1].str(), seen); // may differ only when the test runs across midnight
@@ -66,13 +69,13 @@ TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
     EXPECT_GE(ts, before);
     EXPECT_LE(ts, after);
 
-    EXPECT_FALSE(exists(presencePath(withoutData)));
+    EXPECT_FALSE(test::exists(presencePath(withoutData)));
     EXPECT_NE(log().find("écriture impossible : " + presencePath(withoutData) + " : "), std::string::npos)
         << log();
 }
 
 TEST_F(PresenceTest, SameContentIsLeftAloneOtherContentIsRewritten) {
-    const Client client = addGuideClient(game, "_classic_");
+    const wow::Client client = test::addGuideClient(game, "_classic_");
     const std::string path = presencePath(client);
     const std::string content = presenceContent("0.4.4", "2026-01-02", true, 100);
     std::string crlf = content;
@@ -94,13 +97,13 @@ TEST_F(PresenceTest, SameContentIsLeftAloneOtherContentIsRewritten) {
     for (const Case& c : cases) {
         if (c.existing) {
             (void)platform::writeFile(path, *c.existing);
-            setAge(path, 1h);
+            test::setAge(path, 1h);
         } else {
-            fs::remove(u8path(path));
+            fs::remove(platform::u8path(path));
         }
         const std::int64_t before = modified(path);
         writePresence(*app, content);
-        EXPECT_EQ(readAll(path), content) << c.name;
+        EXPECT_EQ(test::readAll(path), content) << c.name;
         EXPECT_EQ(modified(path) != before, c.rewritten) << c.name;
     }
     EXPECT_EQ(log(), "");
@@ -108,7 +111,7 @@ TEST_F(PresenceTest, SameContentIsLeftAloneOtherContentIsRewritten) {
 
 TEST_F(PresenceTest, ConcurrentCallsNeverMixTheirWrites) {
     // The exit-time write runs outside the sync's mutex; the file must always hold one whole content.
-    const Client client = addGuideClient(game, "_classic_");
+    const wow::Client client = test::addGuideClient(game, "_classic_");
     const std::string running = presenceContent("0.4.4", "2026-01-02", true, 1) + std::string(200000, ' ');
     const std::string stopped = presenceContent("0.4.4", "2026-01-02", false, 2);
     std::vector<std::thread> threads;
@@ -119,7 +122,7 @@ TEST_F(PresenceTest, ConcurrentCallsNeverMixTheirWrites) {
         });
     for (auto& t : threads)
         t.join();
-    const std::string last = readAll(presencePath(client));
+    const std::string last = test::readAll(presencePath(client));
     EXPECT_TRUE(last == running || last == stopped);
 }
 
@@ -127,3 +130,5 @@ TEST_F(PresenceTest, NoClientNoWrite) {
     markInstalled(*app, false);
     EXPECT_EQ(log(), "");
 }
+
+} // namespace tolvarin::sync

@@ -1,8 +1,11 @@
 #include "sync/share_data.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace tolvarin::sync {
 
 TEST(ShareData, FindsTheFlagAsThePatternDoes) {
     struct Case {
@@ -36,3 +39,5 @@ TEST(ShareData, FindsTheFlagAtTheEndOfALargeFile) {
     content.replace(content.size() - 20, 20, R"(["shareData"] = true)");
     EXPECT_EQ(shareDataValue(content), std::optional<std::string_view>("true"));
 }
+
+} // namespace tolvarin::sync

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::sync {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -17,20 +19,20 @@ std::string flagged(std::string_view value, std::string_view extra = "") {
 class UploadTest : public ::testing::Test {
 protected:
     UploadTest() {
-        app->editState([&](State& s) { s.WowDir = game.root; });
+        app->editState([&](core::State& s) { s.WowDir = game.root; });
     }
-    std::string log() const { return readAll(data.sub("app.log")); }
+    std::string log() const { return test::readAll(data.sub("app.log")); }
     std::vector<std::string> uploadedBodies() const {
         std::vector<std::string> bodies;
         for (const auto& path : local.service.uploads())
-            bodies.push_back(readAll(path));
+            bodies.push_back(test::readAll(path));
         return bodies;
     }
 
-    LocalService local;
-    GameTree game;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
+    test::LocalService local;
+    test::GameTree game;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir(local.base(), data.path());
 };
 } // namespace
 
@@ -51,19 +53,19 @@ TEST(UploadCandidate, SizeAndAgeLimits) {
 }
 
 TEST_F(UploadTest, SendsEachQualifyingContentOnceInWalkOrder) {
-    const Client classic = addGuideClient(game, "_classic_");
-    const Client era = addGuideClient(game, "_classic_era_");
+    const wow::Client classic = test::addGuideClient(game, "_classic_");
+    const wow::Client era = test::addGuideClient(game, "_classic_era_");
     const std::string first = flagged("true", "first");
     const std::string second = flagged("true", "second");
-    writeSaved(classic, "ACCOUNT1", first);
-    writeSaved(classic, "ACCOUNT2", flagged("false", "off"));
-    writeSaved(classic, "ACCOUNT3", first); // the same bytes in another account
-    writeSaved(classic, "ACCOUNT4", "");
-    writeSaved(era, "ACCOUNT1", flagged("true", "recent"), 3s);
-    writeSaved(era, "ACCOUNT2", flagged("true", "future"), -1h);
-    writeSaved(era, "ACCOUNT3", flagged("TRUE", "upper"));
-    writeSaved(era, "ACCOUNT4", second);
-    writeSaved(era, "ACCOUNT5", first); // and in another client
+    test::writeSaved(classic, "ACCOUNT1", first);
+    test::writeSaved(classic, "ACCOUNT2", flagged("false", "off"));
+    test::writeSaved(classic, "ACCOUNT3", first); // the same bytes in another account
+    test::writeSaved(classic, "ACCOUNT4", "");
+    test::writeSaved(era, "ACCOUNT1", flagged("true", "recent"), 3s);
+    test::writeSaved(era, "ACCOUNT2", flagged("true", "future"), -1h);
+    test::writeSaved(era, "ACCOUNT3", flagged("TRUE", "upper"));
+    test::writeSaved(era, "ACCOUNT4", second);
+    test::writeSaved(era, "ACCOUNT5", first); // and in another client
 
     EXPECT_EQ(uploadAll(*app), 2);
     EXPECT_EQ(uploadedBodies(), (std::vector<std::string>{first, second}));
@@ -77,12 +79,12 @@ TEST_F(UploadTest, SendsEachQualifyingContentOnceInWalkOrder) {
         EXPECT_EQ(r.header("X-Tolvarin-Client"), "app/0.4.4");
     }
 
-    const State state = app->readState();
-    EXPECT_EQ(state.Uploaded, (std::map<std::string, bool>{{sha(first), true}, {sha(second), true}}));
+    const core::State state = app->readState();
+    EXPECT_EQ(state.Uploaded, (std::map<std::string, bool>{{core::sha(first), true}, {core::sha(second), true}}));
     EXPECT_FALSE(state.LastUpload.isZero());
-    const std::string saved = readAll(data.sub("state.json"));
-    EXPECT_NE(saved.find(sha(first)), std::string::npos);
-    EXPECT_NE(saved.find(sha(second)), std::string::npos);
+    const std::string saved = test::readAll(data.sub("state.json"));
+    EXPECT_NE(saved.find(core::sha(first)), std::string::npos);
+    EXPECT_NE(saved.find(core::sha(second)), std::string::npos);
     EXPECT_NE(log().find("2 fichier(s) envoyé(s)\n"), std::string::npos) << log();
 
     // A second walk finds nothing new: no request, no log line.
@@ -93,13 +95,13 @@ TEST_F(UploadTest, SendsEachQualifyingContentOnceInWalkOrder) {
 }
 
 TEST_F(UploadTest, FiveMebibytesIsTheLargestFileSent) {
-    const Client client = addGuideClient(game, "_classic_");
+    const wow::Client client = test::addGuideClient(game, "_classic_");
     std::string exact = flagged("true");
     exact.resize(5242880, ' ');
     std::string over = flagged("true", "over");
     over.resize(5242881, ' ');
-    writeSaved(client, "A", exact);
-    writeSaved(client, "B", over);
+    test::writeSaved(client, "A", exact);
+    test::writeSaved(client, "B", over);
 
     EXPECT_EQ(uploadAll(*app), 1);
     const auto bodies = uploadedBodies();
@@ -108,8 +110,8 @@ TEST_F(UploadTest, FiveMebibytesIsTheLargestFileSent) {
 }
 
 TEST_F(UploadTest, RefusedUploadIsLoggedAndTriedAgainNextTime) {
-    const Client client = addGuideClient(game, "_classic_");
-    writeSaved(client, "A", flagged("true"));
+    const wow::Client client = test::addGuideClient(game, "_classic_");
+    test::writeSaved(client, "A", flagged("true"));
 
     struct Case {
         int status;
@@ -130,7 +132,7 @@ TEST_F(UploadTest, RefusedUploadIsLoggedAndTriedAgainNextTime) {
         EXPECT_NE(log().find(c.line), std::string::npos) << c.status << "\n" << log();
     }
     EXPECT_TRUE(app->readState().Uploaded.empty());
-    EXPECT_FALSE(exists(data.sub("state.json")));
+    EXPECT_FALSE(test::exists(data.sub("state.json")));
     EXPECT_EQ(log().find("fichier(s) envoyé(s)"), std::string::npos);
 
     local.service.clearFaults();
@@ -138,8 +140,8 @@ TEST_F(UploadTest, RefusedUploadIsLoggedAndTriedAgainNextTime) {
 }
 
 TEST_F(UploadTest, TransportFailureIsLogged) {
-    const Client client = addGuideClient(game, "_classic_");
-    writeSaved(client, "A", flagged("true"));
+    const wow::Client client = test::addGuideClient(game, "_classic_");
+    test::writeSaved(client, "A", flagged("true"));
     local.service.stop();
     EXPECT_EQ(uploadAll(*app), 0);
     EXPECT_NE(log().find("envoi échoué : " + local.base() + "/v1/upload : "), std::string::npos) << log();
@@ -147,9 +149,11 @@ TEST_F(UploadTest, TransportFailureIsLogged) {
 
 TEST_F(UploadTest, NothingToSendLeavesNoTrace) {
     EXPECT_EQ(uploadAll(*app), 0); // no client at all
-    writeSaved(addGuideClient(game, "_classic_"), "A", flagged("false"));
+    test::writeSaved(test::addGuideClient(game, "_classic_"), "A", flagged("false"));
     EXPECT_EQ(uploadAll(*app), 0);
     EXPECT_TRUE(local.service.requests().empty());
-    EXPECT_FALSE(exists(data.sub("state.json")));
+    EXPECT_FALSE(test::exists(data.sub("state.json")));
     EXPECT_EQ(log(), "");
 }
+
+} // namespace tolvarin::sync

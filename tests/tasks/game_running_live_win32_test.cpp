@@ -13,6 +13,8 @@
 #include <functional>
 #include <thread>
 
+namespace tolvarin::tasks {
+
 namespace {
 fs::path fixtureProgram() {
     wchar_t self[4096];
@@ -68,9 +70,9 @@ bool listed(const std::string& name) {
 } // namespace
 
 TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
-    TempDir dir("live");
-    const fs::path game = u8path(dir.path()) / L"WoW.exe";
-    const fs::path notGame = u8path(dir.path()) / L"wow64.exe";
+    test::TempDir dir("live");
+    const fs::path game = platform::u8path(dir.path()) / L"WoW.exe";
+    const fs::path notGame = platform::u8path(dir.path()) / L"wow64.exe";
     ASSERT_TRUE(fs::exists(fixtureProgram())) << fixtureProgram();
     fs::copy_file(fixtureProgram(), game);
     fs::copy_file(fixtureProgram(), notGame);
@@ -87,3 +89,5 @@ TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
     ASSERT_TRUE(eventually([] { return listed("wow64.exe"); }));
     EXPECT_FALSE(gameRunning());
 }
+
+} // namespace tolvarin::tasks

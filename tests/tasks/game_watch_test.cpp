@@ -7,22 +7,24 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::tasks {
+
 using std::chrono::seconds;
 
 namespace {
 // A watcher on a fake clock whose game runs as `running` says (by seconds since the start).
 struct WatchRun {
-    TempDir dir{"watch"};
-    std::unique_ptr<App> app = newAppInDir("http://127.0.0.1:9", dir.path());
-    FakeClock clock;
-    Journal journal;
+    test::TempDir dir{"watch"};
+    std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", dir.path());
+    test::FakeClock clock;
+    test::Journal journal;
     std::vector<long long> polls;
 
     void note(const std::string& what) { journal.add(clock.seconds(), what); }
 
     void run(std::function<bool(long long)> running, seconds syncTakes, long long untilSeconds) {
         // Log lines are recorded without their date and time prefix ("YYYY/MM/DD HH:MM:SS ").
-        app->log = std::make_unique<Logger>(
+        app->log = std::make_unique<core::Logger>(
             [this](std::string_view line) { note("log " + std::string(line.substr(20, line.size() - 21))); });
         WatchHooks hooks;
         hooks.clock = &clock;
@@ -30,11 +32,11 @@ struct WatchRun {
             polls.push_back(clock.seconds());
             return running(clock.seconds());
         };
-        hooks.sync = [this, syncTakes](App&, bool full) {
+        hooks.sync = [this, syncTakes](core::App&, bool full) {
             note(full ? "sync full" : "sync light");
             clock.sleepFor(syncTakes);
         };
-        ClockThread task(clock, [&] {
+        test::ClockThread task(clock, [&] {
             watchGame(
                 *app, [this] { note("refresh"); }, hooks);
         });
@@ -122,3 +124,5 @@ TEST(GameRunning, FailedProcessListCountsAsNotRunning) {
     EXPECT_TRUE(anyGameProcess(Names(std::vector<std::string>{"explorer.exe", "Wow.exe"})));
 }
 } // namespace
+
+} // namespace tolvarin::tasks

@@ -11,15 +11,17 @@
 #include <future>
 #include <map>
 
+namespace tolvarin::tasks {
+
 using std::chrono::seconds;
 
 namespace {
 // One application on a fake clock, with syncs and steps that record what they do as "<seconds> <what>".
 struct Harness {
-    TempDir dir{"schedule"};
-    std::unique_ptr<App> app = newAppInDir("http://127.0.0.1:9", dir.path());
-    FakeClock clock;
-    Journal journal;
+    test::TempDir dir{"schedule"};
+    std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", dir.path());
+    test::FakeClock clock;
+    test::Journal journal;
     seconds fullTakes{0};
     // How long a light sync takes, by its start time in seconds; no time when not listed.
     std::map<long long, seconds> lightTakesAt;
@@ -30,7 +32,7 @@ struct Harness {
     // A sync that holds the application mutex for its whole run, as the real one does, while fake time
     // passes. A sync that takes time also records its end.
     void fakeSync(const std::string& who, bool full) {
-        if (!lockMutex(clock, app->mu))
+        if (!test::lockMutex(clock, app->mu))
             return;
         const std::string kind = who + (full ? " full" : " light");
         note(kind);
@@ -45,8 +47,8 @@ struct Harness {
     LoopHooks hooks() {
         LoopHooks h;
         h.clock = &clock;
-        h.sync = [this](App&, bool full) { fakeSync("loop", full); };
-        h.selfUpdate = [this](App& a) {
+        h.sync = [this](core::App&, bool full) { fakeSync("loop", full); };
+        h.selfUpdate = [this](core::App& a) {
             // Runs after the sync has let go of the application mutex.
             const bool free = a.mu.try_lock();
             if (free)
@@ -64,7 +66,7 @@ struct Harness {
 
     // Runs the schedule until the fake time `untilSeconds`, then stops it.
     void runLoop(long long untilSeconds, const LoopHooks& h) {
-        ClockThread task(clock, [&] { loop(*app, refresh("loop"), h); });
+        test::ClockThread task(clock, [&] { loop(*app, refresh("loop"), h); });
         clock.runUntilSeconds(untilSeconds);
     }
     void runLoop(long long untilSeconds) { runLoop(untilSeconds, hooks()); }
@@ -76,7 +78,7 @@ std::string at(long long t, const std::string& what) {
 
 TEST(Schedule, WelcomeAroundTheFirstSyncThenTimers) {
     Harness h;
-    h.app->editState([](State& s) { s.WelcomePending = true; });
+    h.app->editState([](core::State& s) { s.WelcomePending = true; });
     h.fullTakes = seconds(90);
 
     // The report task is not a participant of the fake clock: it reports through shared objects that
@@ -92,9 +94,9 @@ TEST(Schedule, WelcomeAroundTheFirstSyncThenTimers) {
 
     LoopHooks hooks = h.hooks();
     hooks.welcomeStart = [&h] { h.note("loop welcomeStart"); };
-    hooks.welcomeDone = [seen, started, released, stateFile = h.dir.sub("state.json")](App& a) {
+    hooks.welcomeDone = [seen, started, released, stateFile = h.dir.sub("state.json")](core::App& a) {
         seen->pendingInMemory = a.readState().WelcomePending;
-        seen->pendingOnDisk = decodeState(readAll(stateFile)).WelcomePending;
+        seen->pendingOnDisk = core::decodeState(test::readAll(stateFile)).WelcomePending;
         started->set_value();
         released.wait(); // the report box stays open; the schedule goes on without it
     };
@@ -102,7 +104,7 @@ TEST(Schedule, WelcomeAroundTheFirstSyncThenTimers) {
         h.note(std::string("loop refresh pending=") + (h.app->readState().WelcomePending ? "1" : "0"));
     };
     {
-        ClockThread task(h.clock, [&] { loop(*h.app, refreshWithFlag, hooks); });
+        test::ClockThread task(h.clock, [&] { loop(*h.app, refreshWithFlag, hooks); });
         h.clock.runUntilSeconds(90 + 300);
         ASSERT_EQ(started->get_future().wait_for(seconds(60)), std::future_status::ready);
     }
@@ -126,13 +128,13 @@ TEST(Schedule, NoWelcomeWithoutThePendingFlag) {
     h.fullTakes = seconds(90);
     LoopHooks hooks = h.hooks();
     hooks.welcomeStart = [&h] { h.note("loop welcomeStart"); };
-    hooks.welcomeDone = [&h](App&) { h.note("loop welcomeDone"); };
+    hooks.welcomeDone = [&h](core::App&) { h.note("loop welcomeDone"); };
     h.runLoop(90 + 300, hooks);
 
     const std::vector<std::string> want = {"0 loop full", "90 loop full done", "90 loop refresh",
                                            "390 loop light", "390 loop refresh"};
     EXPECT_EQ(h.journal.entries(), want);
-    EXPECT_FALSE(exists(h.dir.sub("state.json"))) << "nothing to save";
+    EXPECT_FALSE(test::exists(h.dir.sub("state.json"))) << "nothing to save";
 }
 
 // Light syncs every 5 minutes counted from the end of the first sync; at every whole hour a light and a
@@ -207,13 +209,13 @@ TEST(Schedule, SyncRequestedDuringAnotherWaitsAndRunsInFull) {
     WatchHooks watch;
     watch.clock = &h.clock;
     watch.gameRunning = [&h] { return h.clock.seconds() < 30; };
-    watch.sync = [&h](App&, bool full) {
+    watch.sync = [&h](core::App&, bool full) {
         h.note("watch request");
         h.fakeSync("watch", full);
     };
     {
-        ClockThread schedule(h.clock, [&] { loop(*h.app, h.refresh("loop"), h.hooks()); });
-        ClockThread watcher(h.clock, [&] { watchGame(*h.app, h.refresh("watch"), watch); });
+        test::ClockThread schedule(h.clock, [&] { loop(*h.app, h.refresh("loop"), h.hooks()); });
+        test::ClockThread watcher(h.clock, [&] { watchGame(*h.app, h.refresh("watch"), watch); });
         h.clock.runUntilSeconds(500);
     }
     const std::vector<std::string> schedule = {"0 loop full", "120 loop full done", "120 loop refresh",
@@ -224,3 +226,5 @@ TEST(Schedule, SyncRequestedDuringAnotherWaitsAndRunsInFull) {
     EXPECT_EQ(h.journal.entriesOf("watch"), watcher);
 }
 } // namespace
+
+} // namespace tolvarin::tasks

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+namespace tolvarin::tasks {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -19,14 +21,14 @@ const std::string kRoutes = "return { 1 }\n";
 class SyncOnceTest : public ::testing::Test {
 protected:
     SyncOnceTest() {
-        app->editState([&](State& s) { s.WowDir = game.root; });
-        client = addGuideClient(game, "_classic_");
-        writeSaved(client, "ACCOUNT", kSaved);
+        app->editState([&](core::State& s) { s.WowDir = game.root; });
+        client = test::addGuideClient(game, "_classic_");
+        test::writeSaved(client, "ACCOUNT", kSaved);
         local.publish("manifest.json", R"({"date": "2026-05-01", "files": {"Live.lua": {"sha256": ")" +
-                                           sha(kRoutes) + R"("}}})");
+                                           core::sha(kRoutes) + R"("}}})");
         local.publish("Live.lua", kRoutes);
     }
-    std::string log() const { return readAll(data.sub("app.log")); }
+    std::string log() const { return test::readAll(data.sub("app.log")); }
     std::vector<std::string> paths() const {
         std::vector<std::string> p;
         for (const auto& r : local.service.requests())
@@ -34,11 +36,11 @@ protected:
         return p;
     }
 
-    LocalService local;
-    GameTree game;
-    TempDir data{"app"};
-    std::unique_ptr<App> app = newAppInDir(local.base(), data.path());
-    Client client;
+    test::LocalService local;
+    test::GameTree game;
+    test::TempDir data{"app"};
+    std::unique_ptr<core::App> app = core::newAppInDir(local.base(), data.path());
+    wow::Client client;
 };
 } // namespace
 
@@ -46,8 +48,8 @@ TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
     syncOnce(*app, true);
     EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload", "GET /v1/data/addon.json",
                                                  "GET /v1/data/manifest.json", "GET /v1/data/Live.lua"}));
-    EXPECT_NE(readAll(joinPath(client.Addon, "Data", "App.lua")).find("running = true"), std::string::npos);
-    EXPECT_EQ(readAll(joinPath(client.Addon, "Data", "Live.lua")), kRoutes);
+    EXPECT_NE(test::readAll(platform::joinPath(client.Addon, "Data", "App.lua")).find("running = true"), std::string::npos);
+    EXPECT_EQ(test::readAll(platform::joinPath(client.Addon, "Data", "Live.lua")), kRoutes);
     const std::string text = log();
     const auto sent = text.find("1 fichier(s) envoyé(s)");
     const auto installed = text.find("données du 2026-05-01 installées dans " + client.Dir);
@@ -60,8 +62,8 @@ TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
 TEST_F(SyncOnceTest, LightSyncUploadsAndMarksOnly) {
     syncOnce(*app, false);
     EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload"}));
-    EXPECT_TRUE(exists(joinPath(client.Addon, "Data", "App.lua")));
-    EXPECT_FALSE(exists(joinPath(client.Addon, "Data", "Live.lua")));
+    EXPECT_TRUE(test::exists(platform::joinPath(client.Addon, "Data", "App.lua")));
+    EXPECT_FALSE(test::exists(platform::joinPath(client.Addon, "Data", "Live.lua")));
 }
 
 TEST_F(SyncOnceTest, FailingStepsAreLoggedAndTheNextStepsRun) {
@@ -73,7 +75,7 @@ TEST_F(SyncOnceTest, FailingStepsAreLoggedAndTheNextStepsRun) {
     const std::string text = log();
     EXPECT_NE(text.find("envoi échoué : HTTP 500 : \n"), std::string::npos) << text;
     EXPECT_NE(text.find("données du jour : manifeste : HTTP 500\n"), std::string::npos) << text;
-    EXPECT_TRUE(exists(joinPath(client.Addon, "Data", "App.lua")));
+    EXPECT_TRUE(test::exists(platform::joinPath(client.Addon, "Data", "App.lua")));
 }
 
 TEST_F(SyncOnceTest, WaitsForTheApplicationMutex) {
@@ -93,3 +95,5 @@ TEST_F(SyncOnceTest, WaitsForTheApplicationMutex) {
     EXPECT_TRUE(app->mu.try_lock());
     app->mu.unlock();
 }
+
+} // namespace tolvarin::tasks

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::test {
+
 namespace {
 struct Answer {
     int status = 0;
@@ -60,3 +62,5 @@ TEST(LocalServiceFaults, SwitchesAreReadFromText) {
     EXPECT_FALSE(testservice::parseFault("bogus=1", f, error));
     EXPECT_FALSE(testservice::parseFault("status=abc", f, error));
 }
+
+} // namespace tolvarin::test

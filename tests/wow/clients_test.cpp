@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::wow {
+
 namespace {
 using Paths = std::vector<std::string>;
 
 // A client folder carrying the guide addon.
-void addGuide(const TempDir& dir, const std::string& client) {
+void addGuide(const test::TempDir& dir, const std::string& client) {
     dir.write(client + "/Interface/AddOns/Tolvarin/Tolvarin.toc", "## Version: 1.0\n");
 }
 } // namespace
 
 TEST(Clients, ClientFoldersInByteOrder) {
-    TempDir dir("clients");
+    test::TempDir dir("clients");
     const std::string root = dir.mkdir("WoW");
     for (const char* name :
          {"_retail_", "_classica_", "_anniversary_", "_classic_era_", "_classicZ_", "classic"})
@@ -31,7 +33,7 @@ TEST(Clients, ClientFoldersInByteOrder) {
 }
 
 TEST(Clients, FindClientsNeedsTheTocFile) {
-    TempDir dir("find-Hélène");
+    test::TempDir dir("find-Hélène");
     const std::string root = dir.mkdir("WoW");
     addGuide(dir, "WoW/_retail_");
     addGuide(dir, "WoW/_anniversary_");
@@ -47,7 +49,7 @@ TEST(Clients, FindClientsNeedsTheTocFile) {
 }
 
 TEST(Clients, LinkedClientSkippedLinkedAddonKept) {
-    TempDir dir("links");
+    test::TempDir dir("links");
     const std::string root = dir.mkdir("WoW");
     addGuide(dir, "elsewhere/client");
     const std::string devAddon = dir.write("dev/Tolvarin/Tolvarin.toc", "## Version: 9\n");
@@ -65,7 +67,7 @@ TEST(Clients, LinkedClientSkippedLinkedAddonKept) {
 }
 
 TEST(Clients, SavedFilesMatchNamesExactly) {
-    TempDir dir("saved");
+    test::TempDir dir("saved");
     const Client client{dir.mkdir("_anniversary_"), dir.sub("_anniversary_/Interface/AddOns/Tolvarin")};
     const std::string accounts = "_anniversary_/WTF/Account/";
     dir.write(accounts + "ZED/SavedVariables/Tolvarin.lua", "z");
@@ -79,12 +81,12 @@ TEST(Clients, SavedFilesMatchNamesExactly) {
 
     EXPECT_EQ(savedFiles(client), (Paths{dir.sub(accounts + "ALPHA/SavedVariables/Tolvarin.lua"),
                                          dir.sub(accounts + "ZED/SavedVariables/Tolvarin.lua")}));
-    TempDir none("saved");
+    test::TempDir none("saved");
     EXPECT_EQ(savedFiles(Client{none.path(), ""}), Paths{});
 }
 
 TEST(Clients, DevLinks) {
-    TempDir dir("devlink");
+    test::TempDir dir("devlink");
     const std::string folder = dir.mkdir("Tolvarin");
     const std::string file = dir.write("file.txt", "x");
     EXPECT_FALSE(isDevLink(folder));
@@ -102,3 +104,5 @@ TEST(Clients, DevLinks) {
         EXPECT_EQ(clientFolders(dir.path()), Paths{}); // neither link kind counts as a client folder
     }
 }
+
+} // namespace tolvarin::wow

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::wow {
+
 using Table = std::map<std::string, std::string>;
 
 TEST(ForeverClients, ForeverVersions) {
@@ -102,16 +104,16 @@ TEST(ForeverClients, FlavorProduct) {
         {"bare carriage returns removed", "a\nw\row\n", "wow"},
     };
     for (const Case& c : cases) {
-        TempDir dir("flavor");
+        test::TempDir dir("flavor");
         dir.write(".flavor.info", c.content);
         EXPECT_EQ(flavorProduct(dir.path()), c.want) << c.name;
     }
-    TempDir none("flavor");
+    test::TempDir none("flavor");
     EXPECT_EQ(flavorProduct(none.path()), "");
 }
 
 TEST(ForeverClients, BuildVersionsFromFile) {
-    TempDir root("build");
+    test::TempDir root("build");
     EXPECT_EQ(buildVersions(root.path()), Table{});
     root.write(".build.info",
                "Branch!STRING:0|Product!STRING:0|Version!STRING:0\r\neu|wow_anniversary|1.60.1\r\n");
@@ -119,7 +121,7 @@ TEST(ForeverClients, BuildVersionsFromFile) {
 }
 
 TEST(ForeverClients, FoldersOfARoot) {
-    TempDir dir("forever");
+    test::TempDir dir("forever");
     const std::string root = dir.mkdir("World of Warcraft");
     dir.write("World of Warcraft/.build.info", "Branch!STRING:0|Product!STRING:0|Version!STRING:0\n"
                                                "eu|wow_anniversary|1.60.0.61000\n"
@@ -142,6 +144,8 @@ TEST(ForeverClients, FoldersOfARoot) {
     EXPECT_EQ(foreverClients(dir.sub("World of Warcraft/_classic_")), want);
 
     // Without .build.info nothing is forever, whatever the folders hold.
-    fs::remove(u8path(dir.sub("World of Warcraft/.build.info")));
+    fs::remove(platform::u8path(dir.sub("World of Warcraft/.build.info")));
     EXPECT_TRUE(foreverClients(root).empty());
 }
+
+} // namespace tolvarin::wow

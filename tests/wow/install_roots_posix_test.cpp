@@ -1,5 +1,5 @@
 // Registry candidates, through the POSIX build's in-memory registry.
-#include "env_override.h"
+#include "support/env_override.h"
 #include "platform/registry_memory.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"
@@ -10,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+namespace tolvarin::wow {
 
 namespace {
 namespace reg = platform::memory_registry;
@@ -28,15 +30,15 @@ class RegistryRoots : public ::testing::Test {
 protected:
     void SetUp() override {
         reg::reset();
-        clearProgramFiles(env_);
+        test::clearProgramFiles(env_);
     }
     void TearDown() override { reg::reset(); }
-    EnvOverride env_;
+    test::EnvOverride env_;
 };
 } // namespace
 
 TEST_F(RegistryRoots, InstallPathNamingAClientFolder) {
-    TempDir dir("reg");
+    test::TempDir dir("reg");
     const std::string root = dir.mkdir("World of Warcraft");
     for (const std::string& value : {root + "/_classic_/", root + "/_classic_", root + "/"}) {
         setInstallPath(kWow64Key, reg::ValueType::Sz, value);
@@ -45,7 +47,7 @@ TEST_F(RegistryRoots, InstallPathNamingAClientFolder) {
 }
 
 TEST_F(RegistryRoots, CandidateOrderAndTypes) {
-    TempDir dir("reg");
+    test::TempDir dir("reg");
     const std::string a = dir.mkdir("A");
     const std::string b = dir.mkdir("B");
     const std::string state = dir.mkdir("S");
@@ -74,7 +76,7 @@ TEST_F(RegistryRoots, CandidateOrderAndTypes) {
 }
 
 TEST_F(RegistryRoots, OnlyLocalMachineKeysCount) {
-    TempDir dir("reg");
+    test::TempDir dir("reg");
     const std::string a = dir.mkdir("A");
     setInstallPath(kWow64Key, reg::ValueType::Sz, a, RegistryHive::CurrentUser);
     reg::setValue(RegistryHive::LocalMachine, kKey, "Path", {reg::ValueType::Sz, a});
@@ -86,7 +88,7 @@ TEST_F(RegistryRoots, OnlyLocalMachineKeysCount) {
 }
 
 TEST_F(RegistryRoots, RegistryCaseWinsOverProgramFiles) {
-    TempDir dir("reg");
+    test::TempDir dir("reg");
     const std::string root = dir.mkdir("World of Warcraft");
     setInstallPath(kWow64Key, reg::ValueType::Sz, root + "/_retail_/");
     std::string shouting = dir.path();
@@ -96,3 +98,5 @@ TEST_F(RegistryRoots, RegistryCaseWinsOverProgramFiles) {
     EXPECT_EQ(wowRoots(root), Roots{root});
     EXPECT_EQ(wowRoots(""), Roots{root});
 }
+
+} // namespace tolvarin::wow

@@ -1,4 +1,4 @@
-#include "env_override.h"
+#include "support/env_override.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"
@@ -8,6 +8,8 @@
 
 #include <string>
 #include <vector>
+
+namespace tolvarin::wow {
 
 namespace {
 using Roots = std::vector<std::string>;
@@ -30,9 +32,9 @@ std::string upper(std::string text) {
 } // namespace
 
 TEST(InstallRoots, WowDirForms) {
-    EnvOverride env;
-    clearProgramFiles(env);
-    TempDir dir("roots-Hélène");
+    test::EnvOverride env;
+    test::clearProgramFiles(env);
+    test::TempDir dir("roots-Hélène");
     const std::string root = dir.mkdir("World of Warcraft");
     dir.mkdir("World of Warcraft/_classic_");
     dir.mkdir("_Games/_classic_");
@@ -47,7 +49,7 @@ TEST(InstallRoots, WowDirForms) {
         {"other spelling", otherSpelling(root), {root}},
         {"client folder", dir.sub("World of Warcraft/_classic_"), {root}},
         {"client folder with trailing separator",
-         dir.sub("World of Warcraft/_classic_") + kPathSeparator,
+         dir.sub("World of Warcraft/_classic_") + platform::kPathSeparator,
          {root}},
         {"missing client folder still gives its root", dir.sub("World of Warcraft/_retail_"), {root}},
         {"only the last underscore element goes", dir.sub("_Games/_classic_"), {dir.sub("_Games")}},
@@ -61,27 +63,27 @@ TEST(InstallRoots, WowDirForms) {
 }
 
 TEST(InstallRoots, ProgramFilesCandidates) {
-    TempDir x86("roots-x86-Hélène");
-    TempDir plain("roots-pf");
+    test::TempDir x86("roots-x86-Hélène");
+    test::TempDir plain("roots-pf");
     const std::string x86Root = x86.mkdir("World of Warcraft");
     const std::string plainRoot = plain.mkdir("World of Warcraft");
-    TempDir state("roots-state");
+    test::TempDir state("roots-state");
     const std::string stateRoot = state.mkdir("WoW");
     {
-        EnvOverride env;
+        test::EnvOverride env;
         env.set("ProgramFiles(x86)", x86.path()).set("ProgramFiles", plain.path());
         EXPECT_EQ(wowRoots(""), (Roots{x86Root, plainRoot}));
         EXPECT_EQ(wowRoots(stateRoot), (Roots{stateRoot, x86Root, plainRoot}));
         // The same root reached twice, in another letter case the second time, is listed once, as first seen.
-        EXPECT_EQ(wowRoots(x86Root + kPathSeparator), (Roots{x86Root, plainRoot}));
+        EXPECT_EQ(wowRoots(x86Root + platform::kPathSeparator), (Roots{x86Root, plainRoot}));
     }
     {
-        EnvOverride env;
+        test::EnvOverride env;
         env.set("ProgramFiles(x86)", upper(x86.path())).set("ProgramFiles", "");
         EXPECT_EQ(wowRoots(x86Root), (Roots{x86Root}));
     }
     {
-        EnvOverride env;
+        test::EnvOverride env;
         env.set("ProgramFiles(x86)", x86.sub("missing")).set("ProgramFiles", plain.path());
         EXPECT_EQ(wowRoots(""), (Roots{plainRoot}));
     }
@@ -90,7 +92,7 @@ TEST(InstallRoots, ProgramFilesCandidates) {
 TEST(InstallRoots, MissingCandidateIsTestedAgainLater) {
     // A candidate that fails the existence test is not remembered: the same root (in another case) offered
     // later is tested again, and the key set only holds roots that were taken.
-    TempDir dir("roots-again");
+    test::TempDir dir("roots-again");
     const std::string root = dir.mkdir("World of Warcraft");
     RootList list;
     addRoot(list, dir.sub("world of warcraft-missing"));
@@ -99,5 +101,7 @@ TEST(InstallRoots, MissingCandidateIsTestedAgainLater) {
     addRoot(list, "");
     EXPECT_EQ(list.roots, Roots{root});
     EXPECT_EQ(list.taken.size(), 1u);
-    EXPECT_TRUE(list.taken.contains(lowerText(root)));
+    EXPECT_TRUE(list.taken.contains(base::lowerText(root)));
 }
+
+} // namespace tolvarin::wow

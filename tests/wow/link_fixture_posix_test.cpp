@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace tolvarin::wow {
+
 bool makeFolderSymlink(const std::string& target, const std::string& link) {
     return ::symlink(target.c_str(), link.c_str()) == 0;
 }
@@ -9,3 +11,5 @@ bool makeFolderSymlink(const std::string& target, const std::string& link) {
 bool makeJunction(const std::string&, const std::string&) {
     return false;
 }
+
+} // namespace tolvarin::wow

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace tolvarin::wow {
+
 bool makeFolderSymlink(const std::string& target, const std::string& link) {
     const std::wstring wlink = platform::widen(link);
     if (!CreateSymbolicLinkW(wlink.c_str(), platform::widen(target).c_str(),
@@ -50,3 +52,5 @@ bool makeJunction(const std::string& target, const std::string& link) {
         RemoveDirectoryW(wlink.c_str());
     return ok != 0;
 }
+
+} // namespace tolvarin::wow

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace tolvarin::wow {
+
 TEST(TocVersion, VersionLineForms) {
     struct Case {
         std::string content;
@@ -36,24 +38,26 @@ TEST(TocVersion, VersionLineForms) {
 }
 
 TEST(TocVersion, TrimSpaceKeepsOtherBytes) {
-    EXPECT_EQ(trimSpace("\xC2\x85 a b\x0B\x0C"), "a b");
-    EXPECT_EQ(trimSpace("\xE2\x80\x8A"
+    EXPECT_EQ(base::trimSpace("\xC2\x85 a b\x0B\x0C"), "a b");
+    EXPECT_EQ(base::trimSpace("\xE2\x80\x8A"
                         "x"
                         "\xE2\x80\x8B"),
               "x\xE2\x80\x8B");                     // U+200B is not a space
-    EXPECT_EQ(trimSpace("\xA0x\xC2"), "\xA0x\xC2"); // invalid bytes stay
-    EXPECT_EQ(trimSpace(" \t\r\n"), "");
+    EXPECT_EQ(base::trimSpace("\xA0x\xC2"), "\xA0x\xC2"); // invalid bytes stay
+    EXPECT_EQ(base::trimSpace(" \t\r\n"), "");
 }
 
 TEST(TocVersion, ReadsTolvarinToc) {
-    TempDir dir("toc");
+    test::TempDir dir("toc");
     const std::string addon = dir.mkdir("Tolvarin");
     EXPECT_EQ(tocVersion(addon), "");
     dir.write("Tolvarin/Tolvarin.toc", "## Interface: 11507\r\n## Version: 2.1.0\r\n");
     EXPECT_EQ(tocVersion(addon), "2.1.0");
     EXPECT_EQ(tocVersion(dir.sub("missing")), "");
     // A folder where the file should be is unreadable: no version.
-    TempDir other("toc");
+    test::TempDir other("toc");
     other.mkdir("Tolvarin/Tolvarin.toc");
     EXPECT_EQ(tocVersion(other.sub("Tolvarin")), "");
 }
+
+} // namespace tolvarin::wow

@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+namespace platform = tolvarin::platform;
+
 namespace testservice {
 namespace {
 
@@ -94,7 +96,7 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
 
 TestService::TestService(ServiceOptions options) : options_(std::move(options)) {
     if (options_.uploads.empty())
-        options_.uploads = joinPath(options_.root, "uploads");
+        options_.uploads = platform::joinPath(options_.root, "uploads");
 }
 
 TestService::~TestService() {
@@ -222,7 +224,7 @@ Response TestService::route(const Request& request) {
 }
 
 Response TestService::serveFile(const std::string& name, const std::string& contentType) {
-    auto bytes = platform::readFile(joinPath(options_.root, name));
+    auto bytes = platform::readFile(platform::joinPath(options_.root, name));
     if (!bytes.ok())
         return text(404, "not found\n");
     Response r;
@@ -235,16 +237,16 @@ Response TestService::upload(const Request& request) {
     if (request.header("X-Tolvarin-Client").empty())
         return text(400, "missing X-Tolvarin-Client\n");
     std::error_code ec;
-    fs::create_directories(u8path(options_.uploads), ec);
+    fs::create_directories(platform::u8path(options_.uploads), ec);
     std::string path;
     {
         std::lock_guard lock(mu_);
         char name[32];
         std::snprintf(name, sizeof name, "upload-%04zu.lua", uploadPaths_.size() + 1);
-        path = joinPath(options_.uploads, name);
+        path = platform::joinPath(options_.uploads, name);
         uploadPaths_.push_back(path);
     }
-    if (platform::writeFile(path, request.body))
+    if (!platform::writeFile(path, request.body).ok())
         return text(500, "cannot store the upload\n");
     return text(200, "ok\n");
 }
@@ -255,7 +257,7 @@ Response TestService::releases(const Request& request) {
                          "User-Agent header.\n");
     if (request.header("Accept").find("application/vnd.github+json") == std::string::npos)
         return text(406, "expected Accept: application/vnd.github+json\n");
-    auto bytes = platform::readFile(joinPath(options_.root, "releases.json"));
+    auto bytes = platform::readFile(platform::joinPath(options_.root, "releases.json"));
     if (!bytes.ok())
         return text(404, "{\"message\": \"Not Found\"}\n");
     std::string body = std::move(bytes.value());
