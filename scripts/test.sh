@@ -8,6 +8,9 @@ root=$PWD
 bash scripts/deps.sh
 jobs=$(nproc)
 
+echo "== layers: no include runs back up"
+bash scripts/check_layers.sh
+
 echo "== native (linux)"
 cmake --preset linux >/dev/null
 cmake --build build/linux -j"$jobs"
@@ -18,25 +21,20 @@ cmake --preset linux-asan >/dev/null
 cmake --build build/linux-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure
 
-echo "== native with ThreadSanitizer (the units that run threads)"
-threaded_units=(main selfinstall sync install platform)
+echo "== native with ThreadSanitizer (the tests labelled threaded)"
 cmake --preset linux-tsan >/dev/null
-targets=()
-for unit in "${threaded_units[@]}"; do
-    [ -d "tests/$unit" ] && targets+=("test_$unit")
-done
-cmake --build build/linux-tsan -j"$jobs" --target "${targets[@]}"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure \
-    -L "^($(IFS='|'; echo "${threaded_units[*]}"))\$"
+cmake --build build/linux-tsan -j"$jobs" --target threaded_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure -L '^threaded$'
 
 echo "== windows (MinGW-w64) under Wine"
-cmake --preset windows >/dev/null
-cmake --build build/windows -j"$jobs"
+# The test build's GitHub addresses point at the local test service; the product presets keep the real ones.
+cmake --preset windows-tests >/dev/null
+cmake --build build/windows-tests -j"$jobs"
 
 source scripts/wine_env.sh
-export TOLVARIN_WINE_TEMPLATE="$root/build/windows/wine-template"
+export TOLVARIN_WINE_TEMPLATE="$root/build/windows-tests/wine-template"
 ensure_template_prefix "$TOLVARIN_WINE_TEMPLATE"
-export WINEPREFIX="$root/build/windows/wine-tests"
+export WINEPREFIX="$root/build/windows-tests/wine-tests"
 clone_prefix "$TOLVARIN_WINE_TEMPLATE" "$WINEPREFIX"
 
 # One X server for the whole run, set before the first Wine process so that windows and the tray work.
@@ -45,7 +43,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     source scripts/wine_env.sh
     start_wine_session
     status=0
-    ctest --test-dir build/windows --output-on-failure || status=$?
+    ctest --test-dir build/windows-tests --output-on-failure || status=$?
     wineserver -k || true
     exit $status
 '

@@ -55,13 +55,13 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode) 
             return systemError("écriture de", path, GetLastError());
         done += written;
     }
-    return std::nullopt;
+    return {};
 }
 
 Status renameReplace(const std::string& from, const std::string& to) {
     if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(GetLastError())};
-    return std::nullopt;
+    return {};
 }
 } // namespace tolvarin::platform
 
@@ -114,14 +114,14 @@ public:
                 return systemError("écriture de", path_, GetLastError());
             data.remove_prefix(written);
         }
-        return std::nullopt;
+        return {};
     }
     Status close() override {
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
         if (h != INVALID_HANDLE_VALUE && !CloseHandle(h))
             return systemError("écriture de", path_, GetLastError());
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -155,7 +155,7 @@ public:
             size -= got;
             offset += got;
         }
-        return std::nullopt;
+        return {};
     }
 
 private:
@@ -262,7 +262,7 @@ Status makeDirs(const std::string& path, unsigned mode) {
     for (std::size_t i = next; i < ends.size(); ++i)
         if (const DWORD code = makeOne(ends[i]); code != 0)
             return systemError("création du dossier", narrow(wide.substr(0, ends[i])), code);
-    return std::nullopt;
+    return {};
 }
 
 Status removeTree(const std::string& path) {
@@ -273,13 +273,13 @@ Status removeTree(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return std::nullopt;
+            return {};
         return systemError("suppression de", path, code);
     }
     DWORD firstError = 0;
     removeEntry(wide, attributes, firstError);
     if (firstError != 0)
         return systemError("suppression de", path, firstError);
-    return std::nullopt;
+    return {};
 }
 } // namespace tolvarin::platform

@@ -171,12 +171,12 @@ public:
         begin();
         if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, data, length, length, context))
             return lastError();
-        if (Status s = wait())
+        if (Status s = wait(); !s.ok())
             return s;
         begin();
         if (!WinHttpReceiveResponse(request_, nullptr))
             return lastError();
-        if (Status s = wait())
+        if (Status s = wait(); !s.ok())
             return s;
 
         DWORD code = 0, size = sizeof code;
@@ -204,7 +204,7 @@ public:
             if (digits)
                 announced_ = value;
         }
-        return std::nullopt;
+        return {};
     }
 
     int status() const override { return status_; }
@@ -215,13 +215,13 @@ public:
         if (ended_ || size == 0)
             return std::size_t{0};
         if (Clock::now() >= deadline_)
-            return *timedOut();
+            return timedOut().error();
         if (available_ == 0) {
             begin();
             if (!WinHttpQueryDataAvailable(request_, nullptr))
-                return *lastError();
-            if (Status s = wait())
-                return *s;
+                return lastError().error();
+            if (Status s = wait(); !s.ok())
+                return s.error();
             available_ = exchange_->count;
             if (available_ == 0)
                 return end();
@@ -229,9 +229,9 @@ public:
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>({size, available_, kReadChunk}));
         begin();
         if (!WinHttpReadData(request_, exchange_->buffer.data(), want, nullptr))
-            return *lastError();
-        if (Status s = wait())
-            return *s;
+            return lastError().error();
+        if (Status s = wait(); !s.ok())
+            return s.error();
         const DWORD got = std::min(exchange_->count, want);
         if (got == 0)
             return end();
@@ -244,8 +244,8 @@ public:
 private:
     Result<std::size_t> end() {
         if (announced_ && received_ < *announced_)
-            return *fail(Error{url_ + " : réponse incomplète (" + std::to_string(received_) + " / " +
-                               std::to_string(*announced_) + " octets)"});
+            return fail(Error{url_ + " : réponse incomplète (" + std::to_string(received_) + " / " +
+                               std::to_string(*announced_) + " octets)"}).error();
         ended_ = true;
         return std::size_t{0};
     }
@@ -268,7 +268,7 @@ private:
             lock.unlock();
             return failCode(code);
         }
-        return std::nullopt;
+        return {};
     }
 
     Status timedOut() {
@@ -333,8 +333,8 @@ public:
             return Error{request.url + " : WinHTTP indisponible"};
         auto response =
             std::make_unique<WinHttpResponse>(session_, Clock::now() + options_.timeout, request.url);
-        if (Status s = response->start(request, options_))
-            return *s;
+        if (Status s = response->start(request, options_); !s.ok())
+            return s.error();
         return std::unique_ptr<HttpResponse>(std::move(response));
     }
 

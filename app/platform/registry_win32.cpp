@@ -95,7 +95,7 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
                                   reinterpret_cast<const BYTE*>(data.c_str()), bytes);
     if (r != ERROR_SUCCESS)
         return registryError("écriture de la valeur", name, r);
-    return std::nullopt;
+    return {};
 }
 
 Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name) {
@@ -105,6 +105,6 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
     const LONG r = RegDeleteValueW(k.get(), widen(name).c_str());
     if (r != ERROR_SUCCESS)
         return registryError("suppression de la valeur", name, r);
-    return std::nullopt;
+    return {};
 }
 } // namespace tolvarin::platform

@@ -71,15 +71,15 @@ TEST_F(ScratchKey, ReadsStringTypesAsStored) {
 
 TEST_F(ScratchKey, SetAndDeleteNeverCreateKeys) {
     const std::string missing = path_ + "\\Sub";
-    EXPECT_TRUE(platform::setRegistryString(RegistryHive::CurrentUser, missing, "Tolvarin", "x").has_value());
+    EXPECT_FALSE(platform::setRegistryString(RegistryHive::CurrentUser, missing, "Tolvarin", "x").ok());
     HKEY probe = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, platform::widen(missing).c_str(), 0, KEY_READ, &probe),
               ERROR_SUCCESS);
 
     const DWORD number = 1;
     put(L"Tolvarin", REG_DWORD, &number, sizeof number);
-    EXPECT_FALSE(
-        platform::setRegistryString(RegistryHive::CurrentUser, path_, "Tolvarin", "\"C:\\T é.exe\""));
+    EXPECT_TRUE(
+        platform::setRegistryString(RegistryHive::CurrentUser, path_, "Tolvarin", "\"C:\\T é.exe\"").ok());
     EXPECT_EQ(read("Tolvarin"), "\"C:\\T é.exe\"");
     DWORD type = 0;
     DWORD bytes = 0;
@@ -87,10 +87,10 @@ TEST_F(ScratchKey, SetAndDeleteNeverCreateKeys) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(bytes, (std::wstring(L"\"C:\\T é.exe\"").size() + 1) * sizeof(wchar_t)); // with its zero
 
-    EXPECT_FALSE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin"));
+    EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin").ok());
     EXPECT_EQ(read("Tolvarin"), std::nullopt);
-    EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin").has_value());
-    EXPECT_TRUE(platform::deleteRegistryValue(RegistryHive::CurrentUser, missing, "Tolvarin").has_value());
+    EXPECT_FALSE(platform::deleteRegistryValue(RegistryHive::CurrentUser, path_, "Tolvarin").ok());
+    EXPECT_FALSE(platform::deleteRegistryValue(RegistryHive::CurrentUser, missing, "Tolvarin").ok());
 }
 
 } // namespace tolvarin::platform
