@@ -1,0 +1,27 @@
+#pragma once
+// Starting other programs. A program is named either by its full path (the installed copy of this program)
+// or by a bare name ("powershell", "notepad", "rundll32"); a bare name is looked up in the PATH's folders
+// only (program_search.h) and the program is then started by the full path found, so that nothing lying in
+// the running executable's folder or in the working folder is ever started in its place. On Windows the
+// arguments reach the program through one command line quoted by windowsCommandLine (command_line.h); on
+// POSIX they are passed as they are. The started program inherits the environment and the working folder,
+// and no handle or descriptor of this process.
+#include "platform/error.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+// The full path of the program: `program` itself when it is an absolute path, else the first file of its
+// candidates in the PATH (an executable file on POSIX). An error when it is neither, or is not found.
+Result<std::string> findProgram(const std::string& program);
+
+// Starts the program and returns at once without waiting for it; nothing of it is kept open. Success means
+// that the system started the program.
+Status startDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs the program without a window (Windows: STARTF_USESHOWWINDOW with SW_HIDE, and CREATE_NO_WINDOW so
+// that a console program gets no console), waits for its end and returns its exit code. An error when it
+// could not be started or waited for.
+Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments);
+} // namespace platform

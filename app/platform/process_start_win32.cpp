@@ -1,0 +1,89 @@
+#include "platform/process_start.h"
+
+#include "platform/command_line.h"
+#include "platform/env.h"
+#include "platform/program_search.h"
+#include "platform/text_win32.h"
+
+#include <windows.h>
+
+namespace platform {
+namespace {
+// The handles of a started process, closed when this goes out of scope.
+class StartedProcess {
+public:
+    StartedProcess() = default;
+    ~StartedProcess() {
+        if (info_.hThread != nullptr)
+            CloseHandle(info_.hThread);
+        if (info_.hProcess != nullptr)
+            CloseHandle(info_.hProcess);
+    }
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+
+    PROCESS_INFORMATION* info() { return &info_; }
+    HANDLE process() const { return info_.hProcess; }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+enum class Window { Default, Hidden };
+
+// Starts the program found for `program`; `path` receives its full path for messages.
+Status start(const std::string& program, const std::vector<std::string>& arguments, Window window,
+             StartedProcess& started, std::string& path) {
+    Result<std::string> found = findProgram(program);
+    if (!found.ok())
+        return found.error();
+    path = found.value();
+    const std::wstring application = widen(path);
+    std::wstring commandLine = widen(windowsCommandLine(path, arguments));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    DWORD flags = 0;
+    if (window == Window::Hidden) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_HIDE;
+        flags |= CREATE_NO_WINDOW;
+    }
+    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                        nullptr, &startup, started.info()))
+        return Error{"démarrage de " + path + " : " + win32ErrorText(GetLastError())};
+    return std::nullopt;
+}
+} // namespace
+
+Result<std::string> findProgram(const std::string& program) {
+    if (isAbsoluteProgramPath(program, SearchRules::Windows))
+        return program;
+    if (!isBareProgramName(program))
+        return Error{"programme " + program + " : ni chemin complet ni simple nom"};
+    for (const std::string& candidate : programCandidates(getEnv("PATH"), program, SearchRules::Windows)) {
+        const DWORD attributes = GetFileAttributesW(widen(candidate).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return candidate;
+    }
+    return Error{"programme " + program + " introuvable dans le PATH"};
+}
+
+Status startDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    StartedProcess started;
+    std::string path;
+    return start(program, arguments, Window::Default, started, path);
+}
+
+Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    StartedProcess started;
+    std::string path;
+    if (Status failed = start(program, arguments, Window::Hidden, started, path))
+        return *failed;
+    if (WaitForSingleObject(started.process(), INFINITE) != WAIT_OBJECT_0)
+        return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
+    DWORD code = 0;
+    if (!GetExitCodeProcess(started.process(), &code))
+        return Error{"code de sortie de " + path + " : " + win32ErrorText(GetLastError())};
+    return static_cast<int>(code);
+}
+} // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/self_path.h"
+
+namespace platform {
+namespace {
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+} // namespace
+
+std::string stripExtendedPrefix(std::string_view path) {
+    constexpr std::string_view kUnc = "\\\\?\\UNC\\";
+    constexpr std::string_view kExtended = "\\\\?\\";
+    if (path.starts_with(kUnc) && path.size() > kUnc.size())
+        return "\\\\" + std::string(path.substr(kUnc.size()));
+    if (path.starts_with(kExtended)) {
+        const std::string_view rest = path.substr(kExtended.size());
+        if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':')
+            return std::string(rest);
+    }
+    return std::string(path);
+}
+} // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/self_path.h"
+
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+namespace platform {
+std::string runningExePath() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : pathText(exe);
+}
+
+std::string currentExe() {
+    const std::string path = runningExePath();
+    return path.empty() ? std::string() : resolvedPath(path);
+}
+
+std::string resolvedPath(const std::string& path) {
+    if (path.empty())
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+} // namespace platform

@@ -1,0 +1,13 @@
+#include "selfinstall/single_instance.h"
+
+platform::InstanceLock acquireInstanceLock(const std::function<platform::InstanceLock()>& attempt,
+                                           Clock& clock) {
+    for (int i = 0; i < kInstanceLockAttempts; ++i) {
+        platform::InstanceLock lock = attempt();
+        if (lock.held())
+            return lock;
+        if (!clock.sleepFor(kInstanceLockPause))
+            break;
+    }
+    return {};
+}

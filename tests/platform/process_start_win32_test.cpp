@@ -1,0 +1,91 @@
+// Starting real programs under Windows: copies of the recorder found through the PATH, never through the
+// working folder, with their arguments, window and exit code as given.
+#include "platform/process_start.h"
+#include "win32_test_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const std::vector<std::string> kArguments = {
+    "-NoProfile", "a b", "say \"hi\"", "C:\\dir with space\\", "", "Hélène O’Brien", "two\nlines"};
+
+std::vector<std::string> passedArguments(const nlohmann::json& record) {
+    std::vector<std::string> args = record.at("args").get<std::vector<std::string>>();
+    return std::vector<std::string>(args.begin() + 1, args.end());
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(u8path(a), u8path(b), ec);
+}
+
+// A recorder copied under the name tolvrec.exe into a PATH folder and, as a decoy, into the working folder.
+class RecorderInPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(fixtureProgram(L"recorder.exe")));
+        fs::copy_file(fixtureProgram(L"recorder.exe"),
+                      u8path(dir_.mkdir("Hélène O’Brien/bin")) / L"tolvrec.exe");
+        fs::copy_file(fixtureProgram(L"recorder.exe"), u8path(dir_.mkdir("Downloads")) / L"tolvrec.exe");
+    }
+    std::string inPath() const { return dir_.sub("Hélène O’Brien/bin/tolvrec.exe"); }
+    std::string log() const { return dir_.sub("log.jsonl"); }
+
+    TempDir dir_{"start-é"};
+};
+} // namespace
+
+TEST_F(RecorderInPath, RunHiddenFindsThePathCopyAndPassesEveryArgument) {
+    // ".", a relative entry and the working folder all hold the decoy; only the absolute entry may be used.
+    EnvSetting path("PATH", ".;Downloads;" + dir_.sub("Hélène O’Brien/bin") + ";" + platform::getEnv("PATH"));
+    EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
+    WorkingFolder work(dir_.sub("Downloads"));
+
+    const Result<int> run = platform::runHiddenAndWait("tolvrec", kArguments);
+    ASSERT_TRUE(run.ok()) << run.error().message;
+    EXPECT_EQ(run.value(), 0);
+    const auto records = recorderLog(log());
+    ASSERT_EQ(records.size(), 1u) << readAll(log());
+    EXPECT_TRUE(sameFile(records[0].at("module"), inPath())) << records[0].dump();
+    EXPECT_EQ(passedArguments(records[0]), kArguments);
+    EXPECT_EQ(records[0].at("showWindow"), SW_HIDE);
+}
+
+TEST_F(RecorderInPath, NothingOutsideThePathIsStarted) {
+    EnvSetting path("PATH", ".;Downloads;" + platform::getEnv("PATH"));
+    EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
+    WorkingFolder work(dir_.sub("Downloads"));
+
+    EXPECT_FALSE(platform::findProgram("tolvrec").ok());
+    EXPECT_FALSE(platform::runHiddenAndWait("tolvrec", {}).ok());
+    EXPECT_TRUE(platform::startDetached("tolvrec", {}));
+    EXPECT_TRUE(platform::startDetached("Downloads\\tolvrec.exe", {}));
+    EXPECT_FALSE(exists(log()));
+}
+
+TEST_F(RecorderInPath, ExitCodesAndStartFailures) {
+    EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
+    EnvSetting exitCode("TOLVARIN_RECORDER_EXIT", "7");
+    const Result<int> run = platform::runHiddenAndWait(inPath(), {});
+    ASSERT_TRUE(run.ok()) << run.error().message;
+    EXPECT_EQ(run.value(), 7);
+
+    const std::string missing = dir_.sub("Hélène O’Brien/missing.exe");
+    const Result<int> notStarted = platform::runHiddenAndWait(missing, {});
+    ASSERT_FALSE(notStarted.ok());
+    EXPECT_NE(notStarted.error().message.find(missing), std::string::npos) << notStarted.error().message;
+    EXPECT_TRUE(platform::startDetached(missing, {}));
+    EXPECT_TRUE(platform::startDetached(dir_.write("not-a-program.exe", "text"), {}));
+}
+
+TEST_F(RecorderInPath, StartDetachedReturnsWithoutWaitingOrHiding) {
+    EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
+    const Status started = platform::startDetached(inPath(), kArguments);
+    ASSERT_FALSE(started) << started->message;
+    ASSERT_TRUE(logAppears(log()));
+    const auto records = recorderLog(log());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(sameFile(records[0].at("module"), inPath()));
+    EXPECT_EQ(passedArguments(records[0]), kArguments);
+    EXPECT_EQ(records[0].at("showWindow"), -1) << "a normal start carries no window instruction";
+}

@@ -1,0 +1,56 @@
+// Where programs started by name are looked for: the PATH's absolute folders, nothing else.
+#include "platform/program_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::SearchRules;
+using Paths = std::vector<std::string>;
+
+TEST(ProgramCandidates, WindowsTakesAbsoluteFoldersInOrderAndAddsExe) {
+    const std::string path = "C:\\Windows\\system32;C:\\Windows;;.;bin;..\\tools;\\rooted;C:relative;"
+                             "\"C:\\Program Files\\Tools\";C:\\Trailing\\;D:/forward;\\\\srv\\share\\bin";
+    EXPECT_EQ(platform::programCandidates(path, "powershell", SearchRules::Windows),
+              (Paths{"C:\\Windows\\system32\\powershell.exe", "C:\\Windows\\powershell.exe",
+                     "C:\\Program Files\\Tools\\powershell.exe", "C:\\Trailing\\powershell.exe",
+                     "D:/forward\\powershell.exe", "\\\\srv\\share\\bin\\powershell.exe"}));
+    EXPECT_EQ(platform::programCandidates("C:\\Windows", "rundll32.exe", SearchRules::Windows),
+              Paths{"C:\\Windows\\rundll32.exe"});
+    EXPECT_EQ(platform::programCandidates("", "notepad", SearchRules::Windows), Paths{});
+}
+
+TEST(ProgramCandidates, PosixTakesAbsoluteFoldersOnly) {
+    EXPECT_EQ(platform::programCandidates("/usr/bin::.:bin:/opt/x/", "sh", SearchRules::Posix),
+              (Paths{"/usr/bin/sh", "/opt/x/sh"}));
+}
+
+TEST(ProgramCandidates, OnlyBareNamesAreSearched) {
+    for (const char* name : {"", ".", "..", "sub\\powershell", "sub/powershell", "C:powershell", "C:\\x.exe"})
+        EXPECT_EQ(platform::programCandidates("C:\\Windows", name, SearchRules::Windows), Paths{}) << name;
+    for (const char* name : {"", "..", "bin/sh", "/bin/sh"})
+        EXPECT_EQ(platform::programCandidates("/bin", name, SearchRules::Posix), Paths{}) << name;
+}
+
+TEST(ProgramCandidates, AbsolutePathsByRules) {
+    struct Case {
+        const char* path;
+        SearchRules rules;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"C:\\x\\a.exe", SearchRules::Windows, true},
+        {"c:/x/a.exe", SearchRules::Windows, true},
+        {"\\\\host\\share\\a.exe", SearchRules::Windows, true},
+        {"C:a.exe", SearchRules::Windows, false},
+        {"\\x\\a.exe", SearchRules::Windows, false},
+        {"a.exe", SearchRules::Windows, false},
+        {"/usr/bin/sh", SearchRules::Windows, false},
+        {"/usr/bin/sh", SearchRules::Posix, true},
+        {"bin/sh", SearchRules::Posix, false},
+        {"", SearchRules::Posix, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::isAbsoluteProgramPath(c.path, c.rules), c.absolute) << c.path;
+}

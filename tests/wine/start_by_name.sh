@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Programs started by name under Wine: "powershell", "notepad" and "rundll32" are looked up in the PATH's
+# folders and started by full path, never from the starting program's own folder or the working folder. The
+# recorder test program replaces Wine's built-in programs in this scenario's prefix and logs how it was
+# started; decoy copies of it lie in a Downloads folder beside the starting program (platform_probe.exe,
+# which calls the platform's start functions), which is also the working folder.
+# Usage: start_by_name.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+fixtures="$build/tests/fixtures"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-start-XXXXXX")
+trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+scenario_prefix "$work" "$build"
+
+# The prefix's drive_c is hard-linked to the template: remove each file before copying, never write through.
+windows="$WINEPREFIX/drive_c/windows"
+for target in system32/notepad.exe notepad.exe system32/rundll32.exe system32/WindowsPowerShell/v1.0/powershell.exe; do
+    rm -f "$windows/$target"
+    cp "$fixtures/recorder.exe" "$windows/$target"
+done
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;notepad.exe=n;rundll32.exe=n;powershell.exe=n"
+
+downloads="$work/Hélène O’Brien/Downloads"
+mkdir -p "$downloads"
+cp "$fixtures/platform_probe.exe" "$downloads/TolvarinApp.exe"
+for decoy in powershell.exe notepad.exe rundll32.exe; do
+    cp "$fixtures/recorder.exe" "$downloads/$decoy"
+done
+log="$work/recorder.jsonl"
+export TOLVARIN_RECORDER_LOG
+TOLVARIN_RECORDER_LOG=$(to_windows_path "$log")
+
+# check_record INDEX MODULE_SUFFIX SHOW ARGS...: the INDEX-th record (from 0) ran the file whose path ends
+# with MODULE_SUFFIX (letter case ignored), with the window instruction SHOW and exactly ARGS.
+check_record() {
+    python3 - "$log" "$@" <<'PY' || fail "recorder record $2: $(cat "$log")"
+import json, sys
+log, index, suffix, show, *args = sys.argv[1:]
+records = [json.loads(line) for line in open(log, encoding="utf-8")]
+record = records[int(index)]
+assert record["module"].lower().endswith(suffix.lower()), record["module"]
+assert "downloads" not in record["module"].lower(), record["module"]
+assert record["showWindow"] == int(show), record["showWindow"]
+assert record["args"][1:] == args, record["args"]
+PY
+}
+
+records() {
+    [ -f "$log" ] && wc -l <"$log" || echo 0
+}
+
+wait_records() {
+    for _ in $(seq 200); do
+        [ "$(records)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "no record $1 in the recorder log: $(cat "$log" 2>/dev/null)"
+}
+
+cd "$downloads"
+script=$'$s = New-Object -ComObject WScript.Shell\n$l.TargetPath = \'C:\\Users\\Hélène O’’Brien\\TolvarinApp.exe\'\n$l.Description = "x"'
+status=0
+wine "$downloads/TolvarinApp.exe" run powershell -NoProfile -NonInteractive -Command "$script" \
+    </dev/null >"$work/out.txt" 2>"$work/err.txt" || status=$?
+[ "$status" -eq 0 ] || fail "run powershell exited with $status: $(cat "$work/err.txt")"
+check_record 0 '\system32\WindowsPowerShell\v1.0\powershell.exe' 0 -NoProfile -NonInteractive -Command "$script"
+
+status=0
+TOLVARIN_RECORDER_EXIT=5 wine "$downloads/TolvarinApp.exe" run powershell -Command exit </dev/null \
+    >"$work/out.txt" 2>"$work/err.txt" || status=$?
+[ "$status" -eq 5 ] || fail "the hidden run did not return the program's exit code 5: $status"
+
+note="C:\\Users\\Hélène O’Brien\\AppData\\Roaming\\Tolvarin\\app.log"
+wine "$downloads/TolvarinApp.exe" start notepad "$note" </dev/null >"$work/out.txt" 2>"$work/err.txt" ||
+    fail "start notepad failed: $(cat "$work/err.txt")"
+wait_records 3
+check_record 2 '\system32\notepad.exe' -1 "$note"
+
+url='https://tolvarin.app/guide?lang=fr&x="1"'
+wine "$downloads/TolvarinApp.exe" start rundll32 url.dll,FileProtocolHandler "$url" </dev/null \
+    >"$work/out.txt" 2>"$work/err.txt" || fail "start rundll32 failed: $(cat "$work/err.txt")"
+wait_records 4
+check_record 3 '\system32\rundll32.exe' -1 url.dll,FileProtocolHandler "$url"
+
+[ "$(records)" -eq 4 ] || fail "unexpected starts: $(cat "$log")"
+echo "start-by-name scenario passed"
