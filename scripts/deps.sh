@@ -9,7 +9,7 @@ packages=(
     nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libstb-dev
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     libz-mingw-w64-dev
-    wine wine64 xvfb xauth xdotool
+    wine wine64 xvfb xauth xdotool imagemagick
     zip unzip python3 procps
 )
 

@@ -1,6 +1,6 @@
 #include "platform/command_line.h"
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 bool needsQuotes(std::string_view argument) {
     return argument.empty() || argument.find_first_of(" \t\n\v\"") != std::string_view::npos;
@@ -43,4 +43,4 @@ std::string windowsCommandLine(std::string_view program, const std::vector<std::
     }
     return line;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 // One argument as it must appear after the program's name. Left as it is when it is not empty and holds no
 // space, tab, line feed, vertical tab or double quote; otherwise enclosed in double quotes, with each double
 // quote inside escaped by a backslash and the backslashes that come right before a double quote or before
@@ -17,4 +17,4 @@ std::string quoteWindowsArgument(std::string_view argument);
 // read by other rules (everything up to the next double quote, backslashes taken literally), so the path is
 // always enclosed in double quotes as it is; a Windows path never holds a double quote.
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& arguments);
-} // namespace platform
+} // namespace tolvarin::platform

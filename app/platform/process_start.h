@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 // The full path of the program: `program` itself when it is an absolute path, else the first file of its
 // candidates in the PATH (an executable file on POSIX). An error when it is neither, or is not found.
 Result<std::string> findProgram(const std::string& program);
@@ -24,4 +24,4 @@ Status startDetached(const std::string& program, const std::vector<std::string>&
 // that a console program gets no console), waits for its end and returns its exit code. An error when it
 // could not be started or waited for.
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments);
-} // namespace platform
+} // namespace tolvarin::platform

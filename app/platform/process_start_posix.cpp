@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 Error startError(const std::string& path, int code) {
     return Error{"démarrage de " + path + " : " + std::strerror(code)};
@@ -110,7 +110,7 @@ Status startDetached(const std::string& program, const std::vector<std::string>&
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof code))
         return startError(path, code);
-    return std::nullopt;
+    return {};
 }
 
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments) {
@@ -136,4 +136,4 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
         return WEXITSTATUS(status);
     return Error{path + " : arrêté par le signal " + std::to_string(WTERMSIG(status))};
 }
-} // namespace platform
+} // namespace tolvarin::platform

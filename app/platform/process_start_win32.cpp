@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 // The handles of a started process, closed when this goes out of scope.
 class StartedProcess {
@@ -86,4 +86,4 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
         return Error{"code de sortie de " + path + " : " + win32ErrorText(GetLastError())};
     return static_cast<int>(code);
 }
-} // namespace platform
+} // namespace tolvarin::platform

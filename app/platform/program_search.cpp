@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -72,4 +72,4 @@ std::vector<std::string> programCandidates(std::string_view pathValue, std::stri
     }
     return candidates;
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 enum class SearchRules {
     Windows, // PATH entries separated by ';', possibly quoted; ".exe" added to a name without extension
     Posix,   // PATH entries separated by ':'; the name used as it is
@@ -27,4 +27,4 @@ bool isBareProgramName(std::string_view name);
 // point into the working folder. Empty when `name` is not a bare name.
 std::vector<std::string> programCandidates(std::string_view pathValue, std::string_view name,
                                            SearchRules rules);
-} // namespace platform
+} // namespace tolvarin::platform

@@ -1,6 +1,6 @@
 #include "platform/self_path.h"
 
-namespace platform {
+namespace tolvarin::platform {
 namespace {
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -19,4 +19,4 @@ std::string stripExtendedPrefix(std::string_view path) {
     }
     return std::string(path);
 }
-} // namespace platform
+} // namespace tolvarin::platform

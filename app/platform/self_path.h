@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace tolvarin::platform {
 // The path of the running executable as the system reports it, links not resolved; empty on failure.
 std::string runningExePath();
 
@@ -19,4 +19,4 @@ std::string resolvedPath(const std::string& path);
 
 // "\\?\C:\x" -> "C:\x" and "\\?\UNC\host\share\x" -> "\\host\share\x"; any other text is returned as it is.
 std::string stripExtendedPrefix(std::string_view path);
-} // namespace platform
+} // namespace tolvarin::platform

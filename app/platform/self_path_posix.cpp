@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-namespace platform {
+namespace tolvarin::platform {
 std::string runningExePath() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -24,4 +24,4 @@ std::string resolvedPath(const std::string& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
     return resolved ? std::string(resolved.get()) : std::string();
 }
-} // namespace platform
+} // namespace tolvarin::platform

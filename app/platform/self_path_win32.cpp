@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace tolvarin::platform {
 std::string runningExePath() {
     // A path may be longer than MAX_PATH; the buffer grows until the name fits.
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -50,4 +50,4 @@ std::string resolvedPath(const std::string& path) {
     name.resize(n);
     return stripExtendedPrefix(narrow(name));
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace tolvarin::platform {
 // A lock that this process holds, or an empty one. Destroying a held lock releases it; the program keeps
 // its lock for the whole life of the process.
 class InstanceLock {
@@ -33,4 +33,4 @@ private:
 // One attempt, without waiting: a held lock, or an empty one when another process (or another attempt of
 // this one) holds it or the system refused. `folder` is used on POSIX only, `name` by both.
 InstanceLock tryAcquireInstanceLock(std::string_view name, const std::string& folder);
-} // namespace platform
+} // namespace tolvarin::platform

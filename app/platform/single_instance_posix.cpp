@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace tolvarin::platform {
 InstanceLock::~InstanceLock() {
     if (held())
         close(static_cast<int>(native_));
@@ -38,4 +38,4 @@ InstanceLock tryAcquireInstanceLock(std::string_view name, const std::string& fo
     }
     return InstanceLock(fd);
 }
-} // namespace platform
+} // namespace tolvarin::platform

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace tolvarin::platform {
 InstanceLock::~InstanceLock() {
     if (held())
         CloseHandle(reinterpret_cast<HANDLE>(native_));
@@ -34,4 +34,4 @@ InstanceLock tryAcquireInstanceLock(std::string_view name, const std::string&) {
     }
     return InstanceLock(reinterpret_cast<std::intptr_t>(mutex));
 }
-} // namespace platform
+} // namespace tolvarin::platform

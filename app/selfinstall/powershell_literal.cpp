@@ -1,5 +1,7 @@
 #include "selfinstall/powershell_literal.h"
 
+namespace tolvarin::selfinstall {
+
 namespace {
 // The typographic single quotes U+2018 to U+201B are E2 80 98 to E2 80 9B in UTF-8. E2 only ever starts a
 // character, so a byte scan cannot mistake the tail of another character for one of them.
@@ -29,3 +31,5 @@ std::string powershellLiteral(std::string_view utf8) {
     out += '\'';
     return out;
 }
+
+} // namespace tolvarin::selfinstall

@@ -1,7 +1,9 @@
 #include "selfinstall/single_instance.h"
 
+namespace tolvarin::selfinstall {
+
 platform::InstanceLock acquireInstanceLock(const std::function<platform::InstanceLock()>& attempt,
-                                           Clock& clock) {
+                                           base::Clock& clock) {
     for (int i = 0; i < kInstanceLockAttempts; ++i) {
         platform::InstanceLock lock = attempt();
         if (lock.held())
@@ -11,3 +13,5 @@ platform::InstanceLock acquireInstanceLock(const std::function<platform::Instanc
     }
     return {};
 }
+
+} // namespace tolvarin::selfinstall

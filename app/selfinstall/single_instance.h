@@ -1,12 +1,14 @@
 #pragma once
 // Taking the single-instance lock with patience: a copy started by the self-install or the self-update may
 // start while the process that started it is still ending, and gets the lock as soon as that one is gone.
-#include "main/clock.h"
+#include "base/clock.h"
 #include "platform/single_instance.h"
 
 #include <chrono>
 #include <functional>
 #include <string_view>
+
+namespace tolvarin::selfinstall {
 
 // The lock's name: the mutex "Local\TolvarinApp" on Windows, the file "TolvarinApp.lock" in the data folder
 // on POSIX.
@@ -18,4 +20,6 @@ inline constexpr std::chrono::milliseconds kInstanceLockPause{500};
 // followed by a pause of kInstanceLockPause on `clock`, the last one too, so that giving up comes about
 // 10 seconds after the first attempt. An empty lock when every attempt failed or the clock was closed.
 platform::InstanceLock acquireInstanceLock(const std::function<platform::InstanceLock()>& attempt,
-                                           Clock& clock);
+                                           base::Clock& clock);
+
+} // namespace tolvarin::selfinstall

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::platform {
+
 namespace {
 struct QuoteCase {
     const char* argument;
@@ -47,3 +49,5 @@ TEST(WindowsCommandLine, QuotesTheProgramAsItIsAndJoinsWithSpaces) {
                                            {"", "a b", "-x", "end\\"}),
               "\"C:\\Users\\Hélène O’Brien\\Programs\\TolvarinApp.exe\" \"\" \"a b\" -x end\\");
 }
+
+} // namespace tolvarin::platform

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tolvarin::platform {
+
 namespace {
 std::vector<std::string> splitBySystem(const std::string& commandLine) {
     std::vector<std::string> args;
@@ -47,3 +49,5 @@ TEST(WindowsCommandLine, CommandLineToArgvWGivesBackEveryArgument) {
         EXPECT_EQ(splitBySystem(line), expected) << line;
     }
 }
+
+} // namespace tolvarin::platform

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace tolvarin::platform {
+
 namespace {
 // Sets PATH and the working folder for one test and puts them back afterwards.
 class PathAndFolder {
@@ -37,7 +39,7 @@ private:
 };
 
 // A shell script that writes `mark` into the file named by its first argument.
-std::string writeScript(const TempDir& dir, const std::string& relative, const std::string& mark) {
+std::string writeScript(const test::TempDir& dir, const std::string& relative, const std::string& mark) {
     const std::string path = dir.write(relative, "#!/bin/sh\nprintf '%s' '" + mark + "' > \"$1\"\n");
     chmod(path.c_str(), 0755);
     return path;
@@ -45,7 +47,7 @@ std::string writeScript(const TempDir& dir, const std::string& relative, const s
 
 bool eventually(const std::string& file) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (readAll(file).empty()) {
+    while (test::readAll(file).empty()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -55,7 +57,7 @@ bool eventually(const std::string& file) {
 } // namespace
 
 TEST(RunHiddenAndWait, ReturnsTheExitCodeAndPassesArgumentsUnchanged) {
-    TempDir dir("run-é");
+    test::TempDir dir("run-é");
     const std::string out = dir.sub("args.bin");
     const std::vector<std::string> args = {"",           "a b", "a\"b", "C:\\dir\\", "Hélène O’Brien",
                                            "two\nlines", "'"};
@@ -69,7 +71,7 @@ TEST(RunHiddenAndWait, ReturnsTheExitCodeAndPassesArgumentsUnchanged) {
     std::string expected;
     for (const std::string& a : args)
         expected += a + '\0';
-    EXPECT_EQ(readAll(out), expected);
+    EXPECT_EQ(test::readAll(out), expected);
 
     const Result<int> failing = platform::runHiddenAndWait("sh", {"-c", "exit 3"});
     ASSERT_TRUE(failing.ok()) << failing.error().message;
@@ -77,7 +79,7 @@ TEST(RunHiddenAndWait, ReturnsTheExitCodeAndPassesArgumentsUnchanged) {
 }
 
 TEST(RunHiddenAndWait, ReportsWhatCannotStart) {
-    TempDir dir("nostart");
+    test::TempDir dir("nostart");
     const std::string notExecutable = dir.write("data.txt", "text");
     for (const std::string& program : {dir.sub("missing"), notExecutable,
                                        std::string("tolvarin-no-such-program"), std::string("bin/sh")}) {
@@ -87,7 +89,7 @@ TEST(RunHiddenAndWait, ReportsWhatCannotStart) {
 }
 
 TEST(FindProgram, SearchesThePathFoldersOnlyNeverTheWorkingFolder) {
-    TempDir dir("search");
+    test::TempDir dir("search");
     const std::string inPath = writeScript(dir, "tools/tolvprobe", "path");
     writeScript(dir, "work/tolvprobe", "working folder");
     writeScript(dir, "work/bin/tolvprobe", "relative entry");
@@ -98,7 +100,7 @@ TEST(FindProgram, SearchesThePathFoldersOnlyNeverTheWorkingFolder) {
         PathAndFolder env(":.:bin:" + dir.sub("empty"), dir.sub("work"));
         EXPECT_FALSE(platform::findProgram("tolvprobe").ok());
         EXPECT_FALSE(platform::runHiddenAndWait("tolvprobe", {dir.sub("out")}).ok());
-        EXPECT_FALSE(exists(dir.sub("out")));
+        EXPECT_FALSE(test::exists(dir.sub("out")));
     }
     {
         PathAndFolder env(".:" + dir.sub("empty") + ":" + dir.sub("tools"), dir.sub("work"));
@@ -107,23 +109,25 @@ TEST(FindProgram, SearchesThePathFoldersOnlyNeverTheWorkingFolder) {
         EXPECT_EQ(found.value(), inPath);
         const Result<int> run = platform::runHiddenAndWait("tolvprobe", {dir.sub("out")});
         ASSERT_TRUE(run.ok()) << run.error().message;
-        EXPECT_EQ(readAll(dir.sub("out")), "path");
+        EXPECT_EQ(test::readAll(dir.sub("out")), "path");
     }
 }
 
 TEST(StartDetached, StartsWithoutWaitingAndReportsAFailedStart) {
-    TempDir dir("detached");
+    test::TempDir dir("detached");
     const std::string out = dir.sub("out.txt");
     const Status started = platform::startDetached("sh", {"-c", "sleep 0.2; printf done > \"$0\"", out});
-    ASSERT_FALSE(started) << started->message;
-    EXPECT_TRUE(readAll(out).empty()) << "startDetached waited for the program";
+    ASSERT_TRUE(started.ok()) << started.error().message;
+    EXPECT_TRUE(test::readAll(out).empty()) << "startDetached waited for the program";
     EXPECT_TRUE(eventually(out));
-    EXPECT_EQ(readAll(out), "done");
+    EXPECT_EQ(test::readAll(out), "done");
 
     // A file that exists but cannot be executed fails at exec, in the started process: still reported.
     const std::string notExecutable = dir.write("data.txt", "text");
     const Status refused = platform::startDetached(notExecutable, {});
-    ASSERT_TRUE(refused);
-    EXPECT_NE(refused->message.find(notExecutable), std::string::npos) << refused->message;
-    EXPECT_TRUE(platform::startDetached(dir.sub("missing"), {}));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find(notExecutable), std::string::npos) << refused.error().message;
+    EXPECT_FALSE(platform::startDetached(dir.sub("missing"), {}).ok());
 }
+
+} // namespace tolvarin::platform

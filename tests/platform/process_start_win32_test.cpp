@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::platform {
+
 namespace {
 const std::vector<std::string> kArguments = {
     "-NoProfile", "a b", "say \"hi\"", "C:\\dir with space\\", "", "Hélène O’Brien", "two\nlines"};
@@ -31,7 +33,7 @@ protected:
     std::string inPath() const { return dir_.sub("Hélène O’Brien/bin/tolvrec.exe"); }
     std::string log() const { return dir_.sub("log.jsonl"); }
 
-    TempDir dir_{"start-é"};
+    test::TempDir dir_{"start-é"};
 };
 } // namespace
 
@@ -45,7 +47,7 @@ TEST_F(RecorderInPath, RunHiddenFindsThePathCopyAndPassesEveryArgument) {
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_EQ(run.value(), 0);
     const auto records = recorderLog(log());
-    ASSERT_EQ(records.size(), 1u) << readAll(log());
+    ASSERT_EQ(records.size(), 1u) << test::readAll(log());
     EXPECT_TRUE(sameFile(records[0].at("module"), inPath())) << records[0].dump();
     EXPECT_EQ(passedArguments(records[0]), kArguments);
     EXPECT_EQ(records[0].at("showWindow"), SW_HIDE);
@@ -60,7 +62,7 @@ TEST_F(RecorderInPath, NothingOutsideThePathIsStarted) {
     EXPECT_FALSE(platform::runHiddenAndWait("tolvrec", {}).ok());
     EXPECT_TRUE(platform::startDetached("tolvrec", {}));
     EXPECT_TRUE(platform::startDetached("Downloads\\tolvrec.exe", {}));
-    EXPECT_FALSE(exists(log()));
+    EXPECT_FALSE(test::exists(log()));
 }
 
 TEST_F(RecorderInPath, ExitCodesAndStartFailures) {
@@ -89,3 +91,5 @@ TEST_F(RecorderInPath, StartDetachedReturnsWithoutWaitingOrHiding) {
     EXPECT_EQ(passedArguments(records[0]), kArguments);
     EXPECT_EQ(records[0].at("showWindow"), -1) << "a normal start carries no window instruction";
 }
+
+} // namespace tolvarin::platform

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-using platform::SearchRules;
+namespace tolvarin::platform {
+
 using Paths = std::vector<std::string>;
 
 TEST(ProgramCandidates, WindowsTakesAbsoluteFoldersInOrderAndAddsExe) {
@@ -54,3 +55,5 @@ TEST(ProgramCandidates, AbsolutePathsByRules) {
     for (const Case& c : cases)
         EXPECT_EQ(platform::isAbsoluteProgramPath(c.path, c.rules), c.absolute) << c.path;
 }
+
+} // namespace tolvarin::platform

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace tolvarin::platform {
+
 TEST(CurrentExe, IsTheRunningTestProgram) {
     const std::string exe = platform::currentExe();
     ASSERT_FALSE(exe.empty());
@@ -16,7 +18,7 @@ TEST(CurrentExe, IsTheRunningTestProgram) {
 }
 
 TEST(ResolvedPath, FollowsLinkedFoldersAndFilesAndIsEmptyForMissing) {
-    TempDir dir("resolve-é");
+    test::TempDir dir("resolve-é");
     const std::string file = dir.write("real/Tolvarin/TolvarinApp.exe", "x");
     fs::create_directory_symlink(u8path(dir.sub("real")), u8path(dir.sub("linked")));
     fs::create_symlink(u8path(file), u8path(dir.sub("file-link")));
@@ -31,3 +33,5 @@ TEST(ResolvedPath, FollowsLinkedFoldersAndFilesAndIsEmptyForMissing) {
     EXPECT_EQ(platform::resolvedPath(dir.sub("linked/missing.exe")), "");
     EXPECT_EQ(platform::resolvedPath(""), "");
 }
+
+} // namespace tolvarin::platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::platform {
+
 TEST(StripExtendedPrefix, RemovesOnlyTheDriveAndUncForms) {
     struct Case {
         const char* path;
@@ -22,3 +24,5 @@ TEST(StripExtendedPrefix, RemovesOnlyTheDriveAndUncForms) {
     for (const Case& c : cases)
         EXPECT_EQ(platform::stripExtendedPrefix(c.path), c.stripped) << c.path;
 }
+
+} // namespace tolvarin::platform

@@ -9,6 +9,8 @@
 
 #include <cwctype>
 
+namespace tolvarin::platform {
+
 namespace {
 std::string upperCase(const std::string& path) {
     std::wstring wide = platform::widen(path);
@@ -26,7 +28,7 @@ std::string shortPath(const std::string& path) {
 } // namespace
 
 TEST(ResolvedPath, OtherSpellingsGiveTheStoredLongForm) {
-    TempDir dir("resolve-é");
+    test::TempDir dir("resolve-é");
     const std::string file = dir.write("Hélène O’Brien/Long Folder Name/TolvarinApp.exe", "x");
     const std::string real = platform::resolvedPath(file);
     ASSERT_FALSE(real.empty());
@@ -51,7 +53,7 @@ TEST(CurrentExe, IsTheResolvedFormHoweverTheProgramWasStarted) {
     EXPECT_EQ(self, platform::resolvedPath(platform::runningExePath()));
     EXPECT_TRUE(self.ends_with("test_platform.exe")) << self;
 
-    TempDir dir("self-é");
+    test::TempDir dir("self-é");
     const std::string exe =
         pathText(u8path(dir.mkdir("Hélène O’Brien/Programs/Tolvarin")) / L"TolvarinApp.exe");
     fs::copy_file(fixtureProgram(L"platform_probe.exe"), u8path(exe));
@@ -62,7 +64,9 @@ TEST(CurrentExe, IsTheResolvedFormHoweverTheProgramWasStarted) {
         const Result<int> run = platform::runHiddenAndWait(spelling, {"self", out});
         ASSERT_TRUE(run.ok()) << run.error().message;
         ASSERT_EQ(run.value(), 0) << spelling;
-        const std::string report = readAll(out);
+        const std::string report = test::readAll(out);
         EXPECT_EQ(report.substr(0, report.find('\n')), real) << spelling << " reported " << report;
     }
 }
+
+} // namespace tolvarin::platform

@@ -7,11 +7,13 @@
 
 #include <utility>
 
+namespace tolvarin::platform {
+
 TEST(InstanceLock, RefusesASecondHolderUntilReleased) {
-    TempDir dir("lock-é");
+    test::TempDir dir("lock-é");
     platform::InstanceLock first = platform::tryAcquireInstanceLock("TolvarinApp", dir.path());
     ASSERT_TRUE(first.held());
-    EXPECT_TRUE(exists(dir.sub("TolvarinApp.lock")));
+    EXPECT_TRUE(test::exists(dir.sub("TolvarinApp.lock")));
     EXPECT_FALSE(platform::tryAcquireInstanceLock("TolvarinApp", dir.path()).held());
     EXPECT_TRUE(platform::tryAcquireInstanceLock("Other", dir.path()).held());
 
@@ -31,16 +33,18 @@ TEST(InstanceLock, RefusesASecondHolderUntilReleased) {
 }
 
 TEST(InstanceLock, StartedProgramsDoNotKeepIt) {
-    TempDir dir("lock-child");
+    test::TempDir dir("lock-child");
     platform::InstanceLock lock = platform::tryAcquireInstanceLock("TolvarinApp", dir.path());
     ASSERT_TRUE(lock.held());
-    ASSERT_FALSE(platform::startDetached("sleep", {"3"}));
+    ASSERT_TRUE(platform::startDetached("sleep", {"3"}).ok());
     lock = platform::InstanceLock();
     EXPECT_TRUE(platform::tryAcquireInstanceLock("TolvarinApp", dir.path()).held())
         << "the started program inherited the lock";
 }
 
 TEST(InstanceLock, MissingFolderGivesNoLock) {
-    TempDir dir("lock-missing");
+    test::TempDir dir("lock-missing");
     EXPECT_FALSE(platform::tryAcquireInstanceLock("TolvarinApp", dir.sub("missing")).held());
 }
+
+} // namespace tolvarin::platform

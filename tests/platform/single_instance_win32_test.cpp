@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::platform {
+
 namespace {
 // Whether a second process (platform_probe) gets the lock.
 bool otherProcessGets(const std::string& name) {
@@ -28,3 +30,5 @@ TEST(InstanceLock, HeldMutexRefusesOtherAttemptsAndProcesses) {
     EXPECT_TRUE(otherProcessGets(name));
     EXPECT_TRUE(platform::tryAcquireInstanceLock(name, "").held());
 }
+
+} // namespace tolvarin::platform

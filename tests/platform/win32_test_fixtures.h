@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace tolvarin::platform {
+
 // A program of tests/fixtures, by file name.
 inline fs::path fixtureProgram(const wchar_t* name) {
     wchar_t self[4096];
@@ -54,7 +56,7 @@ private:
 // The records of a recorder log, one JSON object a line.
 inline std::vector<nlohmann::json> recorderLog(const std::string& path) {
     std::vector<nlohmann::json> records;
-    std::istringstream lines(readAll(path));
+    std::istringstream lines(test::readAll(path));
     for (std::string line; std::getline(lines, line);)
         records.push_back(nlohmann::json::parse(line));
     return records;
@@ -63,10 +65,12 @@ inline std::vector<nlohmann::json> recorderLog(const std::string& path) {
 // Waits in real time (up to 20 s) for a started program to write its log.
 inline bool logAppears(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (readAll(path).empty()) {
+    while (test::readAll(path).empty()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }
+
+} // namespace tolvarin::platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tolvarin::selfinstall {
+
 TEST(PowershellLiteral, DoublesAllFiveQuoteCharacters) {
     struct Case {
         const char* value;
@@ -29,3 +31,5 @@ TEST(PowershellLiteral, DoublesAllFiveQuoteCharacters) {
     for (const Case& c : cases)
         EXPECT_EQ(powershellLiteral(c.value), c.literal) << c.value;
 }
+
+} // namespace tolvarin::selfinstall

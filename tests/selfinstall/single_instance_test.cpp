@@ -8,6 +8,8 @@
 #include <chrono>
 #include <vector>
 
+namespace tolvarin::selfinstall {
+
 namespace {
 using std::chrono::milliseconds;
 
@@ -20,11 +22,11 @@ struct Attempts {
 };
 
 Attempts runAttempts(int succeedAt) {
-    FakeClock clock;
-    TempDir dir("retry");
+    test::FakeClock clock;
+    test::TempDir dir("retry");
     Attempts run;
     {
-        ClockThread task(clock, [&] {
+        test::ClockThread task(clock, [&] {
             platform::InstanceLock lock = acquireInstanceLock(
                 [&] {
                     run.attempts.push_back(
@@ -62,3 +64,5 @@ TEST(AcquireInstanceLock, TakesTheLockAsSoonAsItIsFree) {
     EXPECT_TRUE(last.held);
     EXPECT_EQ(last.returnedAt, milliseconds(9500));
 }
+
+} // namespace tolvarin::selfinstall

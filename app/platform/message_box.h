@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes with an OK button and no owner window; the only dialogs of the program.
+#include <string>
+#include <string_view>
+
+namespace tolvarin::platform {
+
+// What a box looks like; combine with |. Every box has an OK button only (Ok is the empty set).
+enum class MessageBoxStyle : unsigned {
+    Ok = 0,
+    IconInformation = 1u << 0,
+    IconWarning = 1u << 1,
+    SetForeground = 1u << 2, // comes to the front
+    Topmost = 1u << 3,       // stays above other windows
+};
+
+constexpr MessageBoxStyle operator|(MessageBoxStyle a, MessageBoxStyle b) {
+    return static_cast<MessageBoxStyle>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool hasStyle(MessageBoxStyle set, MessageBoxStyle flag) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) == static_cast<unsigned>(flag);
+}
+
+// The MessageBoxW flags (MB_*) of a style, as Windows numbers them.
+unsigned long messageBoxFlags(MessageBoxStyle style);
+
+// Shows the box and blocks the calling thread until the user closes it. Title and text are UTF-8.
+// POSIX: writes one line to standard error and records the call (message_box_record.h).
+void showMessageBox(std::string_view title, std::string_view text, MessageBoxStyle style);
+
+} // namespace tolvarin::platform

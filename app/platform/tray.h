@@ -1,0 +1,126 @@
+#pragma once
+// The notification-area icon with its popup menu, one host per process.
+//
+// The host keeps an item model (order of creation, separators, checkbox items, disabled flags, titles,
+// visibility) and shows it as a standard popup menu at the cursor on a left or right click on the icon. Every
+// change to the model is pushed to the displayed menu before the call returns; the menu and the window are
+// only ever touched by the thread that runs the host, and other threads hand their calls to it.
+//
+// Clicks are handed to a thread that waits for them in waitForClick at that moment. A click with nobody
+// waiting is lost, never queued: the host never waits for a receiver.
+//
+// Windows: our own Shell_NotifyIconW host on a hidden top-level window. POSIX: a headless host with the same
+// model and no icon, driven by tests (tray_headless.h); SIGINT and SIGTERM during run count as quit.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvarin::platform {
+
+// Items are numbered 0, 1, 2... in the order they were added, separators included.
+using TrayItemId = int;
+
+enum class TrayItemKind { Text, Checkbox, Separator };
+
+// One item as the program last set it (the check mark is the flag set here, not read back from the menu).
+struct TrayItemView {
+    TrayItemId id = -1;
+    TrayItemKind kind = TrayItemKind::Text;
+    std::string title;
+    std::string tooltip;
+    bool disabled = false;
+    bool checked = false;
+    bool visible = true;
+
+    bool operator==(const TrayItemView&) const = default;
+};
+
+class TrayHost;
+
+// A handle on one item of a host; copyable, valid as long as its host. A default-made handle does nothing.
+class TrayItem {
+public:
+    TrayItem() = default;
+
+    TrayItemId id() const { return id_; }
+    void setTitle(std::string_view title) const;
+    void setTooltip(std::string_view tooltip) const;
+    void setDisabled(bool disabled) const;
+    void setChecked(bool checked) const;
+    bool checked() const;
+    // Takes the item out of the displayed menu; show puts it back between the same neighbours. Hiding a
+    // hidden item or showing a shown one changes nothing.
+    void hide() const;
+    void show() const;
+
+private:
+    friend class TrayHost;
+    TrayItem(TrayHost* host, TrayItemId id) : host_(host), id_(id) {}
+
+    TrayHost* host_ = nullptr;
+    TrayItemId id_ = -1;
+};
+
+class TrayHost {
+public:
+    TrayHost();
+    ~TrayHost();
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+
+    // Runs the host on the calling thread (on Windows: the thread that owns the window and its messages, the
+    // process's main thread) until it ends. onReady is called once on a thread of its own as soon as the
+    // icon and its menu exist; it may wait for the host's calls and must return (run joins it). onExit is
+    // called exactly once when the host ends: after quit, or on Windows when the session ends (log-off,
+    // shut-down), on the host's thread; run returns only after it. A host runs once.
+    void run(std::function<void()> onReady, std::function<void()> onExit);
+
+    // The icon's image from the bytes of an ICO file (PNG or bitmap images); bytes that do not hold an icon
+    // leave the image as it was.
+    void setIcon(std::vector<std::uint8_t> ico);
+    // The icon's tooltip (Windows shows up to 127 UTF-16 units).
+    void setTooltip(std::string_view text);
+    std::string tooltip() const;
+
+    // New items go at the end of the menu, shown at once, enabled.
+    TrayItem addItem(std::string_view title, std::string_view tooltip = {});
+    TrayItem addCheckbox(std::string_view title, std::string_view tooltip, bool checked);
+    TrayItem addSeparator();
+
+    // The same operations as TrayItem's, by id; an unknown id does nothing (checked: false).
+    void setTitle(TrayItemId id, std::string_view title);
+    void setItemTooltip(TrayItemId id, std::string_view tooltip);
+    void setDisabled(TrayItemId id, bool disabled);
+    void setChecked(TrayItemId id, bool checked);
+    bool checked(TrayItemId id) const;
+    void setVisible(TrayItemId id, bool visible);
+
+    // Every item in order of creation, hidden ones included.
+    std::vector<TrayItemView> items() const;
+
+    // Blocks until an enabled, shown item is clicked and returns its id; returns nothing once the host has
+    // ended. Each click goes to one waiting thread.
+    std::optional<TrayItemId> waitForClick();
+
+    // Ends the host: the icon is removed, the exit callback runs, run returns. Callable from any thread and
+    // before run; a second request does nothing. Does not wait.
+    void quit();
+
+    // Removes the icon from the notification area within the time bound, from any thread, without ending
+    // the host or running the exit callback: for a process that is about to end by other means. True when
+    // no icon is left (removed in time, or none was shown).
+    bool removeIconNow(std::chrono::milliseconds timeout);
+
+    struct Impl;
+
+private:
+    friend struct TrayHostAccess; // each build's own access to the host's internals
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tolvarin::platform

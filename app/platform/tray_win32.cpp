@@ -1,0 +1,538 @@
+// The tray host on Shell_NotifyIconW: a hidden top-level window on the thread that calls run (a top-level
+// window, not a message-only one, so that it receives the shell's "TaskbarCreated" broadcast), an icon with
+// NOTIFYICON_VERSION_4, and a standard popup menu kept in step with the item model.
+//
+// Only the host's thread touches the window, the menu, the icon and Shell_NotifyIconW. Other threads change
+// the model, then hand the matching menu update to the host's thread through the call queue and wait until
+// it is applied; the window's message loop never waits for them.
+#include "platform/text_win32.h"
+#include "platform/tray.h"
+#include "platform/tray_model.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace tolvarin::platform {
+namespace {
+
+constexpr UINT kIconMessage = WM_APP + 1; // notifications from the icon
+constexpr UINT kRunCalls = WM_APP + 2;    // calls handed over by other threads are waiting
+constexpr UINT kDestroy = WM_APP + 3;     // the host has finished: destroy the window
+constexpr UINT kIconId = 1;
+constexpr UINT kFirstCommand = 1000; // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
+constexpr wchar_t kWindowClass[] = L"TolvarinTrayHost";
+
+struct MenuDeleter {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+enum class CallOutcome { Ran, Kept, Dropped, TimedOut };
+
+// Calls handed to the host's thread, run there one after another in the order they arrived. Before the host
+// opens the queue they are kept for its start; after it closes they are dropped and nobody waits for them.
+class CallQueue {
+public:
+    // On the host's thread, once its window exists.
+    void open(HWND window) {
+        std::lock_guard lock(mu_);
+        window_ = window;
+        thread_ = GetCurrentThreadId();
+    }
+
+    // Hands a call over and waits until it has run, up to the bound when one is given. On the host's thread
+    // the call runs at once.
+    CallOutcome call(std::function<void()> fn, std::optional<std::chrono::milliseconds> bound) {
+        std::unique_lock lock(mu_);
+        if (thread_ == GetCurrentThreadId() && !closed_) {
+            lock.unlock();
+            fn();
+            return CallOutcome::Ran;
+        }
+        const std::optional<std::uint64_t> ticket = hand(std::move(fn));
+        if (!ticket)
+            return CallOutcome::Dropped;
+        if (!window_)
+            return CallOutcome::Kept;
+        const auto done = [&] { return finished_ >= *ticket || closed_; };
+        if (bound) {
+            if (!done_.wait_for(lock, *bound, done))
+                return CallOutcome::TimedOut;
+        } else {
+            done_.wait(lock, done);
+        }
+        return finished_ >= *ticket ? CallOutcome::Ran : CallOutcome::Dropped;
+    }
+
+    // Hands a call over without waiting, also from the host's thread (it runs from the message loop).
+    void post(std::function<void()> fn) {
+        std::lock_guard lock(mu_);
+        hand(std::move(fn));
+    }
+
+    // On the host's thread: runs the calls handed over so far.
+    void runPending() {
+        std::unique_lock lock(mu_);
+        while (!pending_.empty() && !closed_) {
+            std::function<void()> fn = std::move(pending_.front());
+            pending_.pop_front();
+            lock.unlock();
+            fn();
+            lock.lock();
+            ++finished_;
+            done_.notify_all();
+        }
+    }
+
+    // On the host's thread, when it ends.
+    void close() {
+        std::lock_guard lock(mu_);
+        closed_ = true;
+        pending_.clear();
+        done_.notify_all();
+    }
+
+private:
+    // With the lock held: queues the call and wakes the window. Nothing when the queue is closed.
+    std::optional<std::uint64_t> hand(std::function<void()> fn) {
+        if (closed_)
+            return std::nullopt;
+        pending_.push_back(std::move(fn));
+        const std::uint64_t ticket = ++handed_;
+        if (window_)
+            PostMessageW(window_, kRunCalls, 0, 0);
+        return ticket;
+    }
+
+    std::mutex mu_;
+    std::condition_variable done_;
+    std::deque<std::function<void()>> pending_;
+    std::uint64_t handed_ = 0;
+    std::uint64_t finished_ = 0;
+    HWND window_ = nullptr;
+    DWORD thread_ = 0;
+    bool closed_ = false;
+};
+
+// A menu title as the menu shows it: an ampersand would otherwise mark the next letter as a mnemonic.
+std::wstring menuText(const std::string& title) {
+    std::wstring text;
+    for (wchar_t c : widen(title)) {
+        text += c;
+        if (c == L'&')
+            text += L'&';
+    }
+    return text;
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+} // namespace
+
+struct TrayHost::Impl {
+    tray_detail::TrayModel model;
+    CallQueue calls;
+    bool started = false;
+
+    // The host's thread only.
+    HWND window = nullptr;
+    MenuHandle menu;
+    IconHandle icon;
+    std::vector<bool> shown; // per item: whether it is in the menu now
+    std::function<void()> onExit;
+    UINT taskbarCreated = 0;
+    bool iconAdded = false;
+    bool iconRetired = false; // removed for good: never added again
+    bool tracking = false;    // the menu is open
+    bool resyncAfterMenu = false;
+    bool destroyAfterMenu = false;
+    bool finished = false;
+
+    // Applies one item of the model to the menu. While the menu is open only titles and states change in
+    // place; taking items out or putting them back waits until it has closed.
+    void syncItem(TrayItemId id) {
+        if (!menu)
+            return;
+        const std::optional<TrayItemView> item = model.item(id);
+        if (!item)
+            return;
+        const auto index = static_cast<std::size_t>(id);
+        if (shown.size() <= index)
+            shown.resize(index + 1, false);
+        std::wstring text = menuText(item->title);
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.wID = kFirstCommand + static_cast<UINT>(id);
+        if (item->kind == TrayItemKind::Separator) {
+            info.fMask = MIIM_FTYPE | MIIM_ID;
+            info.fType = MFT_SEPARATOR;
+        } else {
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
+            info.fType = MFT_STRING;
+            info.fState =
+                (item->disabled ? MFS_DISABLED : MFS_ENABLED) | (item->checked ? MFS_CHECKED : MFS_UNCHECKED);
+            info.dwTypeData = text.data();
+            info.cch = static_cast<UINT>(text.size());
+        }
+        if (item->visible == shown[index]) {
+            if (item->visible)
+                SetMenuItemInfoW(menu.get(), info.wID, FALSE, &info);
+            return;
+        }
+        if (tracking) {
+            resyncAfterMenu = true;
+            return;
+        }
+        if (item->visible) {
+            const auto position = static_cast<UINT>(tray_detail::menuPosition(shown, id));
+            if (InsertMenuItemW(menu.get(), position, TRUE, &info))
+                shown[index] = true;
+        } else if (RemoveMenu(menu.get(), info.wID, MF_BYCOMMAND)) {
+            shown[index] = false;
+        }
+    }
+
+    void syncAll() {
+        for (const TrayItemView& item : model.items())
+            syncItem(item.id);
+    }
+
+    NOTIFYICONDATAW iconData() const {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = window;
+        data.uID = kIconId;
+        data.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP | (icon ? NIF_ICON : 0);
+        data.uCallbackMessage = kIconMessage;
+        data.hIcon = icon.get();
+        std::wstring tip = widen(model.tooltip());
+        constexpr std::size_t kMax = sizeof data.szTip / sizeof data.szTip[0] - 1;
+        if (tip.size() > kMax) {
+            tip.resize(kMax);
+            if (IS_HIGH_SURROGATE(tip.back()))
+                tip.pop_back();
+        }
+        tip.copy(data.szTip, tip.size());
+        return data;
+    }
+
+    void addIcon() {
+        if (iconRetired || !window)
+            return;
+        NOTIFYICONDATAW data = iconData();
+        iconAdded = Shell_NotifyIconW(NIM_ADD, &data) || Shell_NotifyIconW(NIM_MODIFY, &data);
+        if (iconAdded) {
+            data.uVersion = NOTIFYICON_VERSION_4;
+            Shell_NotifyIconW(NIM_SETVERSION, &data);
+        }
+    }
+
+    // Image and tooltip as the model holds them now.
+    void updateIcon() {
+        if (!iconAdded) {
+            addIcon();
+            return;
+        }
+        NOTIFYICONDATAW data = iconData();
+        Shell_NotifyIconW(NIM_MODIFY, &data);
+    }
+
+    void removeIcon() {
+        iconRetired = true;
+        if (!iconAdded)
+            return;
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = window;
+        data.uID = kIconId;
+        Shell_NotifyIconW(NIM_DELETE, &data);
+        iconAdded = false;
+    }
+
+    // A new image from the model's ICO bytes, at the size of the notification area's icons.
+    void applyIcon() {
+        std::vector<std::uint8_t> bytes = model.icon();
+        const int width = GetSystemMetrics(SM_CXSMICON);
+        const int height = GetSystemMetrics(SM_CYSMICON);
+        const std::optional<tray_detail::IcoImage> image = tray_detail::pickIcoImage(bytes, width);
+        if (!image)
+            return;
+        HICON made = CreateIconFromResourceEx(bytes.data() + image->offset, static_cast<DWORD>(image->size),
+                                              TRUE, 0x00030000, width, height, LR_DEFAULTCOLOR);
+        if (!made)
+            return;
+        IconHandle previous = std::move(icon);
+        icon.reset(made);
+        updateIcon();
+    }
+
+    void openMenu() {
+        if (tracking || finished || !menu)
+            return;
+        POINT at{};
+        GetCursorPos(&at);
+        SetForegroundWindow(window);
+        const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+        tracking = true;
+        const auto command = static_cast<UINT>(TrackPopupMenuEx(
+            menu.get(), align | TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, window, nullptr));
+        tracking = false;
+        if (destroyAfterMenu) {
+            destroyAfterMenu = false;
+            DestroyWindow(window);
+            return;
+        }
+        PostMessageW(window, WM_NULL, 0, 0);
+        if (resyncAfterMenu) {
+            resyncAfterMenu = false;
+            syncAll();
+        }
+        if (command >= kFirstCommand)
+            model.deliverClick(static_cast<TrayItemId>(command - kFirstCommand));
+    }
+
+    // The icon goes, the exit callback runs (once), click receivers and waiting callers are released.
+    void finish() {
+        if (finished)
+            return;
+        finished = true;
+        removeIcon();
+        model.runExitOnce(onExit);
+        model.end();
+        calls.close();
+    }
+
+    void destroy() {
+        if (!window)
+            return;
+        if (tracking) {
+            destroyAfterMenu = true;
+            EndMenu();
+            return;
+        }
+        DestroyWindow(window);
+    }
+
+    LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        switch (message) {
+        case kIconMessage:
+            // NOTIFYICON_VERSION_4: the event is in the low word of lparam.
+            switch (LOWORD(lparam)) {
+            case WM_CONTEXTMENU:
+            case NIN_SELECT:
+            case NIN_KEYSELECT:
+                openMenu();
+                break;
+            default:
+                break;
+            }
+            return 0;
+        case kRunCalls:
+            calls.runPending();
+            return 0;
+        case kDestroy:
+            destroy();
+            return 0;
+        case WM_CLOSE:
+            if (model.requestQuit()) {
+                finish();
+                destroy();
+            }
+            return 0;
+        case WM_QUERYENDSESSION:
+            // The session may still go on (another program can refuse): nothing ends here.
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wparam) {
+                model.requestQuit();
+                finish();
+                PostMessageW(hwnd, kDestroy, 0, 0);
+            }
+            return 0;
+        case WM_DESTROY:
+            window = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            if (taskbarCreated != 0 && message == taskbarCreated) {
+                // The shell has restarted with an empty notification area.
+                iconAdded = false;
+                addIcon();
+                return 0;
+            }
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+        }
+    }
+};
+
+namespace {
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* impl = reinterpret_cast<TrayHost::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!impl)
+        return DefWindowProcW(window, message, wparam, lparam);
+    return impl->handle(window, message, wparam, lparam);
+}
+} // namespace
+
+TrayHost::TrayHost() : impl_(std::make_unique<Impl>()) {}
+TrayHost::~TrayHost() = default;
+
+void TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
+    Impl& impl = *impl_;
+    if (impl.started)
+        return;
+    impl.started = true;
+    impl.onExit = std::move(onExit);
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass); // fails harmlessly when an earlier host registered it
+    impl.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    impl.menu.reset(CreatePopupMenu());
+    impl.window = CreateWindowExW(0, kWindowClass, L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                                  instance, &impl);
+    if (!impl.window) {
+        impl.finish();
+        return;
+    }
+    if (impl.taskbarCreated != 0)
+        ChangeWindowMessageFilterEx(impl.window, impl.taskbarCreated, MSGFLT_ALLOW, nullptr);
+    impl.syncAll();
+    impl.addIcon();
+    impl.applyIcon();
+    impl.calls.open(impl.window);
+    impl.calls.runPending();
+
+    std::thread ready([&onReady] {
+        if (onReady)
+            onReady();
+    });
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    impl.finish();
+    if (impl.window)
+        DestroyWindow(impl.window);
+    ready.join();
+}
+
+void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
+    if (!tray_detail::pickIcoImage(ico, 16))
+        return;
+    impl_->model.setIcon(std::move(ico));
+    impl_->calls.call([impl = impl_.get()] { impl->applyIcon(); }, std::nullopt);
+}
+
+void TrayHost::setTooltip(std::string_view text) {
+    impl_->model.setTooltip(text);
+    impl_->calls.call([impl = impl_.get()] { impl->updateIcon(); }, std::nullopt);
+}
+
+std::string TrayHost::tooltip() const {
+    return impl_->model.tooltip();
+}
+
+namespace {
+TrayItemId addAndShow(TrayHost::Impl& impl, TrayItemKind kind, std::string_view title,
+                      std::string_view tooltip, bool checked) {
+    const TrayItemId id = impl.model.add(kind, title, tooltip, checked);
+    impl.calls.call([&impl, id] { impl.syncItem(id); }, std::nullopt);
+    return id;
+}
+
+void changeAndPush(TrayHost::Impl& impl, TrayItemId id, const std::function<void(TrayItemView&)>& edit) {
+    if (impl.model.change(id, edit))
+        impl.calls.call([&impl, id] { impl.syncItem(id); }, std::nullopt);
+}
+} // namespace
+
+TrayItem TrayHost::addItem(std::string_view title, std::string_view tooltip) {
+    return TrayItem(this, addAndShow(*impl_, TrayItemKind::Text, title, tooltip, false));
+}
+
+TrayItem TrayHost::addCheckbox(std::string_view title, std::string_view tooltip, bool checked) {
+    return TrayItem(this, addAndShow(*impl_, TrayItemKind::Checkbox, title, tooltip, checked));
+}
+
+TrayItem TrayHost::addSeparator() {
+    return TrayItem(this, addAndShow(*impl_, TrayItemKind::Separator, {}, {}, false));
+}
+
+void TrayHost::setTitle(TrayItemId id, std::string_view title) {
+    changeAndPush(*impl_, id, [&](TrayItemView& item) {
+        if (item.kind != TrayItemKind::Separator)
+            item.title = std::string(title);
+    });
+}
+
+void TrayHost::setItemTooltip(TrayItemId id, std::string_view tooltip) {
+    // Menus show no tooltips: the text is kept in the model only.
+    impl_->model.change(id, [&](TrayItemView& item) {
+        if (item.kind != TrayItemKind::Separator)
+            item.tooltip = std::string(tooltip);
+    });
+}
+
+void TrayHost::setDisabled(TrayItemId id, bool disabled) {
+    changeAndPush(*impl_, id, [&](TrayItemView& item) { item.disabled = disabled; });
+}
+
+void TrayHost::setChecked(TrayItemId id, bool checked) {
+    changeAndPush(*impl_, id, [&](TrayItemView& item) { item.checked = checked; });
+}
+
+bool TrayHost::checked(TrayItemId id) const {
+    const std::optional<TrayItemView> item = impl_->model.item(id);
+    return item && item->checked;
+}
+
+void TrayHost::setVisible(TrayItemId id, bool visible) {
+    changeAndPush(*impl_, id, [&](TrayItemView& item) { item.visible = visible; });
+}
+
+std::vector<TrayItemView> TrayHost::items() const {
+    return impl_->model.items();
+}
+
+std::optional<TrayItemId> TrayHost::waitForClick() {
+    return impl_->model.waitForClick();
+}
+
+void TrayHost::quit() {
+    if (!impl_->model.requestQuit())
+        return;
+    impl_->calls.post([impl = impl_.get()] {
+        impl->finish();
+        impl->destroy();
+    });
+}
+
+bool TrayHost::removeIconNow(std::chrono::milliseconds timeout) {
+    return impl_->calls.call([impl = impl_.get()] { impl->removeIcon(); }, timeout) != CallOutcome::TimedOut;
+}
+
+} // namespace tolvarin::platform

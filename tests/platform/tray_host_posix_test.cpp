@@ -1,0 +1,227 @@
+// The headless tray host: the item model, the click hand-off and the end of a run.
+#include "platform/tray.h"
+#include "platform/tray_headless.h"
+#include "tray/icon.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <thread>
+
+namespace tolvarin::platform {
+
+using namespace platform;
+
+namespace {
+// Waits, up to a few seconds, for a condition that another thread brings about.
+template <class Condition> bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Titles of the items the menu shows, top to bottom ("-" for a separator).
+std::vector<std::string> shownTitles(const TrayHost& host) {
+    std::vector<std::string> titles;
+    for (const TrayItemView& item : host.items())
+        if (item.visible)
+            titles.push_back(item.kind == TrayItemKind::Separator ? "-" : item.title);
+    return titles;
+}
+
+// A host running on a thread of its own, as the main thread runs it in the program.
+class RunningTray : public testing::Test {
+protected:
+    void start(std::function<void()> onReady = {}) {
+        runner_ = std::thread([this, onReady] {
+            host.run(onReady, [this] {
+                ++exits;
+                exitThread = std::this_thread::get_id();
+            });
+            returned = true;
+        });
+        ASSERT_TRUE(eventually([&] { return headless_tray::running(host); }));
+    }
+    void finish() {
+        if (runner_.joinable())
+            runner_.join();
+    }
+    void TearDown() override {
+        host.quit();
+        finish();
+    }
+
+    TrayHost host;
+    std::atomic<int> exits{0};
+    std::atomic<bool> returned{false};
+    std::thread::id exitThread;
+
+private:
+    std::thread runner_;
+};
+} // namespace
+
+TEST(TrayModel, ItemsInOrderWithTheirKindsAndFlags) {
+    TrayHost host;
+    const TrayItem header = host.addItem("Tolvarin v0.4.4");
+    header.setDisabled(true);
+    const TrayItem line = host.addItem("", "");
+    line.setTitle("Dernier envoi : 07/03 09:05");
+    line.setTooltip("a tooltip");
+    host.addSeparator();
+    const TrayItem autostart = host.addCheckbox("Lancer avec Windows", "", true);
+    const TrayItem quit = host.addItem("Quitter");
+
+    const std::vector<TrayItemView> expected = {
+        {0, TrayItemKind::Text, "Tolvarin v0.4.4", "", true, false, true},
+        {1, TrayItemKind::Text, "Dernier envoi : 07/03 09:05", "a tooltip", false, false, true},
+        {2, TrayItemKind::Separator, "", "", false, false, true},
+        {3, TrayItemKind::Checkbox, "Lancer avec Windows", "", false, true, true},
+        {4, TrayItemKind::Text, "Quitter", "", false, false, true},
+    };
+    EXPECT_EQ(host.items(), expected);
+    EXPECT_EQ(quit.id(), 4);
+    EXPECT_TRUE(autostart.checked());
+    EXPECT_FALSE(line.checked());
+
+    // A handle that belongs to no host, and ids that name no item, do nothing.
+    TrayItem none;
+    none.setTitle("x");
+    none.hide();
+    EXPECT_FALSE(none.checked());
+    host.setTitle(99, "x");
+    host.setVisible(-1, false);
+    EXPECT_EQ(host.items(), expected);
+}
+
+TEST(TrayModel, HiddenItemComesBackAtItsPlace) {
+    TrayHost host;
+    const TrayItem addon = host.addItem("addon");
+    const TrayItem retry = host.addItem("retry");
+    const TrayItem questie = host.addItem("questie");
+    host.addSeparator();
+    const TrayItem sync = host.addItem("sync");
+
+    retry.hide();
+    EXPECT_EQ(shownTitles(host), (std::vector<std::string>{"addon", "questie", "-", "sync"}));
+    retry.hide(); // hiding a hidden item changes nothing
+    EXPECT_EQ(shownTitles(host), (std::vector<std::string>{"addon", "questie", "-", "sync"}));
+
+    // Neighbours hidden too: each comes back between the same neighbours whatever the order of showing.
+    addon.hide();
+    questie.hide();
+    retry.show();
+    EXPECT_EQ(shownTitles(host), (std::vector<std::string>{"retry", "-", "sync"}));
+    questie.show();
+    addon.show();
+    retry.show(); // showing a shown item changes nothing
+    EXPECT_EQ(shownTitles(host), (std::vector<std::string>{"addon", "retry", "questie", "-", "sync"}));
+    EXPECT_EQ(sync.id(), 4);
+}
+
+TEST(TrayModel, CheckboxToggledTwiceIsBackWhereItWas) {
+    TrayHost host;
+    const TrayItem box = host.addCheckbox("Start with Windows", "", false);
+    for (bool expected : {true, false}) {
+        box.setChecked(!box.checked());
+        EXPECT_EQ(box.checked(), expected);
+        EXPECT_EQ(host.items()[0].checked, expected);
+    }
+}
+
+TEST(TrayModel, TooltipAndIcon) {
+    TrayHost host;
+    host.setTooltip("Tolvarin v0.4.4");
+    EXPECT_EQ(host.tooltip(), "Tolvarin v0.4.4");
+    const std::vector<std::uint8_t> ico = tray::makeIcon();
+    host.setIcon(ico);
+    EXPECT_EQ(headless_tray::icon(host), ico);
+    host.setIcon({0x89, 'P', 'N', 'G'}); // not an icon file: the image stays
+    EXPECT_EQ(headless_tray::icon(host), ico);
+}
+
+TEST_F(RunningTray, ClickReachesAWaitingReceiverOnly) {
+    start();
+    const TrayItem sync = host.addItem("sync");
+    const TrayItem status = host.addItem("status");
+    status.setDisabled(true);
+    const TrayItem retry = host.addItem("retry");
+    retry.hide();
+    const TrayItem separator = host.addSeparator();
+    const TrayItem quit = host.addItem("quit");
+
+    // Nobody waits: the click is lost, not kept for the next receiver.
+    EXPECT_FALSE(headless_tray::click(host, sync.id()));
+
+    auto first = std::async(std::launch::async, [&] { return host.waitForClick(); });
+    ASSERT_TRUE(eventually([&] { return headless_tray::waitingReceivers(host) == 1; }));
+    // Items that cannot be clicked deliver nothing, even with a receiver waiting.
+    for (const TrayItem& item : {status, retry, separator})
+        EXPECT_FALSE(headless_tray::click(host, item.id())) << item.id();
+    EXPECT_TRUE(headless_tray::click(host, quit.id()));
+    // One receiver takes one click: a second click before it waits again is lost.
+    EXPECT_FALSE(headless_tray::click(host, sync.id()));
+    EXPECT_EQ(first.get(), quit.id());
+
+    auto second = std::async(std::launch::async, [&] { return host.waitForClick(); });
+    ASSERT_TRUE(eventually([&] { return headless_tray::waitingReceivers(host) == 1; }));
+    EXPECT_TRUE(headless_tray::click(host, sync.id()));
+    EXPECT_EQ(second.get(), sync.id());
+}
+
+TEST_F(RunningTray, QuitEndsOnceWithOneExitCallback) {
+    std::atomic<bool> readyOnOwnThread{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    start([&] { readyOnOwnThread = std::this_thread::get_id() != caller; });
+    auto waiting = std::async(std::launch::async, [&] { return host.waitForClick(); });
+    ASSERT_TRUE(eventually([&] { return headless_tray::waitingReceivers(host) == 1; }));
+
+    std::thread other([&] { host.quit(); });
+    host.quit();
+    other.join();
+    finish();
+    host.quit(); // after the end too
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(readyOnOwnThread);
+    EXPECT_EQ(waiting.get(), std::nullopt) << "a waiting receiver is released by the end";
+    EXPECT_EQ(host.waitForClick(), std::nullopt);
+    EXPECT_FALSE(headless_tray::click(host, host.addItem("late").id()));
+}
+
+TEST(TrayHost, QuitBeforeRunEndsTheRunAtOnce) {
+    TrayHost host;
+    host.quit();
+    int exits = 0;
+    bool ready = false;
+    host.run([&] { ready = true; }, [&] { ++exits; });
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(ready);
+}
+
+TEST(TrayHost, StopSignalsCountAsQuit) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        TrayHost host;
+        std::atomic<int> exits{0};
+        std::thread runner([&] { host.run({}, [&] { ++exits; }); });
+        ASSERT_TRUE(eventually([&] { return headless_tray::running(host); }));
+        kill(getpid(), signal);
+        runner.join();
+        EXPECT_EQ(exits, 1);
+        struct sigaction after {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler) << "the previous handler is back";
+    }
+}
+
+} // namespace tolvarin::platform

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The Windows tray host under Wine and an X server, through tests/fixtures/tray_demo.exe: the drawn icon in
+# Wine's tray window, the popup menu on a right click (screenshot saved in the build tree) with its items in
+# order and their flags, clicks handed to the waiting receiver, a checkbox toggled, quit with one exit
+# callback and the icon gone; a session end runs the exit callback once (its query and a cancelled end do
+# not); removeIconNow takes the icon away without the exit callback.
+# Usage: tray_menu.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+# Windows need a display, set before the first Wine process of the session.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+demo="$build/tests/fixtures/tray_demo.exe"
+[ -f "$demo" ] || fail "missing $demo"
+shots="$build/wine-screenshots"
+mkdir -p "$shots"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-tray-XXXXXX")
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+scenario_prefix "$work" "$build"
+
+# await SECONDS COMMAND...: runs the command every tenth of a second until it succeeds, at most that long.
+await() {
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+has_line() { grep -qxF -- "$1" "$out"; }
+tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
+tray_shown() { [ -n "$(tray_window)" ]; }
+tray_gone() { [ -z "$(tray_window)" ]; }
+process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# start_demo MODE [ARGUMENT]: starts the program and waits for its menu to be built.
+start_demo() {
+    out="$work/$1.out"
+    wine "$demo" "$@" </dev/null >"$out" 2>"$work/$1.err" &
+    pid=$!
+    await 30 has_line ready || fail "$1: no ready line: $(cat "$out" "$work/$1.err")"
+}
+
+# open_menu N: right-click on the icon (the tray window's first slot), wait for the N-th open menu's report.
+open_menu() {
+    local window height
+    window=$(tray_window)
+    height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
+    xdotool mousemove --window "$window" $((height / 2)) $((height / 2)) click 3
+    await 10 has_line "menu $1 end" || fail "menu $1 did not open: $(cat "$out")"
+}
+
+# shown_items N: "flags text" per item of the N-th open menu, top to bottom.
+shown_items() {
+    sed -n "s/^menu $1 item [0-9]* \([^ ]*\) -\{0,1\}[0-9]* -\{0,1\}[0-9]* -\{0,1\}[0-9]* -\{0,1\}[0-9]* \(.*\)$/\1 \2/p" "$out"
+}
+
+# click_item N TEXT: a left click in the middle of the item of the N-th open menu.
+click_item() {
+    local left top right bottom
+    read -r left top right bottom < <(awk -v n="$1" -v text="$2" '
+        $1 == "menu" && $2 == n && $3 == "item" {
+            t = $0
+            for (i = 0; i < 9; i++) sub(/^[^ ]+ /, "", t)
+            if (t == text) { print $6, $7, $8, $9; exit }
+        }' "$out") || true
+    [ -n "$bottom" ] || fail "no item \"$2\" in menu $1"
+    xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+}
+
+# --- Menu: icon, items, clicks, checkbox, quit.
+start_demo menu
+await 20 tray_shown || fail "no Wine System Tray window"
+import -window "$(tray_window)" "$work/tray.png"
+colours=$(convert "$work/tray.png" -format %c histogram:info:)
+grep -q 'srgb(255,209,0)' <<<"$colours" || fail "no gold in the tray icon: $colours"
+grep -q 'srgb(40,30,10)' <<<"$colours" || fail "no dark brown in the tray icon: $colours"
+
+open_menu 1
+import -window root "$shots/tray_menu.png"
+expected=$'g Tray test\n- Hidden && shown\ng Status: démarré\n- Check me\ns \n- Ping\n- Quit'
+[ "$(shown_items 1)" = "$expected" ] || fail "menu items: $(shown_items 1)"
+
+click_item 1 Ping
+await 10 has_line "click Ping" || fail "the click on Ping did not reach the receiver: $(cat "$out")"
+
+open_menu 2
+click_item 2 "Check me"
+await 10 has_line "checked 1" || fail "checkbox click not reported"
+
+open_menu 3
+shown_items 3 | grep -qxF 'c Check me' || fail "check mark not shown: $(shown_items 3)"
+click_item 3 Quit
+await 10 has_line returned || fail "run did not return after quit: $(cat "$out")"
+await 10 process_ended || fail "the program did not end"
+[ "$(grep -cxF exit "$out")" -eq 1 ] || fail "exit callback count: $(grep -cxF exit "$out")"
+[ "$(grep -nxF exit "$out" | cut -d: -f1)" -lt "$(grep -nxF returned "$out" | cut -d: -f1)" ] ||
+    fail "run returned before the exit callback"
+await 10 tray_gone || fail "icon still shown after quit"
+
+# --- Session end: the query and a cancelled end leave the program running; the real end runs the exit
+# callback once, synchronously, and removes the icon.
+start_demo endsession
+await 10 has_line returned || fail "endsession: run did not return: $(cat "$out")"
+events=$(grep -v '^menu ' "$out")
+[ "$events" = $'ready\nqueryendsession 1\ncancelled\nexit\nendsession sent\nreturned' ] ||
+    fail "endsession events: $events"
+await 10 tray_gone || fail "icon still shown after the session end"
+
+# --- Removal just before the process ends: the icon goes, no exit callback.
+start_demo remove "$(to_windows_path "$work/looked")"
+await 10 tray_shown || fail "remove: no icon"
+open_menu 1
+click_item 1 Ping
+await 10 has_line "removed 1" || fail "removeIconNow failed: $(cat "$out")"
+await 10 tray_gone || fail "icon still shown after removeIconNow"
+touch "$work/looked"
+await 10 process_ended || fail "remove: the program did not end"
+! has_line exit || fail "removeIconNow ran the exit callback"
+echo "tray menu scenario passed"
