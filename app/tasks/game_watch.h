@@ -2,7 +2,6 @@
 // The game watcher: a full sync shortly after the game has been closed, so that what the game wrote on exit
 // (saved variables) is uploaded at once.
 #include "base/clock.h"
-#include "tasks/sync_once.h"
 #include "platform/error.h"
 
 #include <array>
@@ -38,7 +37,8 @@ bool gameRunning();
 
 struct WatchHooks {
     std::function<bool()> gameRunning = tasks::gameRunning;
-    std::function<void(core::App&, bool full)> sync = syncOnce;
+    // The sync to run; the program passes syncOnce.
+    std::function<void(core::App&, bool full)> sync;
     base::Clock* clock = &base::steadyClock();
 };
 

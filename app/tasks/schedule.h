@@ -2,7 +2,6 @@
 // The schedule task: the first-run welcome around the first full sync, then a light sync every 5 minutes and
 // every hour a full sync followed by the self-update check.
 #include "base/clock.h"
-#include "tasks/sync_once.h"
 #include "platform/process_exit.h"
 
 #include <chrono>
@@ -20,7 +19,8 @@ inline constexpr std::chrono::seconds kFullSyncPeriod{3600};
 // What the schedule calls. The tray passes the welcome and self-update steps; a step left empty is skipped
 // (an empty selfUpdate counts as "no update").
 struct LoopHooks {
-    std::function<void(core::App&, bool full)> sync = syncOnce;
+    // The sync to run; the program passes syncOnce.
+    std::function<void(core::App&, bool full)> sync;
     // Shows the first-run greeting without waiting for it; returns at once.
     std::function<void()> welcomeStart;
     // Builds and shows the first-run report; started on a task of its own, never waited for.
