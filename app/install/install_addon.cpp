@@ -6,6 +6,7 @@
 #include "wow/toc_version.h"
 #include "install/version_order.h"
 #include "core/app.h"
+#include "core/fetch.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -21,18 +22,13 @@ constexpr std::uint64_t kAddonInfoLimit = 65536;
 
 // The published record; success with no value when nothing is published (404).
 Result<std::optional<AddonInfo>> publishedAddon(core::App& app) {
-    auto sent = app.http->send(platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}});
-    if (!sent.ok())
-        return sent.error();
-    const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
-    if (response->status() == 404)
-        return std::optional<AddonInfo>();
-    if (response->status() != 200)
-        return base::errorf("addon.json : HTTP %d", response->status());
-    auto body = platform::readBody(*response, kAddonInfoLimit);
+    auto body = core::fetchBody(app, platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}},
+                                "addon.json", kAddonInfoLimit, core::NotFound::MeansNothing);
     if (!body.ok())
         return body.error();
-    auto info = decodeAddonInfo(body.value());
+    if (!body.value())
+        return std::optional<AddonInfo>();
+    auto info = decodeAddonInfo(*body.value());
     if (!info.ok())
         return info.error();
     return std::optional<AddonInfo>(std::move(info.value()));

@@ -1,14 +1,11 @@
 #pragma once
 // The verified download of the Questie bundle archive to a temporary file in the data folder.
+#include "core/app_fwd.h"
 #include "platform/error.h"
 
 #include <chrono>
 #include <cstdint>
 #include <string>
-
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::questie {
 

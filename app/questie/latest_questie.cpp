@@ -2,6 +2,7 @@
 
 #include "base/json_read.h"
 #include "core/app.h"
+#include "core/fetch.h"
 #include "base/format.h"
 #include "core/version.h"
 #include "platform/http.h"
@@ -79,16 +80,10 @@ Result<QuestieRelease> latestQuestie(core::App& app) {
     platform::HttpRequest request;
     request.url = app.githubApi + "/repos/Questie/Questie/releases?per_page=10";
     request.headers = {{"User-Agent", githubUserAgent()}, {"Accept", "application/vnd.github+json"}};
-    auto sent = app.http->send(request);
-    if (!sent.ok())
-        return sent.error();
-    const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
-    if (response->status() != 200)
-        return base::errorf("GitHub Questie : HTTP %d", response->status());
-    auto body = platform::readBody(*response, kReleaseListingLimit);
+    auto body = core::fetchBody(app, request, "GitHub Questie", kReleaseListingLimit, core::NotFound::IsError);
     if (!body.ok())
         return body.error();
-    auto releases = decodeReleases(body.value());
+    auto releases = decodeReleases(*body.value());
     if (!releases.ok())
         return releases.error();
     auto chosen = chooseQuestieRelease(releases.value());

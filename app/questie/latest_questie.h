@@ -1,5 +1,6 @@
 #pragma once
 // The Questie project's release listing on GitHub and the choice of the bundle release and its archive.
+#include "core/app_fwd.h"
 #include "platform/error.h"
 
 #include <cstdint>
@@ -7,10 +8,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::questie {
 

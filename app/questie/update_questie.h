@@ -1,11 +1,8 @@
 #pragma once
 // Keeps Questie and QuestieDB current in every forever client from the Questie project's bundle releases,
 // and keeps the state's QuestieMissing, QuestieChecked and QuestieLatest.
+#include "core/app_fwd.h"
 #include "platform/error.h"
-
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::questie {
 

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "core/app_fwd.h"
 
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::sync {
 

@@ -1,6 +1,7 @@
 #include "sync/update_data.h"
 
 #include "core/app.h"
+#include "core/fetch.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "core/download.h"
@@ -16,18 +17,13 @@ namespace tolvarin::sync {
 
 namespace {
 Result<std::optional<Manifest>> fetchManifest(core::App& app) {
-    auto sent = app.http->send(platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}});
-    if (!sent.ok())
-        return sent.error();
-    std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
-    if (response->status() == 404)
-        return std::optional<Manifest>();
-    if (response->status() != 200)
-        return base::errorf("manifeste : HTTP %d", response->status());
-    auto body = platform::readBody(*response, kManifestLimit);
+    auto body = core::fetchBody(app, platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}},
+                                "manifeste", kManifestLimit, core::NotFound::MeansNothing);
     if (!body.ok())
         return body.error();
-    auto manifest = decodeManifest(body.value());
+    if (!body.value())
+        return std::optional<Manifest>();
+    auto manifest = decodeManifest(*body.value());
     if (!manifest.ok())
         return manifest.error();
     return std::optional<Manifest>(std::move(manifest.value()));

@@ -1,10 +1,7 @@
 #pragma once
 // The route-data update: each client's Data\Live.lua made equal to the file the manifest publishes.
+#include "core/app_fwd.h"
 #include "platform/error.h"
-
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::sync {
 

@@ -1,14 +1,11 @@
 #pragma once
 // The shared-data upload: the guide's saved-variables files whose shareData flag is true, each distinct
 // content sent once.
+#include "core/app_fwd.h"
 #include "platform/error.h"
 
 #include <cstdint>
 #include <string_view>
-
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::sync {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game watcher: a full sync shortly after the game has been closed, so that what the game wrote on exit
 // (saved variables) is uploaded at once.
+#include "core/app_fwd.h"
 #include "base/clock.h"
 #include "platform/error.h"
 
@@ -10,10 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::tasks {
 

@@ -1,8 +1,6 @@
 #pragma once
+#include "core/app_fwd.h"
 
-namespace tolvarin::core {
-struct App;
-}
 
 namespace tolvarin::tasks {
 
