@@ -22,16 +22,8 @@ constexpr std::uint64_t kAddonInfoLimit = 65536;
 
 // The published record; success with no value when nothing is published (404).
 Result<std::optional<AddonInfo>> publishedAddon(core::App& app) {
-    auto body = core::fetchBody(app, platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}},
-                                "addon.json", kAddonInfoLimit, core::NotFound::MeansNothing);
-    if (!body.ok())
-        return body.error();
-    if (!body.value())
-        return std::optional<AddonInfo>();
-    auto info = decodeAddonInfo(*body.value());
-    if (!info.ok())
-        return info.error();
-    return std::optional<AddonInfo>(std::move(info.value()));
+    return core::fetchRecord<AddonInfo>(app, platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}},
+                                        "addon.json", kAddonInfoLimit, decodeAddonInfo);
 }
 
 bool needsInstall(const std::string& installed, const std::string& published) {

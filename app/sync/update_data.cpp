@@ -17,16 +17,8 @@ namespace tolvarin::sync {
 
 namespace {
 Result<std::optional<Manifest>> fetchManifest(core::App& app) {
-    auto body = core::fetchBody(app, platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}},
-                                "manifeste", kManifestLimit, core::NotFound::MeansNothing);
-    if (!body.ok())
-        return body.error();
-    if (!body.value())
-        return std::optional<Manifest>();
-    auto manifest = decodeManifest(*body.value());
-    if (!manifest.ok())
-        return manifest.error();
-    return std::optional<Manifest>(std::move(manifest.value()));
+    return core::fetchRecord<Manifest>(app, platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}},
+                                       "manifeste", kManifestLimit, decodeManifest);
 }
 } // namespace
 
