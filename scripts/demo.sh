@@ -3,15 +3,16 @@
 # sample service data and a sample game tree, starts the service on 127.0.0.1, and runs one full sync
 # (TolvarinApp -once) against them. Then shows what the sync did: the clients found, the file uploaded, the
 # presence file and the route data written, the guide addon and the Questie bundle installed. The program
-# reaches GitHub through its build settings, so the demo build points them at the service's fixed port.
+# reaches GitHub through its build settings, so the demo build (its own folder, build/demo) points them at the
+# service's fixed port.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 port=${DEMO_PORT:-47632}
-echo "== building (linux preset, GitHub at 127.0.0.1:$port)"
-cmake --preset linux -DTOLVARIN_GITHUB_API="http://127.0.0.1:$port" -DTOLVARIN_GITHUB_WEB="http://127.0.0.1:$port" \
+echo "== building (linux preset in build/demo, GitHub at 127.0.0.1:$port)"
+cmake --preset linux -B build/demo -DTOLVARIN_GITHUB_API="http://127.0.0.1:$port" -DTOLVARIN_GITHUB_WEB="http://127.0.0.1:$port" \
     >/dev/null
-cmake --build build/linux -j"$(nproc)" --target TolvarinApp testservice >/dev/null
+cmake --build build/demo -j"$(nproc)" --target TolvarinApp testservice >/dev/null
 
 work=$(mktemp -d /tmp/tolvarin-demo.XXXXXX)
 service_pid=
@@ -46,7 +47,7 @@ mkdir -p "$work/appdata/Tolvarin"
 printf '{\n "wowDir": "%s"\n}' "$game" > "$work/appdata/Tolvarin/state.json"
 
 echo "== starting the local service"
-build/linux/tools/testservice/testservice --root "$work/service" --uploads "$work/uploads" --port "$port" \
+build/demo/tools/testservice/testservice --root "$work/service" --uploads "$work/uploads" --port "$port" \
     > "$work/service.out" 2> "$work/service.err" &
 service_pid=$!
 base=
@@ -59,7 +60,7 @@ done
 echo "   $base"
 
 echo "== TolvarinApp -once -api $base"
-APPDATA="$work/appdata" build/linux/app/TolvarinApp -once -api "$base"
+APPDATA="$work/appdata" build/demo/app/TolvarinApp -once -api "$base"
 
 echo "== what the sync did"
 status=0
