@@ -35,7 +35,7 @@ bool onlyAddOnsInside(const std::string& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto archive = install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!archive)
+    if (!archive.ok())
         return 0;
     const std::string addons = scratch() + "/AddOns";
     (void)install::extractFolders(*archive.value(), addons, {"Questie", "QuestieDB"});

@@ -6,7 +6,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_zip_reader fuzz_extract_folders)
+decoders=(state manifest addon_info releases build_info flavor_info toc share_data options)
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(fuzz_zip_reader fuzz_extract_folders)
+    for decoder in "${decoders[@]}"; do targets+=("fuzz_$decoder"); done
+fi
 
 build=build/fuzz
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -g -O1"
@@ -21,7 +25,11 @@ python3 fuzz/make_seeds.py "$seeds"
 for target in "${targets[@]}"; do
     corpus="$build/corpus-$target"
     mkdir -p "$corpus"
+    case $target in
+        fuzz_zip_reader | fuzz_extract_folders) seed="$seeds/zip" ;;
+        *) seed="$seeds/${target#fuzz_}" ;;
+    esac
     echo "== $target for ${seconds}s"
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 -timeout=20 \
-        -print_final_stats=1 "$corpus" "$seeds"
+        -print_final_stats=1 "$corpus" "$seed"
 done
