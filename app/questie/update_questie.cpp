@@ -112,6 +112,7 @@ private:
 } // namespace
 
 Status updateQuestie(core::App& app, bool force) {
+    removeStaleArchives(app.dir);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "platform/paths.h"
 #include "support/game_tree.h"
+#include "support/guide_client.h"
 #include "support/local_service.h"
 #include "support/zip_builder.h"
 
@@ -93,6 +94,14 @@ TEST_F(UpdateQuestie, LeftoversOfAnInterruptedSwapGoEvenWhenTheClientIsCurrent) 
     for (const char* leftover : {".tolvarin-new", ".tolvarin-old-Questie", ".tolvarin-old-QuestieDB"})
         EXPECT_FALSE(test::exists(game.addons(client, leftover))) << leftover;
     EXPECT_TRUE(test::exists(game.addons(client, "Questie/Questie.toc")));
+}
+
+TEST_F(UpdateQuestie, AnArchiveLeftByAKilledUpdateGoesAtTheNextOne) {
+    test::setAge(data.write("questie-123.zip", "killed download"), std::chrono::hours(1));
+    const std::string fresh = data.write("questie-456.zip", "download in progress");
+    ASSERT_TRUE(updateQuestie(*app, false).ok());
+    EXPECT_FALSE(test::exists(data.sub("questie-123.zip")));
+    EXPECT_TRUE(test::exists(fresh));
 }
 
 TEST_F(UpdateQuestie, NoForeverClientMeansNoRequest) {
