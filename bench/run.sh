@@ -2,14 +2,15 @@
 # Runs the benchmarks of bench/README.md on a Release build (build/bench):
 #  1. extraction of a Questie-sized bundle into a client that has a copy, staging and swap included, against
 #     `unzip -q -o` of the same archive into a fresh folder, side by side in one hyperfine run;
-#  2. a 500 MiB asset download through the Questie downloader from the local stand-in: peak memory growth.
+#  2. a 500 MiB asset download through the Questie downloader from the local stand-in: peak memory growth;
+#  3. decoding a state.json with 300,000 uploaded digests, and with 75,000 (the time must grow linearly).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVARIN_BENCH=ON -DTOLVARIN_BUILD_TESTS=OFF \
     -DTOLVARIN_WERROR=OFF >/dev/null
-cmake --build "$build" -j2 --target bench_extract bench_download testservice >/dev/null
+cmake --build "$build" -j2 --target bench_extract bench_download bench_state testservice >/dev/null
 
 work=${BENCH_WORK:-/tmp/tolvarin-bench}
 mkdir -p "$work"
@@ -36,3 +37,7 @@ service_pid=$!
 for _ in $(seq 50); do [ -s "$work/service.out" ] && break; sleep 0.1; done
 base=$(head -1 "$work/service.out")
 "$build/bench/bench_download" "$base" big.zip 524288000 "sha256:$digest"
+
+echo "== state.json decode"
+"$build/bench/bench_state" 75000
+"$build/bench/bench_state" 300000

@@ -5,9 +5,41 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <cstdint>
+#include <string_view>
 #include <system_error>
 
 namespace tolvarin::core {
+
+namespace {
+// state.json is read up to this size; a larger file is damaged.
+constexpr std::uint64_t kStateLimit = 64u << 20;
+
+bool hasEntry(const std::string& path) {
+    std::error_code ec;
+    return fs::symlink_status(platform::u8path(path), ec).type() != fs::file_type::not_found;
+}
+
+bool blank(std::string_view bytes) {
+    return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Fills `state` from the file; false when the file holds something that could not be read (a read error
+// other than a missing file, a size over the limit, text that is not a JSON object). A missing or blank
+// file holds nothing to lose.
+bool loadState(const std::string& path, State& state) {
+    auto bytes = platform::readFile(path, kStateLimit + 1);
+    if (!bytes.ok())
+        return !hasEntry(path);
+    if (bytes->size() > kStateLimit)
+        return false;
+    if (auto decoded = decodeStateObject(bytes.value())) {
+        state = std::move(*decoded);
+        return true;
+    }
+    return blank(bytes.value());
+}
+} // namespace
 
 std::string dataDir() {
     const std::string base = platform::appDataFolder();
@@ -30,21 +62,28 @@ std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir)
     std::error_code ec;
     fs::create_directories(platform::u8path(dir), ec);
 
-    std::shared_ptr<platform::AppendFile> file = platform::AppendFile::open(platform::joinPath(dir, "app.log"), 0644);
+    std::shared_ptr<platform::AppendFile> file =
+        platform::AppendFile::open(platform::joinPath(dir, "app.log"), 0644);
     app->log = file ? Logger::toFile(std::move(file)) : Logger::toStderr();
 
-    if (auto bytes = platform::readFile(platform::joinPath(dir, "state.json"), 64u << 20); bytes.ok())
-        app->state = decodeState(bytes.value());
+    app->unreadableStateFile = !loadState(platform::joinPath(dir, "state.json"), app->state);
     return app;
 }
 
 void App::saveState() {
     std::lock_guard lock(stateMu);
     const std::string bytes = encodeState(state);
+    const std::string file = platform::joinPath(dir, "state.json");
+    if (unreadableStateFile) {
+        // The unreadable file may still hold the player's data: it is kept aside, never overwritten.
+        if (!platform::renameReplace(file, file + ".bad").ok() && hasEntry(file))
+            return;
+        unreadableStateFile = false;
+    }
     const std::string tmp = platform::joinPath(dir, "state.json.tmp");
     if (!platform::writeFile(tmp, bytes, 0644).ok())
         return;
-    (void)platform::renameReplace(tmp, platform::joinPath(dir, "state.json"));
+    (void)platform::renameReplace(tmp, file);
 }
 
 } // namespace tolvarin::core

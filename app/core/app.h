@@ -34,8 +34,13 @@ struct App {
         log->write(base::format(fmt, args...));
     }
 
-    // Writes the state to state.json through state.json.tmp and a rename; failures are silent.
+    // Writes the state to state.json through state.json.tmp and a rename; failures are silent. A state.json
+    // that could not be read at start is first renamed state.json.bad (replacing an older one); while that
+    // fails, nothing is saved.
     void saveState();
+
+    // Set by newApp when state.json exists but could not be read; cleared once it is kept aside.
+    bool unreadableStateFile = false; // guarded by stateMu
 
     State readState() const {
         std::lock_guard lock(stateMu);

@@ -1,7 +1,9 @@
 #include "core/state.h"
 
+#include "base/json_members.h"
 #include "base/json_read.h"
 #include "base/json_text.h"
+#include "base/text.h"
 
 namespace tolvarin::core {
 
@@ -14,11 +16,6 @@ void member(std::string& out, const char* key, const std::string& valueText, boo
     out += last ? "\n" : ",\n";
 }
 
-void readTime(const base::Json& object, const char* key, base::Timestamp& field) {
-    if (const base::Json* v = base::jsonMember(object, key); v && v->is_string())
-        if (auto t = base::parseRfc3339(v->get_ref<const std::string&>()))
-            field = *t;
-}
 } // namespace
 
 std::string encodeState(const State& s) {
@@ -58,28 +55,58 @@ std::string encodeState(const State& s) {
     return out;
 }
 
-State decodeState(std::string_view bytes) {
+std::optional<State> decodeStateObject(std::string_view bytes) {
+    const auto members = base::objectMembers(bytes);
+    if (!members)
+        return std::nullopt;
+    // The last member of each known key, matched without regard to letter case; the others are never
+    // decoded, whatever they hold.
+    std::map<std::string, std::string_view> known;
+    for (const base::JsonMemberText& m : *members)
+        if (m.keyReadable)
+            known[base::asciiLower(m.key)] = m.value;
+    auto scalar = [&](const char* key) {
+        const auto it = known.find(base::asciiLower(key));
+        return it == known.end() ? base::Json() : base::parseJson(it->second);
+    };
+    auto text = [&](const char* key, std::string& field) {
+        if (const base::Json v = scalar(key); v.is_string())
+            field = v.get<std::string>();
+    };
+    auto flag = [&](const char* key, bool& field) {
+        if (const base::Json v = scalar(key); v.is_boolean())
+            field = v.get<bool>();
+    };
+    auto time = [&](const char* key, base::Timestamp& field) {
+        if (const base::Json v = scalar(key); v.is_string())
+            if (auto t = base::parseRfc3339(v.get_ref<const std::string&>()))
+                field = *t;
+    };
+
     State s;
-    const base::Json doc = base::parseJson(bytes);
-    if (!doc.is_object())
-        return s;
-    const base::JsonFields fields(doc); // lenient: a member of another type keeps its zero value
-    (void)fields.text("wowDir", s.WowDir);
-    if (const base::Json* up = base::jsonMember(doc, "uploaded"); up && up->is_object()) {
-        for (auto it = up->begin(); it != up->end(); ++it)
-            if (it.value().is_boolean())
-                s.Uploaded[it.key()] = it.value().get<bool>();
+    text("wowDir", s.WowDir);
+    if (const auto up = known.find("uploaded"); up != known.end()) {
+        // Keys of another type of value are skipped; a key given twice takes its last value.
+        // The file lists them in ascending order, so each insertion lands at the end in constant time.
+        if (auto digests = base::objectMembers(up->second))
+            for (base::JsonMemberText& m : *digests)
+                if (m.keyReadable && (m.value == "true" || m.value == "false"))
+                    s.Uploaded.insert_or_assign(s.Uploaded.end(), std::move(m.key), m.value == "true");
     }
-    readTime(doc, "lastUpload", s.LastUpload);
-    (void)fields.text("dataDate", s.DataDate);
-    (void)fields.flag("shortcutsDone", s.ShortcutsDone);
-    (void)fields.text("installedVersion", s.InstalledVersion);
-    (void)fields.flag("welcomePending", s.WelcomePending);
-    (void)fields.text("addonVersion", s.AddonVersion);
-    (void)fields.flag("questieMissing", s.QuestieMissing);
-    readTime(doc, "questieChecked", s.QuestieChecked);
-    (void)fields.text("questieLatest", s.QuestieLatest);
+    time("lastUpload", s.LastUpload);
+    text("dataDate", s.DataDate);
+    flag("shortcutsDone", s.ShortcutsDone);
+    text("installedVersion", s.InstalledVersion);
+    flag("welcomePending", s.WelcomePending);
+    text("addonVersion", s.AddonVersion);
+    flag("questieMissing", s.QuestieMissing);
+    time("questieChecked", s.QuestieChecked);
+    text("questieLatest", s.QuestieLatest);
     return s;
+}
+
+State decodeState(std::string_view bytes) {
+    return decodeStateObject(bytes).value_or(State{});
 }
 
 } // namespace tolvarin::core

@@ -3,6 +3,7 @@
 #include "base/timestamp.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,12 @@ struct State {
 // The exact bytes of state.json: members in field order, one-space indentation, no final line feed.
 std::string encodeState(const State& state);
 
-// Reads any JSON object: keys matched without regard to letter case, unknown members ignored, a member of
-// the wrong type keeps its zero value. Text that is not a JSON object gives the zero state.
+// Reads any JSON object: keys matched without regard to letter case (the last one wins), unknown members
+// ignored whatever they hold, a member of the wrong type keeps its zero value. Nothing when the text is not
+// one JSON object (a damaged file).
+std::optional<State> decodeStateObject(std::string_view bytes);
+
+// The same, with the zero state for text that is not a JSON object.
 State decodeState(std::string_view bytes);
 
 } // namespace tolvarin::core

@@ -1,8 +1,9 @@
 #include "install/extract_folders.h"
 
+#include "base/format.h"
+#include "install/addon_backups.h"
 #include "install/entry_paths.h"
 #include "install/parallel_steps.h"
-#include "base/format.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -135,12 +136,16 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
               BackupRemovals& removals) {
     const std::string current = joinClean(destination, name);
     const std::string staged = joinClean(staging, name);
-    const std::string backup = joinClean(destination, ".tolvarin-old-" + name);
+    const std::string backup = joinClean(destination, kBackupPrefix + name);
     removals.settle(backup);
-    (void)platform::removeTree(backup); // left by an interrupted run
-    if (exists(current))
+    // A backup left by an interrupted run is the only copy when the folder is gone: it is put back first,
+    // and a backup is removed only while its folder exists.
+    restoreBackup(destination, name);
+    if (exists(current)) {
+        (void)platform::removeTree(backup);
         if (auto failed = platform::renameReplace(current, backup); !failed.ok())
             return failed;
+    }
     if (auto failed = platform::renameReplace(staged, current); !failed.ok()) {
         (void)platform::renameReplace(backup, current);
         return failed;
@@ -153,7 +158,7 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
 Status extractFolders(const ZipArchive& archive, const std::string& destination,
                       const std::vector<std::string>& names) {
     const std::set<std::string> wanted(names.begin(), names.end());
-    const std::string staging = joinClean(destination, ".tolvarin-new");
+    const std::string staging = joinClean(destination, kStagingName);
     (void)platform::removeTree(staging);
     StagingGuard guard{staging};
 

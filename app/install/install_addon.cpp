@@ -1,17 +1,18 @@
 #include "install/install_addon.h"
 
+#include "core/app.h"
+#include "core/download.h"
+#include "install/addon_backups.h"
 #include "install/addon_info.h"
 #include "install/extract_folders.h"
-#include "wow/forever_clients.h"
-#include "wow/toc_version.h"
 #include "install/version_order.h"
-#include "core/app.h"
 #include "core/fetch.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
-#include "core/download.h"
 #include "wow/dev_link.h"
+#include "wow/forever_clients.h"
+#include "wow/toc_version.h"
 
 #include <optional>
 
@@ -43,6 +44,7 @@ Status installAddon(core::App& app) {
     for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
         const std::string addons = platform::joinPath(client, "Interface", "AddOns");
         const std::string folder = platform::joinPath(addons, "Tolvarin");
+        clearLeftovers(addons, {"Tolvarin"});
         if (wow::isDevLink(folder) || !needsInstall(wow::tocVersion(folder), info.Version))
             continue;
         if (!archive) {
@@ -57,7 +59,8 @@ Status installAddon(core::App& app) {
             app.logf("installation impossible dans %s : %v", client, failed.error());
             continue;
         }
-        (void)platform::writeFile(platform::joinPath(folder, ".installed-by-tolvarin-app"), info.Version, 0644);
+        (void)platform::writeFile(platform::joinPath(folder, ".installed-by-tolvarin-app"), info.Version,
+                                  0644);
         app.logf("Tolvarin %s installé dans %s", info.Version, client);
         app.editState([&](core::State& s) { s.AddonVersion = info.Version; });
     }

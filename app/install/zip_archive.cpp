@@ -1,10 +1,10 @@
 #include "install/zip_archive.h"
 
-#include "install/zip_format.h"
 #include "base/format.h"
+#include "install/zip_format.h"
 
-#include <optional>
 #include <algorithm>
+#include <optional>
 
 namespace tolvarin::install {
 
@@ -64,7 +64,8 @@ Result<Directory> readDirectoryLocation(ZipSource& source) {
     // A ZIP64 locator right before the record points at the ZIP64 end record, whose fields replace these.
     if (*endOffset >= kZip64LocatorSize) {
         char locator[kZip64LocatorSize];
-        if (auto failed = source.readAt(*endOffset - kZip64LocatorSize, locator, sizeof locator); !failed.ok())
+        if (auto failed = source.readAt(*endOffset - kZip64LocatorSize, locator, sizeof locator);
+            !failed.ok())
             return failed.error();
         if (le32(locator) == kZip64LocatorSignature) {
             const std::uint64_t recordOffset = le64(locator + 8);
@@ -161,7 +162,8 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         if (end - at < recordSize)
             return unreadable("répertoire central tronqué");
         variable.resize(nameSize + extraSize);
-        if (auto failed = source.readAt(at + kCentralHeaderSize, variable.data(), variable.size()); !failed.ok())
+        if (auto failed = source.readAt(at + kCentralHeaderSize, variable.data(), variable.size());
+            !failed.ok())
             return failed.error();
 
         ZipEntry entry;
@@ -181,6 +183,38 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
     }
     return entries;
 }
+// Refuses an archive in which two entries share bytes: local header, name, extra field and data. That is the
+// form of the zip bombs whose entries all point into one deflated stream; an honest archive never does it.
+// An entry that opening refuses anyway (encrypted, unknown method, stored sizes that disagree, local header
+// or data outside the archive) yields no bytes and is left to that error.
+Status refuseOverlaps(ZipSource& source, const std::vector<ZipEntry>& entries) {
+    const std::uint64_t size = source.size();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges; // [start, end)
+    ranges.reserve(entries.size());
+    for (const ZipEntry& entry : entries) {
+        if ((entry.flags & kFlagEncrypted) ||
+            (entry.method != kMethodStored && entry.method != kMethodDeflated) ||
+            (entry.method == kMethodStored && entry.compressedSize != entry.size))
+            continue;
+        char header[kLocalHeaderSize];
+        if (entry.localHeaderOffset > size || size - entry.localHeaderOffset < kLocalHeaderSize)
+            continue;
+        if (auto failed = source.readAt(entry.localHeaderOffset, header, sizeof header); !failed.ok())
+            return failed;
+        if (le32(header) != kLocalHeaderSignature)
+            continue;
+        const std::uint64_t dataOffset =
+            entry.localHeaderOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
+        if (dataOffset > size || size - dataOffset < entry.compressedSize)
+            continue;
+        ranges.emplace_back(entry.localHeaderOffset, dataOffset + entry.compressedSize);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            return unreadable("entrées qui se chevauchent");
+    return {};
+}
 } // namespace
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::open(std::unique_ptr<ZipSource> source) {
@@ -190,6 +224,8 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::open(std::unique_ptr<ZipSource> 
     auto entries = readDirectory(*source, *dir);
     if (!entries.ok())
         return entries.error();
+    if (auto failed = refuseOverlaps(*source, entries.value()); !failed.ok())
+        return failed.error();
     return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(source), std::move(entries.value())));
 }
 

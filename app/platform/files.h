@@ -9,7 +9,8 @@
 namespace tolvarin::platform {
 inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
-// Reads the file's bytes, at most `limit` of them (what follows is not read).
+// Reads the file's bytes, at most `limit` of them (what follows is not read). Only a regular file is read:
+// a FIFO, device or folder under the name is an error, given at once.
 Result<std::string> readFile(const std::string& path, std::uint64_t limit = kNoLimit);
 
 // Creates or truncates the file and writes all of `data`. `mode` applies where the system has modes
@@ -59,6 +60,7 @@ public:
     virtual std::uint64_t size() const = 0;
     // Reads exactly `size` bytes at `offset`; reaching the end of the file first is an error.
     virtual Status readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+    // Only a regular file opens, as for readFile.
     static Result<std::unique_ptr<RandomAccessFile>> open(const std::string& path);
 };
 

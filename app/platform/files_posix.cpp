@@ -16,12 +16,37 @@ namespace {
 Error systemError(const char* what, const std::string& path, int err) {
     return Error{std::string(what) + " " + path + " : " + std::strerror(err)};
 }
+
+// Opens a regular file for reading. A FIFO, device or socket under the name is refused without waiting: the
+// open itself does not block (O_NONBLOCK), and the descriptor is blocking again once it is known to be a
+// regular file. Fills `st` with the file's status.
+Result<int> openForReading(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return systemError("ouverture de", path, errno);
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        err = errno;
+    if (err != 0) {
+        ::close(fd);
+        return err == EINVAL ? Error{"ouverture de " + path + " : pas un fichier ordinaire"}
+                             : systemError("ouverture de", path, err);
+    }
+    return fd;
+}
 } // namespace
 
 Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return systemError("ouverture de", path, errno);
+    struct stat st {};
+    auto opened = openForReading(path, st);
+    if (!opened.ok())
+        return opened.error();
+    const int fd = opened.value();
     std::string data;
     char buffer[65536];
     while (data.size() < limit) {
@@ -175,15 +200,11 @@ Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, 
 }
 
 Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return systemError("ouverture de", path, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return systemError("lecture de", path, err);
-    }
+    auto opened = openForReading(path, st);
+    if (!opened.ok())
+        return opened.error();
+    const int fd = opened.value();
     return std::unique_ptr<RandomAccessFile>(
         std::make_unique<PosixRandomAccessFile>(fd, static_cast<std::uint64_t>(st.st_size), path));
 }

@@ -1,13 +1,14 @@
 #include "questie/download_questie.h"
 
-#include "core/app.h"
 #include "base/format.h"
+#include "core/app.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
 #include "questie/latest_questie.h"
 
+#include <algorithm>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -45,13 +46,13 @@ struct Copied {
 };
 
 // Copies the body into the file and the digest in one pass, up to the limit.
-Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& file) {
+Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& file, std::uint64_t limit) {
     platform::Sha256 hash;
     std::vector<char> buffer(kChunk);
     Copied copied;
-    while (copied.bytes < kQuestieArchiveLimit) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(buffer.size(), kQuestieArchiveLimit - copied.bytes));
+    while (copied.bytes < limit) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - copied.bytes));
         auto got = response.read(buffer.data(), want);
         if (!got.ok())
             return got.error();
@@ -67,6 +68,20 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
     return copied;
 }
 } // namespace
+
+void removeStaleArchives(const std::string& dir) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(platform::u8path(dir), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = platform::pathText(it->path().filename());
+        if (!name.starts_with("questie-") || !name.ends_with(".zip"))
+            continue;
+        std::error_code timeError;
+        const auto written = fs::last_write_time(it->path(), timeError);
+        if (!timeError && now - written > kQuestieDownloadTimeout)
+            (void)platform::removeTree(platform::pathText(it->path()));
+    }
+}
 
 Result<std::string> downloadQuestie(core::App& app, const std::string& url, std::int64_t size,
                                     const std::string& digest) {
@@ -90,7 +105,11 @@ Result<std::string> downloadQuestie(core::App& app, const std::string& url, std:
     auto temp = createTempArchive(app.dir);
     if (!temp.ok())
         return temp.error();
-    auto copied = copyBody(*response, *temp->file);
+    // With a listed size, one byte past it is enough to tell a longer body, whatever the server announces.
+    std::uint64_t limit = kQuestieArchiveLimit;
+    if (size > 0)
+        limit = std::min(limit, static_cast<std::uint64_t>(size) + 1);
+    auto copied = copyBody(*response, *temp->file, limit);
     (void)temp->file->close();
 
     Status failed;

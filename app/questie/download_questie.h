@@ -17,6 +17,10 @@ inline constexpr std::chrono::minutes kQuestieDownloadTimeout{15};
 // Streams the asset at `url` (which must lie under app.githubWeb's Questie release downloads) into a new
 // "questie-*.zip" in app.dir while computing its SHA-256, then checks the size (when above 0) and the
 // digest (when it begins with "sha256:"). Returns the file's path; after an error no file is left.
+// Removes the "questie-*.zip" files of `dir` last written longer ago than a download may last: what a
+// killed update left. A younger one may be another process's download and is kept; failures are ignored.
+void removeStaleArchives(const std::string& dir);
+
 Result<std::string> downloadQuestie(core::App& app, const std::string& url, std::int64_t size,
                                     const std::string& digest);
 

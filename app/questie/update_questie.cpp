@@ -1,10 +1,10 @@
 #include "questie/update_questie.h"
 
-#include "install/extract_folders.h"
-#include "wow/forever_clients.h"
-#include "install/version_order.h"
-#include "core/app.h"
 #include "base/timestamp.h"
+#include "core/app.h"
+#include "install/addon_backups.h"
+#include "install/extract_folders.h"
+#include "install/version_order.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "questie/addon_version.h"
@@ -12,6 +12,7 @@
 #include "questie/download_questie.h"
 #include "questie/latest_questie.h"
 #include "wow/dev_link.h"
+#include "wow/forever_clients.h"
 
 #include <vector>
 
@@ -75,6 +76,7 @@ private:
         const std::string addons = addOnsFolder(client);
         const std::string questieFolder = platform::joinPath(addons, "Questie");
         const std::string questieDbFolder = platform::joinPath(addons, "QuestieDB");
+        install::clearLeftovers(addons, {"Questie", "QuestieDB"});
         if (wow::isDevLink(questieFolder) || wow::isDevLink(questieDbFolder))
             return {};
         const std::string questie = addonVersion(questieFolder);
@@ -110,6 +112,7 @@ private:
 } // namespace
 
 Status updateQuestie(core::App& app, bool force) {
+    removeStaleArchives(app.dir);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);

@@ -1,7 +1,8 @@
 #include "tasks/sync_once.h"
 
-#include "install/install_addon.h"
 #include "core/app.h"
+#include "install/addon_backups.h"
+#include "install/install_addon.h"
 #include "questie/update_questie.h"
 #include "sync/mark_installed.h"
 #include "sync/update_data.h"
@@ -14,6 +15,9 @@ namespace tolvarin::tasks {
 void syncOnce(core::App& app, bool full) {
     // Held for the whole sync and released on every way out.
     std::lock_guard lock(app.mu);
+    // An addon whose swap was interrupted gets its old copy back before anything else looks at it.
+    if (full)
+        install::restoreClientBackups(app);
 
     // The upload and the presence file log their own failures.
     sync::uploadAll(app);

@@ -32,7 +32,8 @@ TEST(NewApp, FirstRunUnderAUnicodeProfile) {
     EXPECT_EQ(app->api, "https://example.test/");
     EXPECT_TRUE(test::exists(app->dir));
     EXPECT_EQ(app->readState(), State{});
-    EXPECT_FALSE(test::exists(platform::joinPath(app->dir, "state.json"))) << "created only at the first save";
+    EXPECT_FALSE(test::exists(platform::joinPath(app->dir, "state.json")))
+        << "created only at the first save";
 
     app->logf("Tolvarin app %s démarrée", "0.4.4");
     const std::string log = test::readAll(platform::joinPath(app->dir, "app.log"));
@@ -71,6 +72,48 @@ TEST(SaveState, WritesThroughTheSideFileAndRepeatsIdentically) {
     app->saveState();
     EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json")), first);
     EXPECT_EQ(newApp("")->readState(), app->readState());
+}
+
+TEST(SaveState, AnUnreadableStateIsKeptAsideBeforeTheFirstSave) {
+    const std::string damaged = "{\"wowDir\": \"D:\\\\WoW\", \"uploaded\": {\"ab\": tr";
+    struct Case {
+        const char* name;
+        std::string file; // state.json before the start
+        bool kept;        // it becomes state.json.bad
+    };
+    const Case cases[] = {
+        {"syntax fault", damaged, true},
+        {"not an object", "[1, 2]", true},
+        {"over the read cap", "{\"wowDir\": \"" + std::string((64u << 20) + 10, 'w') + "\"}", true},
+        {"empty", "", false},
+        {"blank", " \n", false},
+        {"wrong member type", "{\"wowDir\": 5}", false},
+    };
+    for (const Case& c : cases) {
+        test::TempDir tmp;
+        AppDataScope scope(tmp.path());
+        tmp.write("Tolvarin/state.json.bad", "older");
+        tmp.write("Tolvarin/state.json", c.file);
+        auto app = newApp("");
+        EXPECT_EQ(app->readState(), State{}) << c.name;
+        EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json")), c.file) << c.name; // nothing before a save
+        EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/app.log")), "") << c.name;
+        app->saveState();
+        app->saveState();
+        EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json.bad")), c.kept ? c.file : "older") << c.name;
+        EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json")), encodeState(State{})) << c.name;
+    }
+}
+
+TEST(SaveState, AStateFileThatCannotBeReadIsKeptAside) {
+    test::TempDir tmp;
+    AppDataScope scope(tmp.path());
+    tmp.write("Tolvarin/state.json/inside", "a folder stands where the file should be");
+    auto app = newApp("");
+    app->saveState();
+    EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json.bad/inside")),
+              "a folder stands where the file should be");
+    EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json")), encodeState(State{}));
 }
 
 TEST(SaveState, UnwritableDataFolderLosesNothingAndReportsNothing) {

@@ -117,6 +117,51 @@ TEST(StateFile, ForgivingReader) {
         EXPECT_EQ(decodeState(c.file), c.want) << c.name;
 }
 
+TEST(StateFile, UnknownMembersNeverSpoilTheObject) {
+    State kept;
+    kept.WowDir = "D:\\WoW";
+    kept.Uploaded = {{"ab", true}, {"cd", false}};
+    struct Case {
+        const char* name;
+        std::string file;
+        State want;
+    };
+    const Case cases[] = {
+        {"enormous number", R"({"big": 1e999999, "neg": -123456789012345678901234567890, "wowDir": "D:\\WoW",
+           "uploaded": {"ab": true, "cd": false}})",
+         kept},
+        {"lone surrogates", R"({"odd": "\ud800", "\udc00": [{"x": "\udbff"}], "wowDir": "D:\\WoW",
+           "uploaded": {"ab": true, "\ud800": true, "cd": false}})",
+         kept},
+        {"nested containers", R"({"x": [[], {}, [{"a": [1, null, true]}]], "wowDir": "D:\\WoW",
+           "uploaded": {"ab": true, "cd": false, "ef": [1]}})",
+         kept},
+        {"last key wins, in any case",
+         R"({"wowDir": "C:\\Old", "WOWDIR": "D:\\WoW", "uploaded": {"ab": false}, "Uploaded": {"ab": false,
+           "ab": true, "cd": false}})",
+         kept},
+        {"wrong-typed member keeps zero, the rest is read",
+         R"({"wowDir": "D:\\WoW", "dataDate": "\ud800", "uploaded": {"ab": true, "cd": false}})", kept},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decodeStateObject(c.file);
+        ASSERT_TRUE(decoded.has_value()) << c.name;
+        EXPECT_EQ(*decoded, c.want) << c.name;
+    }
+}
+
+TEST(StateFile, TextThatIsNotOneObjectIsDamaged) {
+    for (const char* text :
+         {"", "  ", "garbage{", "{\"wowDir\": \"D\"", "{\"a\": 1,}", "{\"a\": 01}", "{\"a\": \"\\x\"}",
+          "{\"a\": \"\\u12\"}", "{} {}", "[1]", "{\"a\" 1}", "{\"a\": [1 2]}", "{\"a\": tru}", "{\"a\": -}",
+          "{\"a\": 1.}", "{\"a\": \"\x01\"}"})
+        EXPECT_FALSE(decodeStateObject(text).has_value()) << text;
+    EXPECT_FALSE(
+        decodeStateObject("{\"a\": " + std::string(600, '[') + std::string(600, ']') + "}").has_value());
+    EXPECT_TRUE(
+        decodeStateObject("{\"a\": " + std::string(500, '[') + std::string(500, ']') + "}").has_value());
+}
+
 TEST(StateFile, UnknownMemberIsDroppedAtTheNextSave) {
     EXPECT_EQ(encodeState(decodeState("{\"bogus\": 1}")), kZeroStateFile);
 }

@@ -1,11 +1,11 @@
 #include "install/install_addon.h"
 
 #include "core/app.h"
+#include "core/sha.h"
 #include "platform/paths.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"
 #include "support/zip_builder.h"
-#include "core/sha.h"
 
 #include <gtest/gtest.h>
 
@@ -127,11 +127,26 @@ TEST_F(InstallAddon, InstallsWhereMissingOlderOrMarkedAndOnceDownloaded) {
     EXPECT_TRUE(stateSaved());
 }
 
+TEST_F(InstallAddon, LeftoversOfAnInterruptedSwapGoEvenWhenTheAddonIsCurrent) {
+    publish(zip, core::sha(zip));
+    const std::string client = game.addClient("_classic_era_");
+    game.installAddon(client, "Tolvarin", "1.2.0");
+    const std::string relative = "World of Warcraft/_classic_era_/Interface/AddOns/";
+    game.dir.write(relative + ".tolvarin-new/Tolvarin/Tolvarin.toc", "staged");
+    game.dir.write(relative + ".tolvarin-old-Tolvarin/Tolvarin.toc", "old copy");
+    ASSERT_TRUE(installAddon(*app).ok());
+    EXPECT_EQ(downloads(), 0u);
+    EXPECT_FALSE(test::exists(game.addons(client, ".tolvarin-new")));
+    EXPECT_FALSE(test::exists(game.addons(client, ".tolvarin-old-Tolvarin")));
+    EXPECT_TRUE(test::exists(game.addons(client, "Tolvarin/Tolvarin.toc")));
+}
+
 TEST_F(InstallAddon, DownloadFailureStopsBeforeAnyClientChanges) {
     publish(zip, std::string(64, '0'));
     const std::string first = game.addClient("_classic_era_");
     game.addClient("_anniversary_");
-    EXPECT_EQ(installAddon(*app).error().message, "/v1/data/Tolvarin.zip : empreinte incorrecte, fichier ignoré");
+    EXPECT_EQ(installAddon(*app).error().message,
+              "/v1/data/Tolvarin.zip : empreinte incorrecte, fichier ignoré");
     EXPECT_EQ(downloads(), 1u);
     EXPECT_FALSE(test::exists(game.addons(first, "Tolvarin")));
     EXPECT_FALSE(stateSaved());

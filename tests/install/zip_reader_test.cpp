@@ -239,12 +239,49 @@ TEST(ZipReader, HostileDirectoryFieldsAreRefused) {
          "tailles incohérentes dans le zip : Questie/a.lua"},
     };
     for (const Case& c : cases) {
-        std::string bytes = test::ZipBuilder().file("Questie/a.lua", kLua, false).folder("Questie/sub/").build();
+        std::string bytes =
+            test::ZipBuilder().file("Questie/a.lua", kLua, false).folder("Questie/sub/").build();
         c.damage(bytes);
         auto all = readAll(bytes);
         ASSERT_FALSE(all.ok()) << c.what;
         EXPECT_EQ(all.error().message, c.message) << c.what;
     }
+}
+
+TEST(ZipReader, EntriesSharingBytesAreRefusedAtOpen) {
+    auto le32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto secondCentral = [](const std::string& b) { return b.find("PK\x01\x02", b.find("PK\x01\x02") + 1); };
+
+    // Both entries name the first one's local header.
+    std::string same = test::ZipBuilder().file("Questie/a.lua", kLua).file("Questie/b.lua", kLua).build();
+    le32(same, secondCentral(same) + 42, 0);
+
+    // The second entry's local header and data lie inside the first entry's (stored) data.
+    const std::string inner = test::ZipBuilder().file("Questie/b.lua", kLua, false).build();
+    const std::string innerEntry = inner.substr(0, inner.find("PK\x01\x02"));
+    std::string nested = test::ZipBuilder()
+                             .file("Questie/a.lua", innerEntry, false)
+                             .file("Questie/b.lua", kLua, false)
+                             .build();
+    le32(nested, secondCentral(nested) + 42,
+         static_cast<std::uint32_t>(30 + std::string("Questie/a.lua").size()));
+
+    for (const std::string* bytes : {&same, &nested}) {
+        auto archive = ZipArchive::openMemory(*bytes);
+        ASSERT_FALSE(archive.ok());
+        EXPECT_EQ(archive.error().message, "zip illisible : entrées qui se chevauchent");
+    }
+    // Unpatched, the nested archive is sound and its second entry reads as the inner one does.
+    const std::string sound = test::ZipBuilder()
+                                  .file("Questie/a.lua", innerEntry, false)
+                                  .file("Questie/b.lua", kLua, false)
+                                  .build();
+    EXPECT_EQ(readAll(sound).value(), innerEntry + kLua);
+    // The same name twice, each with its own data, is no overlap.
+    EXPECT_TRUE(ZipArchive::openMemory(test::ZipBuilder().file("a", "1").file("a", "2").build()).ok());
 }
 
 TEST(ZipReader, HostileZip64RecordsAreRefused) {

@@ -1,12 +1,13 @@
 #include "questie/download_questie.h"
 
 #include "core/app.h"
-#include "platform/paths.h"
-#include "support/local_service.h"
 #include "core/sha.h"
+#include "platform/paths.h"
+#include "support/guide_client.h"
+#include "support/local_service.h"
 
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <system_error>
 
@@ -31,7 +32,8 @@ protected:
     std::vector<std::string> tempFiles() const {
         std::vector<std::string> found;
         std::error_code ec;
-        for (fs::directory_iterator it(platform::u8path(data.path()), ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(platform::u8path(data.path()), ec), end; !ec && it != end;
+             it.increment(ec)) {
             const std::string name = platform::pathText(it->path().filename());
             if (name.starts_with("questie-") && name.ends_with(".zip"))
                 found.push_back(platform::pathText(it->path()));
@@ -73,6 +75,8 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     testservice::Fault cut;
     cut.cutAt = 5000;
+    testservice::Fault oversize;
+    oversize.oversizeTo = 4000000;
     struct Case {
         std::string url;
         std::int64_t size;
@@ -100,7 +104,10 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
          "",
          {},
          "téléchargement Questie incomplet (100003 / 100004 octets)"},
-        {url, 7, "", {}, "téléchargement Questie incomplet (100003 / 7 octets)"},
+        // Reading stops one byte past the listed size, whatever the body holds.
+        {url, 7, "", {}, "téléchargement Questie incomplet (8 / 7 octets)"},
+        {url, static_cast<std::int64_t>(archive.size()), "", oversize,
+         "téléchargement Questie incomplet (100004 / 100003 octets)"},
         {url, 0, "sha256:" + upper, {}, "empreinte du zip Questie incorrecte"},
         {url, 0, "sha256:" + core::sha(archive) + "0", {}, "empreinte du zip Questie incorrecte"},
         {url, 0, "sha256:", {}, "empreinte du zip Questie incorrecte"},
@@ -119,6 +126,26 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
     }
     // The refused addresses were never requested.
     EXPECT_TRUE(local.service.requestsTo("/questie/Questie/releases/download/x/Questie-1.zip").empty());
+}
+TEST_F(DownloadQuestie, OnlyArchivesOlderThanADownloadCanLastAreRemoved) {
+    using std::chrono::minutes;
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds age;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"questie-1.zip", minutes(16), true},   {"questie-2.zip", minutes(60 * 24), true},
+        {"questie-3.zip", minutes(14), false},  // another process may still be writing it
+        {"questie-4.zip", minutes(-30), false}, // written in the future
+        {"questie-5.tmp", minutes(60), false},  {"Questie-6.zip", minutes(60), false},
+        {"other.zip", minutes(60), false},
+    };
+    for (const Case& c : cases)
+        test::setAge(data.write(c.name, "zip"), c.age);
+    removeStaleArchives(data.path());
+    for (const Case& c : cases)
+        EXPECT_NE(test::exists(data.sub(c.name)), c.removed) << c.name;
 }
 } // namespace
 

@@ -1,15 +1,16 @@
 #include "questie/update_questie.h"
 
 #include "core/app.h"
+#include "core/sha.h"
 #include "core/state.h"
 #include "platform/paths.h"
 #include "support/game_tree.h"
+#include "support/guide_client.h"
 #include "support/local_service.h"
 #include "support/zip_builder.h"
-#include "core/sha.h"
 
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <functional>
 #include <system_error>
@@ -64,7 +65,8 @@ protected:
     }
     bool tempLeft() const {
         std::error_code ec;
-        for (fs::directory_iterator it(platform::u8path(data.path()), ec), end; !ec && it != end; it.increment(ec))
+        for (fs::directory_iterator it(platform::u8path(data.path()), ec), end; !ec && it != end;
+             it.increment(ec))
             if (platform::pathText(it->path().filename()).starts_with("questie-"))
                 return true;
         return false;
@@ -80,6 +82,27 @@ protected:
         return t;
     }
 };
+
+TEST_F(UpdateQuestie, LeftoversOfAnInterruptedSwapGoEvenWhenTheClientIsCurrent) {
+    const std::string client = current(game.addClient("_classic_era_"));
+    const std::string relative = "World of Warcraft/_classic_era_/Interface/AddOns/";
+    game.dir.write(relative + ".tolvarin-new/Questie/Questie.toc", "staged");
+    game.dir.write(relative + ".tolvarin-old-Questie/Questie.toc", "old copy");
+    game.dir.write(relative + ".tolvarin-old-QuestieDB/QuestieDB.toc", "old db");
+    ASSERT_TRUE(updateQuestie(*app, true).ok());
+    EXPECT_EQ(downloads(), 0u);
+    for (const char* leftover : {".tolvarin-new", ".tolvarin-old-Questie", ".tolvarin-old-QuestieDB"})
+        EXPECT_FALSE(test::exists(game.addons(client, leftover))) << leftover;
+    EXPECT_TRUE(test::exists(game.addons(client, "Questie/Questie.toc")));
+}
+
+TEST_F(UpdateQuestie, AnArchiveLeftByAKilledUpdateGoesAtTheNextOne) {
+    test::setAge(data.write("questie-123.zip", "killed download"), std::chrono::hours(1));
+    const std::string fresh = data.write("questie-456.zip", "download in progress");
+    ASSERT_TRUE(updateQuestie(*app, false).ok());
+    EXPECT_FALSE(test::exists(data.sub("questie-123.zip")));
+    EXPECT_TRUE(test::exists(fresh));
+}
 
 TEST_F(UpdateQuestie, NoForeverClientMeansNoRequest) {
     EXPECT_TRUE(updateQuestie(*app, true).ok());

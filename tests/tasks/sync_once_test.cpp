@@ -1,9 +1,9 @@
 #include "core/app.h"
-#include "tasks/sync_once.h"
+#include "core/sha.h"
 #include "platform/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
-#include "core/sha.h"
+#include "tasks/sync_once.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
     syncOnce(*app, true);
     EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload", "GET /v1/data/addon.json",
                                                  "GET /v1/data/manifest.json", "GET /v1/data/Live.lua"}));
-    EXPECT_NE(test::readAll(platform::joinPath(client.Addon, "Data", "App.lua")).find("running = true"), std::string::npos);
+    EXPECT_NE(test::readAll(platform::joinPath(client.Addon, "Data", "App.lua")).find("running = true"),
+              std::string::npos);
     EXPECT_EQ(test::readAll(platform::joinPath(client.Addon, "Data", "Live.lua")), kRoutes);
     const std::string text = log();
     const auto sent = text.find("1 fichier(s) envoyé(s)");
@@ -76,6 +77,27 @@ TEST_F(SyncOnceTest, FailingStepsAreLoggedAndTheNextStepsRun) {
     EXPECT_NE(text.find("envoi échoué : HTTP 500 : \n"), std::string::npos) << text;
     EXPECT_NE(text.find("données du jour : manifeste : HTTP 500\n"), std::string::npos) << text;
     EXPECT_TRUE(test::exists(platform::joinPath(client.Addon, "Data", "App.lua")));
+}
+
+TEST_F(SyncOnceTest, FullSyncPutsBackAnAddonLeftInItsBackupEvenWithTheServiceDown) {
+    const std::string backup =
+        platform::joinPath(client.Dir, "Interface", "AddOns", ".tolvarin-old-Tolvarin");
+    fs::rename(platform::u8path(client.Addon), platform::u8path(backup));
+    testservice::Fault refused;
+    refused.status = 500;
+    for (const char* path : {"/v1/upload", "/v1/data/addon.json", "/v1/data/manifest.json"})
+        local.service.setFault(path, refused);
+    syncOnce(*app, true);
+    EXPECT_TRUE(test::exists(platform::joinPath(client.Addon, "Tolvarin.toc")));
+    EXPECT_FALSE(test::exists(backup));
+}
+
+TEST_F(SyncOnceTest, LightSyncLeavesBackupsAlone) {
+    const std::string backup =
+        platform::joinPath(client.Dir, "Interface", "AddOns", ".tolvarin-old-Tolvarin");
+    fs::rename(platform::u8path(client.Addon), platform::u8path(backup));
+    syncOnce(*app, false);
+    EXPECT_TRUE(test::exists(backup));
 }
 
 TEST_F(SyncOnceTest, WaitsForTheApplicationMutex) {

@@ -1,0 +1,47 @@
+#include "platform/files.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tolvarin::platform {
+
+namespace {
+TEST(FilesPosix, OnlyRegularFilesAreReadAndNothingElseWaits) {
+    test::TempDir dir;
+    const std::string fifo = dir.sub("Tolvarin.toc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = dir.mkdir("folder");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {fifo, "ouverture de " + fifo + " : pas un fichier ordinaire"},
+        {"/dev/zero", "ouverture de /dev/zero : pas un fichier ordinaire"},
+        {folder, "ouverture de " + folder + " : Is a directory"},
+    };
+    for (const Case& c : cases) {
+        auto read = readFile(c.path);
+        ASSERT_FALSE(read.ok()) << c.path;
+        EXPECT_EQ(read.error().message, c.message);
+        auto opened = RandomAccessFile::open(c.path);
+        ASSERT_FALSE(opened.ok()) << c.path;
+        EXPECT_EQ(opened.error().message, c.message);
+    }
+
+    // A regular file reads whole, and through a link to it.
+    const std::string file = dir.write("file.toc", "## Version: 1.0\n");
+    ASSERT_EQ(::symlink(file.c_str(), dir.sub("link.toc").c_str()), 0);
+    EXPECT_EQ(readFile(dir.sub("link.toc")).value(), "## Version: 1.0\n");
+    auto random = RandomAccessFile::open(file);
+    ASSERT_TRUE(random.ok());
+    char byte = 0;
+    ASSERT_TRUE(random.value()->readAt(3, &byte, 1).ok());
+    EXPECT_EQ(byte, 'V');
+}
+} // namespace
+
+} // namespace tolvarin::platform
