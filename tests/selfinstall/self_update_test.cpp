@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace tolvarin::selfinstall {
 
 namespace {
@@ -143,6 +145,33 @@ TEST(DecodeAppInfo, ReadsItsTwoKeysAndIgnoresOthers) {
     EXPECT_EQ(info->Sha256, "ab");
     EXPECT_FALSE(decodeAppInfo("[").ok());
     EXPECT_FALSE(decodeAppInfo(R"({"version":4})").ok());
+}
+
+} // namespace tolvarin::selfinstall
+
+namespace tolvarin::selfinstall {
+
+// The hourly self-update runs outside the application mutex while a sync may change and save the state:
+// both go through the state lock, and neither loses the other's change.
+TEST(SelfUpdate, RunsBesideASyncThatSavesTheState) {
+    test::LocalService local;
+    SelfFixture f(local.base());
+    f.runInstalled(kRunning);
+    local.publish("app.json", appJson("0.4.5", core::sha(kPublished)));
+    local.publish("TolvarinApp.exe", kPublished);
+    std::thread sync([&] {
+        for (int i = 0; i < 50; ++i) {
+            f.app->editState([i](core::State& s) { s.Uploaded["digest" + std::to_string(i)] = true; });
+            f.app->saveState();
+            f.app->logf("envoi %d", i);
+        }
+    });
+    const bool updated = selfUpdate(*f.app, f.system);
+    sync.join();
+    EXPECT_TRUE(updated);
+    const core::State saved = f.savedState();
+    EXPECT_EQ(saved.InstalledVersion, "0.4.5");
+    EXPECT_EQ(saved.Uploaded.size(), 50u);
 }
 
 } // namespace tolvarin::selfinstall
