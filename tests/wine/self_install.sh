@@ -7,8 +7,8 @@
 # copies nothing, and a second instance ends quietly after about 10 s.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
-exe=$1
-build=$2
+exe=$(realpath "$1")
+build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 

@@ -5,8 +5,8 @@
 # digest is the published one, does not download it again.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
-exe=$1
-build=$2
+exe=$(realpath "$1")
+build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 

@@ -82,7 +82,8 @@ text = open(sys.argv[1], "rb").read().decode("utf-16")
 print("".join(l for l in text.splitlines() if l.startswith("\"Tolvarin\"=")))' "$work/run.reg"
 }
 
-# tolvarin_processes: the command lines of the session's TolvarinApp processes.
+# tolvarin_processes: the command lines of the Wine processes running a TolvarinApp.exe (Wine shows a
+# program's command line with its Windows path first).
 tolvarin_processes() {
-    ps -eo args= | grep -F 'TolvarinApp.exe' | grep -vF -e grep -e 'wineserver' || true
+    ps -eo args= | grep -E '^[A-Za-z]:\\.*TolvarinApp\.exe' || true
 }
