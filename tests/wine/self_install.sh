@@ -4,7 +4,8 @@
 # powershell (the recorder) with the shortcut script, writes the Run value over a REG_DWORD one, sets
 # WelcomePending, logs the installed line, starts the installed copy without arguments and ends with 0; the
 # installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
-# copies nothing, and a second instance ends quietly after about 10 s.
+# copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
+# installed copy reached through a linked folder still recognises itself.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -134,5 +135,19 @@ kill -0 "$first" 2>/dev/null && alive=$((alive + 1))
 kill -0 "$second" 2>/dev/null && alive=$((alive + 1))
 [ "$alive" -eq 1 ] || fail "$alive of two instances started together still run"
 lock_held || fail "the remaining instance holds no lock"
+
+# 5. The install folder reached through a linked folder: LOCALAPPDATA names the link, the running path is
+#    the resolved one. The installed copy still recognises itself: it starts no other copy and stays.
+restart_session
+link="$work/Lien local"
+ln -s "$profile/AppData/Local" "$link"
+wine reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$(to_windows_path "$link")" /f >/dev/null
+started_before=$(count_lines "démarrée")
+wine "$installed" </dev/null >/dev/null 2>&1 &
+wait_lock_held
+sleep 3
+[ "$(count_lines "démarrée")" -eq $((started_before + 1)) ] || fail "the installed copy started another copy"
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "more than one copy runs: $(tolvarin_processes)"
+[ "$(count_lines "app installée")" -eq 1 ] || fail "installed again through the link: $(cat "$app_log")"
 
 echo "self-install scenario passed"

@@ -82,8 +82,9 @@ text = open(sys.argv[1], "rb").read().decode("utf-16")
 print("".join(l for l in text.splitlines() if l.startswith("\"Tolvarin\"=")))' "$work/run.reg"
 }
 
-# tolvarin_processes: the command lines of the Wine processes running a TolvarinApp.exe (Wine shows a
-# program's command line with its Windows path first).
+# tolvarin_processes: the command lines of this scenario's Wine processes running a TolvarinApp.exe (Wine
+# shows a program's command line with the path it was started by first, Windows or Unix; the scenario's
+# folder name tells them from other runs on the machine).
 tolvarin_processes() {
-    ps -eo args= | grep -E '^[A-Za-z]:\\.*TolvarinApp\.exe' || true
+    ps -eo args= | grep -E '^([A-Za-z]:\\|/).*TolvarinApp\.exe' | grep -F "$(basename "$work")" || true
 }
