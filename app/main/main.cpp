@@ -1,10 +1,12 @@
 // Entry point of TolvarinApp: options, the application object, then the one-shot or the tray road.
+#include "base/clock.h"
 #include "core/app.h"
 #include "core/build_settings.h"
+#include "core/version.h"
 #include "main/one_shot.h"
 #include "main/options.h"
 #include "main/startup.h"
-#include "core/version.h"
+#include "main/tray_road.h"
 #include "platform/args.h"
 #include "platform/console.h"
 
@@ -13,7 +15,8 @@ using namespace tolvarin;
 int main(int argc, char** argv) {
     main::initProcessValues();
 
-    const main::ParseOutcome parsed = main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase);
+    const main::ParseOutcome parsed =
+        main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase);
     if (parsed.kind == main::ParseOutcome::Kind::Help) {
         platform::writeStderr(main::usageText(core::build::apiBase));
         return 0;
@@ -26,8 +29,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<core::App> app = core::newApp(parsed.options.api);
     app->logf("Tolvarin app %s démarrée", core::appVersion);
 
-    if (parsed.options.once)
+    if (parsed.options.once) {
         main::runOneShot(*app);
-    // The tray road (self-install, single instance, self-update, tray) is connected as those parts land.
-    return 0;
+        return 0;
+    }
+    if (!main::prepareTrayRoad(*app))
+        return 0;
+    // The tray takes the main thread here; until it does, the process stays, holding its lock.
+    for (;;)
+        (void)base::steadyClock().sleepFor(std::chrono::hours(24));
 }

@@ -9,16 +9,23 @@
 namespace tolvarin::platform {
 inline constexpr std::uint64_t kNoLimit = UINT64_MAX;
 
+// Whether a write or a rename must be on the disk, not only in the system's cache, when the call returns:
+// an executable that is started at every logon must never be found half written after a crash.
+enum class Durability { Cached, Flushed };
+
 // Reads the file's bytes, at most `limit` of them (what follows is not read). Only a regular file is read:
 // a FIFO, device or folder under the name is an error, given at once.
 Result<std::string> readFile(const std::string& path, std::uint64_t limit = kNoLimit);
 
 // Creates or truncates the file and writes all of `data`. `mode` applies where the system has modes
 // (0644 data, 0755 executables, 0666 extracted files); on Windows the file is simply not read-only.
-Status writeFile(const std::string& path, std::string_view data, unsigned mode = 0644);
+Status writeFile(const std::string& path, std::string_view data, unsigned mode = 0644,
+                 Durability durability = Durability::Cached);
 
 // Renames `from` to `to`, replacing an existing file `to` (a move within one volume).
-Status renameReplace(const std::string& from, const std::string& to);
+// Flushed: the rename is written through to the disk before the call returns.
+Status renameReplace(const std::string& from, const std::string& to,
+                     Durability durability = Durability::Cached);
 } // namespace tolvarin::platform
 
 #include <memory>

@@ -67,7 +67,7 @@ Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
     return data;
 }
 
-Status writeFile(const std::string& path, std::string_view data, unsigned mode) {
+Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         return systemError("ouverture de", path, errno);
@@ -83,14 +83,28 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode) 
         }
         done += static_cast<std::size_t>(n);
     }
+    if (durability == Durability::Flushed && ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return systemError("écriture de", path, err);
+    }
     if (::close(fd) != 0)
         return systemError("écriture de", path, errno);
     return {};
 }
 
-Status renameReplace(const std::string& from, const std::string& to) {
+Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
         return Error{"renommage de " + from + " en " + to + " : " + std::strerror(errno)};
+    if (durability == Durability::Flushed) {
+        // The new name is durable once the folder that holds it is.
+        const std::string folder = std::filesystem::path(to).parent_path().string();
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+    }
     return {};
 }
 } // namespace tolvarin::platform

@@ -41,7 +41,7 @@ Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
     return data;
 }
 
-Status writeFile(const std::string& path, std::string_view data, unsigned mode) {
+Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     (void)mode; // Windows has no mode bits; files are created writable.
     Handle file{CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
@@ -55,11 +55,16 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode) 
             return systemError("écriture de", path, GetLastError());
         done += written;
     }
+    if (durability == Durability::Flushed && !FlushFileBuffers(file.h))
+        return systemError("écriture de", path, GetLastError());
     return {};
 }
 
-Status renameReplace(const std::string& from, const std::string& to) {
-    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
+    DWORD flags = MOVEFILE_REPLACE_EXISTING;
+    if (durability == Durability::Flushed)
+        flags |= MOVEFILE_WRITE_THROUGH;
+    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), flags))
         return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(GetLastError())};
     return {};
 }

@@ -7,6 +7,10 @@
 #include <system_error>
 
 namespace tolvarin::platform {
+bool selfInstallSupported() {
+    return false;
+}
+
 std::string runningExePath() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -7,6 +7,10 @@
 #include <vector>
 
 namespace tolvarin::platform {
+bool selfInstallSupported() {
+    return true;
+}
+
 std::string runningExePath() {
     // A path may be longer than MAX_PATH; the buffer grows until the name fits.
     std::vector<wchar_t> buffer(MAX_PATH);

@@ -15,3 +15,18 @@ platform::InstanceLock acquireInstanceLock(const std::function<platform::Instanc
 }
 
 } // namespace tolvarin::selfinstall
+
+namespace tolvarin::selfinstall {
+
+bool singleInstance(const std::string& dataDir, base::Clock& clock) {
+    // Kept for the life of the process; the system frees it when the process ends, however it ends.
+    static platform::InstanceLock held;
+    platform::InstanceLock lock = acquireInstanceLock(
+        [&] { return platform::tryAcquireInstanceLock(kInstanceLockName, dataDir); }, clock);
+    if (!lock.held())
+        return false;
+    held = std::move(lock);
+    return true;
+}
+
+} // namespace tolvarin::selfinstall

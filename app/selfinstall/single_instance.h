@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tolvarin::selfinstall {
@@ -21,5 +22,13 @@ inline constexpr std::chrono::milliseconds kInstanceLockPause{500};
 // 10 seconds after the first attempt. An empty lock when every attempt failed or the clock was closed.
 platform::InstanceLock acquireInstanceLock(const std::function<platform::InstanceLock()>& attempt,
                                            base::Clock& clock);
+
+} // namespace tolvarin::selfinstall
+
+namespace tolvarin::selfinstall {
+
+// Takes the program's lock (the data folder holds the lock file on POSIX) with acquireInstanceLock and keeps
+// it for the rest of the process. False after every attempt failed: another instance runs.
+bool singleInstance(const std::string& dataDir, base::Clock& clock = base::steadyClock());
 
 } // namespace tolvarin::selfinstall

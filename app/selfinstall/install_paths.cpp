@@ -1,0 +1,40 @@
+#include "selfinstall/install_paths.h"
+
+#include "base/text.h"
+#include "platform/env.h"
+#include "platform/self_path.h"
+
+namespace tolvarin::selfinstall {
+
+namespace {
+std::string joinSkippingEmpty(std::initializer_list<std::string_view> parts) {
+    const char separator = base::hostPathRules() == base::PathRules::Windows ? '\\' : '/';
+    std::string out;
+    for (std::string_view part : parts) {
+        if (part.empty())
+            continue;
+        if (!out.empty() && out.back() != '\\' && out.back() != '/')
+            out += separator;
+        out += part;
+    }
+    return out;
+}
+} // namespace
+
+std::string installDir() {
+    return joinSkippingEmpty({platform::getEnv("LOCALAPPDATA"), "Programs", "Tolvarin"});
+}
+
+std::string installedExe() {
+    return joinSkippingEmpty({installDir(), kExeName});
+}
+
+std::string currentExe() {
+    return platform::currentExe();
+}
+
+bool sameFile(std::string_view a, std::string_view b, base::PathRules rules) {
+    return base::lowerText(base::cleanPath(a, rules)) == base::lowerText(base::cleanPath(b, rules));
+}
+
+} // namespace tolvarin::selfinstall

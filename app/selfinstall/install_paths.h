@@ -1,0 +1,35 @@
+#pragma once
+// Where the program is installed, and whether the running executable is that installed copy.
+#include "base/path_clean.h"
+
+#include <string>
+#include <string_view>
+
+namespace tolvarin::selfinstall {
+
+inline constexpr std::string_view kExeName = "TolvarinApp.exe";
+
+// LOCALAPPDATA joined with Programs and Tolvarin; an empty element is skipped, so that without LOCALAPPDATA
+// the folder is the relative Programs\Tolvarin. Read at each call.
+std::string installDir();
+// installDir() joined with TolvarinApp.exe.
+std::string installedExe();
+// The running executable with links resolved; empty when it cannot be obtained or resolved.
+std::string currentExe();
+
+// Whether two paths are equal once lexically cleaned and compared without regard to letter case (simple
+// case folding). The file system is not consulted.
+bool sameFile(std::string_view a, std::string_view b, base::PathRules rules = base::hostPathRules());
+
+// Whether `current` (already resolved) is the file `installed`: `installed` is compared in its resolved form
+// when it exists, so that an install folder reached through a link, an 8.3 short name or another letter case
+// is still recognised. `resolve` gives the final form of an existing path, empty when there is none.
+template <class Resolve>
+bool isInstalledCopy(const std::string& current, const std::string& installed, Resolve&& resolve) {
+    if (current.empty())
+        return false;
+    const std::string resolved = resolve(installed);
+    return sameFile(current, resolved.empty() ? installed : resolved);
+}
+
+} // namespace tolvarin::selfinstall

@@ -1,0 +1,50 @@
+#include "selfinstall/self_system.h"
+
+#include "core/sha.h"
+#include "core/version.h"
+#include "platform/files.h"
+#include "platform/process_start.h"
+#include "platform/self_path.h"
+#include "selfinstall/autostart.h"
+#include "selfinstall/shortcuts.h"
+
+namespace tolvarin::selfinstall {
+
+namespace {
+// The running image's digest, read at the first call (at start, before any update can replace the file under
+// the installed name) and kept for the life of the process.
+std::string runningImageDigest() {
+    static const std::string digest = [] {
+        const std::string exe = platform::currentExe();
+        if (exe.empty())
+            return std::string();
+        const Result<std::string> bytes = platform::readFile(exe);
+        return bytes.ok() ? core::sha(bytes.value()) : std::string();
+    }();
+    return digest;
+}
+
+SelfSystem makeHostSystem() {
+    SelfSystem s;
+    s.selfManaged = platform::selfInstallSupported();
+    s.version = core::appVersion;
+    s.currentExe = platform::currentExe;
+    s.resolve = platform::resolvedPath;
+    s.runningDigest = runningImageDigest;
+    s.start = [](const std::string& exe) { return platform::startDetached(exe, {}); };
+    s.createShortcuts = createShortcuts;
+    s.setAutostartPath = setAutostartPath;
+    return s;
+}
+} // namespace
+
+const SelfSystem& hostSystem() {
+    static const SelfSystem system = makeHostSystem();
+    return system;
+}
+
+void takeRunningDigest() {
+    (void)runningImageDigest();
+}
+
+} // namespace tolvarin::selfinstall

@@ -1,0 +1,35 @@
+#pragma once
+// What the self-install and the self-update ask of the system, gathered so that tests can stand in for the
+// running executable, the started programs, the shortcuts and the Run key. The program uses hostSystem().
+#include "platform/error.h"
+
+#include <functional>
+#include <string>
+
+namespace tolvarin::selfinstall {
+
+struct SelfSystem {
+    // False where the program runs in place and never installs or updates itself (Linux).
+    bool selfManaged = true;
+    // The version built into the running program.
+    std::string version;
+    // The running executable with links resolved (currentExe); empty when unknown.
+    std::function<std::string()> currentExe;
+    // The final form of an existing path, empty when there is none (platform::resolvedPath).
+    std::function<std::string(const std::string&)> resolve;
+    // The lower-case hex SHA-256 of the running program's own file, taken once; empty when unreadable.
+    std::function<std::string()> runningDigest;
+    // Starts a program without arguments and without waiting for it.
+    std::function<Status(const std::string& exe)> start;
+    std::function<Status(const std::string& exe)> createShortcuts;
+    std::function<void(bool on, const std::string& path)> setAutostartPath;
+};
+
+// The real system: this program's version, its executable, CreateProcessW, PowerShell and the Run key.
+const SelfSystem& hostSystem();
+
+// Takes the running image's digest now, while the file under the running name is still the one that was
+// started; the tray road calls it at start. Later reads return the same value.
+void takeRunningDigest();
+
+} // namespace tolvarin::selfinstall

@@ -1,0 +1,66 @@
+#include "selfinstall/self_update.h"
+
+#include "base/format.h"
+#include "base/json_read.h"
+#include "core/app.h"
+#include "core/fetch.h"
+#include "core/download.h"
+#include "install/version_order.h"
+#include "selfinstall/install_paths.h"
+#include "selfinstall/replace_exe.h"
+
+namespace tolvarin::selfinstall {
+
+Result<AppInfo> decodeAppInfo(std::string_view bytes) {
+    constexpr std::string_view what = "app.json";
+    const base::Json json = base::parseJson(bytes);
+    if (json.is_discarded())
+        return base::unreadableJson(what);
+    if (!json.is_object() && !json.is_null())
+        return base::errorf("%s : un objet JSON est attendu", what);
+    AppInfo info;
+    const base::JsonFields fields(json, base::wrongTypeOf(what));
+    TOLVARIN_TRY(fields.text("version", info.Version));
+    TOLVARIN_TRY(fields.text("sha256", info.Sha256));
+    return info;
+}
+
+namespace {
+// The published record, or nothing when the service cannot tell: the check is silent.
+std::optional<AppInfo> publishedInfo(core::App& app) {
+    auto info = core::fetchRecord<AppInfo>(app, platform::HttpRequest{"GET", app.api + std::string(kAppInfoPath), {}, {}},
+                                           "app.json", kAppInfoLimit, decodeAppInfo);
+    if (!info.ok() || !info.value())
+        return std::nullopt;
+    return std::move(*info.value());
+}
+} // namespace
+
+bool selfUpdate(core::App& app, const SelfSystem& system) {
+    if (!system.selfManaged)
+        return false;
+    const std::string installed = installedExe();
+    if (!isInstalledCopy(system.currentExe(), installed, system.resolve))
+        return false;
+    const std::optional<AppInfo> info = publishedInfo(app);
+    if (!info || !install::newer(info->Version, system.version))
+        return false;
+    if (const std::string running = system.runningDigest(); !running.empty() && running == info->Sha256)
+        return false;
+
+    const Result<std::string> bytes = core::download(app, std::string(kPublishedExePath), info->Sha256);
+    if (!bytes.ok()) {
+        app.logf("mise à jour de l'app : %v", bytes.error());
+        return false;
+    }
+    if (Status replaced = replaceExecutable(installed, bytes.value()); !replaced.ok()) {
+        app.logf("mise à jour de l'app : %v", replaced.error());
+        return false;
+    }
+    app.editState([&](core::State& s) { s.InstalledVersion = info->Version; });
+    app.saveState();
+    app.logf("app mise à jour : %s -> %s", system.version, info->Version);
+    return system.start(installed).ok();
+}
+
+} // namespace tolvarin::selfinstall

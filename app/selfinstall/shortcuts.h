@@ -1,0 +1,22 @@
+#pragma once
+// The desktop and Start-menu shortcuts, made by a PowerShell script through the WScript.Shell object.
+#include "platform/error.h"
+
+#include <string>
+#include <string_view>
+
+namespace tolvarin::selfinstall {
+
+inline constexpr std::string_view kShortcutDescription =
+    "Tolvarin : routes WoW Forever, mises à jour automatiques";
+
+// The script, lines joined by single line feeds: Tolvarin.lnk on the desktop and in a Tolvarin folder of the
+// Start-menu programs, each pointing to `exe`, starting in its folder, showing its first icon. Every inserted
+// value is a single-quoted PowerShell literal.
+std::string shortcutScript(std::string_view exe);
+
+// Runs "powershell -NoProfile -NonInteractive -Command <script>" hidden and waits for it. Success when it
+// started and ended with exit code 0.
+Status createShortcuts(const std::string& exe);
+
+} // namespace tolvarin::selfinstall

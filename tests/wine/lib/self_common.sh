@@ -1,0 +1,90 @@
+# Sourced by the self-management scenarios: a profile whose path holds a space and a typographic apostrophe,
+# the user folders pointed there, powershell replaced by the recorder, and helpers to read what happened.
+# Needs: $work, $build, $exe, wine_env.sh sourced and scenario_prefix done.
+fixtures="$build/tests/fixtures"
+profile="$work/Hélène O’Brien"
+roaming="$profile/AppData/Roaming"
+installed_dir="$profile/AppData/Local/Programs/Tolvarin"
+installed="$installed_dir/TolvarinApp.exe"
+app_log="$roaming/Tolvarin/app.log"
+state_file="$roaming/Tolvarin/state.json"
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+recorder_log="$work/recorder.jsonl"
+export TOLVARIN_RECORDER_LOG
+TOLVARIN_RECORDER_LOG=$(to_windows_path "$recorder_log")
+mkdir -p "$roaming" "$profile/AppData/Local"
+
+# The prefix's drive_c is hard-linked to the template: remove the file before copying, never write through.
+ps_target="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
+rm -f "$ps_target"
+cp "$fixtures/recorder.exe" "$ps_target"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;powershell.exe=n"
+
+# point_profile: APPDATA and LOCALAPPDATA of this wineserver session (Wine sets them from its profile).
+point_profile() {
+    wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$roaming")" /f >/dev/null
+    wine reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$(to_windows_path "$profile/AppData/Local")" \
+        /f >/dev/null
+}
+
+# restart_session: every program of the prefix ends; a new session with the profile pointed again.
+restart_session() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    start_wine_session
+    point_profile
+}
+
+# count_lines TEXT: how many lines of app.log contain TEXT.
+count_lines() {
+    { grep -cF -- "$1" "$app_log" 2>/dev/null || true; } | head -n 1
+}
+
+# wait_lines TEXT N [SECONDS]: until app.log holds N lines containing TEXT.
+wait_lines() {
+    local limit=$((${3:-30} * 10))
+    for _ in $(seq "$limit"); do
+        [ "$(count_lines "$1")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "fewer than $2 log lines with '$1': $(cat "$app_log" 2>/dev/null)"
+}
+
+# lock_held: some process of the session holds the program's single-instance lock.
+lock_held() {
+    local status=0
+    wine "$fixtures/platform_probe.exe" lock TolvarinApp </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 1 ]
+}
+
+wait_lock_held() {
+    for _ in $(seq 100); do
+        lock_held && return 0
+        sleep 0.2
+    done
+    fail "no process holds the lock"
+}
+
+# state_field KEY: a member of state.json, as JSON.
+state_field() {
+    python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1], encoding="utf-8")).get(sys.argv[2])))' \
+        "$state_file" "$1"
+}
+
+# run_value: the Run key's Tolvarin line as `reg export` writes it ("Tolvarin"=...), empty when missing.
+run_value() {
+    rm -f "$work/run.reg"
+    wine reg export "$run_key" "$(to_windows_path "$work/run.reg")" /y >/dev/null 2>&1 || true
+    [ -f "$work/run.reg" ] || return 0
+    python3 -c '
+import sys
+text = open(sys.argv[1], "rb").read().decode("utf-16")
+print("".join(l for l in text.splitlines() if l.startswith("\"Tolvarin\"=")))' "$work/run.reg"
+}
+
+# tolvarin_processes: the command lines of this scenario's Wine processes running a TolvarinApp.exe (Wine
+# shows a program's command line with the path it was started by first, Windows or Unix; the scenario's
+# folder name tells them from other runs on the machine).
+tolvarin_processes() {
+    ps -eo args= | grep -E '^([A-Za-z]:\\|/).*TolvarinApp\.exe' | grep -F "$(basename "$work")" || true
+}

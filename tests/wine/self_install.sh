@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Self-install under Wine with the real exe: a first run from a Downloads folder under a profile whose path
+# holds a space and a typographic apostrophe copies itself to LOCALAPPDATA\Programs\Tolvarin, runs
+# powershell (the recorder) with the shortcut script, writes the Run value over a REG_DWORD one, sets
+# WelcomePending, logs the installed line, starts the installed copy without arguments and ends with 0; the
+# installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
+# copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
+# installed copy reached through a linked folder still recognises itself.
+# Usage: self_install.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+exe=$(realpath "$1")
+build=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-selfinstall-XXXXXX")
+trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+scenario_prefix "$work" "$build"
+source "$here/lib/self_common.sh"
+point_profile
+
+# A Run value of the wrong type reads as off and is replaced when the install switches autostart on.
+wine reg add "$run_key" /v Tolvarin /t REG_DWORD /d 1 /f >/dev/null
+
+downloads="$profile/Downloads"
+mkdir -p "$downloads"
+cp "$exe" "$downloads/TolvarinApp.exe"
+cd "$downloads"
+
+# 1. First run from Downloads: install, hand over, end with 0.
+status=0
+timeout 120 wine "$downloads/TolvarinApp.exe" -api http://127.0.0.1:9 </dev/null >"$work/out.txt" \
+    2>"$work/err.txt" || status=$?
+[ "$status" -eq 0 ] || fail "the first run exited with $status: $(cat "$work/err.txt")"
+cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of the running one"
+[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+
+installed_win=$(to_windows_path "$installed")
+install_line="app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)"
+[ "$(count_lines "$install_line")" -eq 1 ] || fail "no install line: $(cat "$app_log")"
+
+python3 - "$recorder_log" "$installed_win" <<'PY' || fail "powershell record: $(cat "$recorder_log" 2>/dev/null)"
+import json, sys
+log, exe = sys.argv[1:]
+records = [json.loads(line) for line in open(log, encoding="utf-8")]
+assert len(records) == 1, records
+record = records[0]
+assert record["module"].lower().endswith("\\system32\\windowspowershell\\v1.0\\powershell.exe"), record["module"]
+assert record["showWindow"] == 0, record["showWindow"]
+def lit(v):
+    for q in ("'", "\u2018", "\u2019", "\u201a", "\u201b"):
+        v = v.replace(q, q + q)
+    return "'" + v + "'"
+folder = exe[: exe.rfind("\\")]
+script = ("$s = New-Object -ComObject WScript.Shell\n"
+          "foreach ($d in @([Environment]::GetFolderPath('Desktop'), "
+          "(Join-Path ([Environment]::GetFolderPath('Programs')) 'Tolvarin'))) {\n"
+          "New-Item -ItemType Directory -Force -Path $d | Out-Null\n"
+          "$l = $s.CreateShortcut((Join-Path $d 'Tolvarin.lnk'))\n"
+          f"$l.TargetPath = {lit(exe)}\n"
+          f"$l.WorkingDirectory = {lit(folder)}\n"
+          f"$l.IconLocation = {lit(exe + ',0')}\n"
+          "$l.Description = 'Tolvarin : routes WoW Forever, mises à jour automatiques'\n"
+          "$l.Save()\n}")
+assert "O\u2019\u2019Brien" in script
+assert record["args"][1:] == ["-NoProfile", "-NonInteractive", "-Command", script], record["args"]
+PY
+
+expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1].replace("\\", "\\\\") + "\\\"\"")' \
+    "$installed_win")
+[ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+[ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+[ "$(state_field welcomePending)" = true ] || fail "welcomePending: $(cat "$state_file")"
+[ "$(state_field shortcutsDone)" = true ] || fail "shortcutsDone: $(cat "$state_file")"
+
+# The installed copy starts (its own start line), recognises itself, takes the lock and stays.
+wait_lines "démarrée" 2
+wait_lock_held
+sleep 2
+lock_held || fail "the installed copy did not stay"
+processes=$(tolvarin_processes)
+grep -qF 'Programs\Tolvarin\TolvarinApp.exe' <<<"$processes" || fail "no installed process in: $processes"
+! grep -qF -- '-api' <<<"$processes" || fail "the installed copy was given arguments: $processes"
+[ "$(count_lines "app installée")" -eq 1 ] || fail "the installed copy installed again: $(cat "$app_log")"
+[ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "shortcuts made twice: $(cat "$recorder_log")"
+
+# 2. A second instance waits for the lock about 10 s and ends quietly with 0.
+lines_before=$(wc -l <"$app_log")
+start=$(date +%s)
+status=0
+timeout 60 wine "$installed" </dev/null >/dev/null 2>&1 || status=$?
+took=$(($(date +%s) - start))
+[ "$status" -eq 0 ] || fail "the second instance exited with $status"
+[ "$took" -ge 9 ] && [ "$took" -le 30 ] || fail "the second instance ended after $took s"
+[ "$(wc -l <"$app_log")" -eq $((lines_before + 1)) ] || fail "the second instance logged more than its start"
+
+# 3. An older copy run from elsewhere (installed 0.4.10 recorded) starts the installed one, copies nothing.
+restart_session
+python3 - "$state_file" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+state["installedVersion"] = "0.4.10"
+json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+touch -d '-1 hour' "$installed"
+stamp=$(stat -c %Y "$installed")
+elsewhere="$work/elsewhere"
+mkdir -p "$elsewhere"
+cp "$exe" "$elsewhere/TolvarinApp.exe"
+started_before=$(count_lines "démarrée")
+status=0
+timeout 60 wine "$elsewhere/TolvarinApp.exe" </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the older copy exited with $status"
+[ "$(stat -c %Y "$installed")" = "$stamp" ] || fail "the older copy replaced the installed executable"
+[ ! -e "$installed.old" ] || fail "the older copy moved the installed executable aside"
+[ "$(count_lines "app installée")" -eq 1 ] || fail "the older copy installed itself: $(cat "$app_log")"
+wait_lines "démarrée" $((started_before + 2))
+wait_lock_held
+# The installed copy records its own version again.
+for _ in $(seq 50); do
+    [ "$(state_field installedVersion)" = '"0.4.4"' ] && break
+    sleep 0.2
+done
+[ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+
+# 4. Two instances started together: one stays, the other ends after about 10 s.
+restart_session
+wine "$installed" </dev/null >/dev/null 2>&1 &
+first=$!
+wine "$installed" </dev/null >/dev/null 2>&1 &
+second=$!
+sleep 20
+alive=0
+kill -0 "$first" 2>/dev/null && alive=$((alive + 1))
+kill -0 "$second" 2>/dev/null && alive=$((alive + 1))
+[ "$alive" -eq 1 ] || fail "$alive of two instances started together still run"
+lock_held || fail "the remaining instance holds no lock"
+
+# 5. The install folder reached through a linked folder: LOCALAPPDATA names the link, the running path is
+#    the resolved one. The installed copy still recognises itself: it starts no other copy and stays.
+restart_session
+link="$work/Lien local"
+ln -s "$profile/AppData/Local" "$link"
+wine reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$(to_windows_path "$link")" /f >/dev/null
+started_before=$(count_lines "démarrée")
+wine "$installed" </dev/null >/dev/null 2>&1 &
+wait_lock_held
+sleep 3
+[ "$(count_lines "démarrée")" -eq $((started_before + 1)) ] || fail "the installed copy started another copy"
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "more than one copy runs: $(tolvarin_processes)"
+[ "$(count_lines "app installée")" -eq 1 ] || fail "installed again through the link: $(cat "$app_log")"
+
+echo "self-install scenario passed"

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Self-update under Wine with the real exe and testservice.exe: a published build with a wrong digest logs
+# "mise à jour de l'app : … empreinte incorrecte …" and changes nothing; a good one replaces the installed
+# exe (".old" kept), logs the update line and starts the new copy, which stays; the new copy, whose own
+# digest is the published one, does not download it again.
+# Usage: self_update.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+exe=$(realpath "$1")
+build=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-selfupdate-XXXXXX")
+service_pid=
+cleanup() {
+    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+scenario_prefix "$work" "$build"
+source "$here/lib/self_common.sh"
+point_profile
+
+# Installed already, shortcuts done: the installed copy only checks for an update.
+mkdir -p "$installed_dir" "$roaming/Tolvarin"
+cp "$exe" "$installed"
+printf '{"installedVersion": "0.4.4", "shortcutsDone": true}' >"$state_file"
+
+# The published build: the same program with a few bytes after its image, so its digest differs.
+service="$work/service"
+mkdir -p "$service"
+cp "$exe" "$service/TolvarinApp.exe"
+printf 'published build 0.4.5' >>"$service/TolvarinApp.exe"
+published_sha=$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)
+
+# start_service [FAULT]: testservice.exe under Wine; sets $base.
+start_service() {
+    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
+    local args=(--root "$(to_windows_path "$service")")
+    [ -n "${1:-}" ] && args+=(--fault "$1")
+    rm -f "$work/service.out"
+    wine "$build/tools/testservice/testservice.exe" "${args[@]}" </dev/null >"$work/service.out" \
+        2>"$work/service.err" &
+    service_pid=$!
+    base=
+    for _ in $(seq 200); do
+        base=$(head -n 1 "$work/service.out" 2>/dev/null | tr -d '\r' || true)
+        [ -n "$base" ] && break
+        sleep 0.1
+    done
+    [ -n "$base" ] || fail "testservice.exe did not start: $(cat "$work/service.err")"
+}
+
+# 1. A wrong digest: one log line, nothing changed, the installed copy stays.
+printf '{"version": "0.4.5", "sha256": "%s"}' "$(printf '0%.0s' $(seq 64))" >"$service/app.json"
+start_service
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+wait_lines "mise à jour de l'app : /v1/data/TolvarinApp.exe : empreinte incorrecte, fichier ignoré" 1 60
+cmp -s "$exe" "$installed" || fail "a build with a wrong digest was installed"
+[ ! -e "$installed.old" ] && [ ! -e "$installed.new" ] || fail "side files left by a refused update"
+[ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+lock_held || fail "the installed copy did not stay after a refused update"
+
+# 2. The right digest: replaced, ".old" kept, the line logged, the new copy started and staying.
+restart_session
+start_service
+printf '{"version": "0.4.5", "sha256": "%s"}' "$published_sha" >"$service/app.json"
+started_before=$(count_lines "démarrée")
+status=0
+timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the updating copy exited with $status"
+[ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq 1 ] || fail "no update line: $(cat "$app_log")"
+cmp -s "$service/TolvarinApp.exe" "$installed" || fail "the installed exe is not the published build"
+cmp -s "$exe" "$installed.old" || fail "the previous exe was not kept as .old"
+[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+wait_lines "démarrée" $((started_before + 2))
+wait_lock_held
+sleep 2
+lock_held || fail "the new copy did not stay"
+
+# 3. The new copy, asked again with the same published record, does not download its own bytes again: any
+#    download would now fail its digest and log it.
+restart_session
+start_service "/v1/data/TolvarinApp.exe:wrongDigest"
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+wait_lock_held
+sleep 5
+[ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
+[ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"
+cmp -s "$exe" "$installed.old" || fail ".old changed"
+
+echo "self-update scenario passed"
