@@ -60,8 +60,8 @@ TEST_F(RecorderInPath, NothingOutsideThePathIsStarted) {
 
     EXPECT_FALSE(platform::findProgram("tolvrec").ok());
     EXPECT_FALSE(platform::runHiddenAndWait("tolvrec", {}).ok());
-    EXPECT_TRUE(platform::startDetached("tolvrec", {}));
-    EXPECT_TRUE(platform::startDetached("Downloads\\tolvrec.exe", {}));
+    EXPECT_FALSE(platform::startDetached("tolvrec", {}).ok());
+    EXPECT_FALSE(platform::startDetached("Downloads\\tolvrec.exe", {}).ok());
     EXPECT_FALSE(test::exists(log()));
 }
 
@@ -76,14 +76,14 @@ TEST_F(RecorderInPath, ExitCodesAndStartFailures) {
     const Result<int> notStarted = platform::runHiddenAndWait(missing, {});
     ASSERT_FALSE(notStarted.ok());
     EXPECT_NE(notStarted.error().message.find(missing), std::string::npos) << notStarted.error().message;
-    EXPECT_TRUE(platform::startDetached(missing, {}));
-    EXPECT_TRUE(platform::startDetached(dir_.write("not-a-program.exe", "text"), {}));
+    EXPECT_FALSE(platform::startDetached(missing, {}).ok());
+    EXPECT_FALSE(platform::startDetached(dir_.write("not-a-program.exe", "text"), {}).ok());
 }
 
 TEST_F(RecorderInPath, StartDetachedReturnsWithoutWaitingOrHiding) {
     EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
     const Status started = platform::startDetached(inPath(), kArguments);
-    ASSERT_FALSE(started) << started->message;
+    ASSERT_TRUE(started.ok()) << started.error().message;
     ASSERT_TRUE(logAppears(log()));
     const auto records = recorderLog(log());
     ASSERT_EQ(records.size(), 1u);
