@@ -3,6 +3,7 @@
 #include "core/build_settings.h"
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 #include <cstdint>
@@ -15,11 +16,6 @@ namespace {
 // state.json is read up to this size; a larger file is damaged.
 constexpr std::uint64_t kStateLimit = 64u << 20;
 
-bool hasEntry(const std::string& path) {
-    std::error_code ec;
-    return fs::symlink_status(platform::u8path(path), ec).type() != fs::file_type::not_found;
-}
-
 bool blank(std::string_view bytes) {
     return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -30,7 +26,7 @@ bool blank(std::string_view bytes) {
 bool loadState(const std::string& path, State& state) {
     auto bytes = platform::readFile(path, kStateLimit + 1);
     if (!bytes.ok())
-        return !hasEntry(path);
+        return !platform::hasEntry(path);
     if (bytes->size() > kStateLimit)
         return false;
     if (auto decoded = decodeStateObject(bytes.value())) {
@@ -76,7 +72,7 @@ void App::saveState() {
     const std::string file = platform::joinPath(dir, "state.json");
     if (unreadableStateFile) {
         // The unreadable file may still hold the player's data: it is kept aside, never overwritten.
-        if (!platform::renameReplace(file, file + ".bad").ok() && hasEntry(file))
+        if (!platform::renameReplace(file, file + ".bad").ok() && platform::hasEntry(file))
             return;
         unreadableStateFile = false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
@@ -11,19 +12,10 @@
 
 namespace tolvarin::install {
 
-namespace {
-// Whether the path names anything at all: a file, a folder, a link (even a broken one).
-bool hasEntry(const std::string& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(platform::u8path(path), ec);
-    return status.type() != fs::file_type::not_found;
-}
-} // namespace
-
 void restoreBackup(const std::string& addons, const std::string& name) {
     const std::string folder = platform::joinPath(addons, name);
     const std::string backup = platform::joinPath(addons, kBackupPrefix + name);
-    if (!hasEntry(folder) && hasEntry(backup))
+    if (!platform::hasEntry(folder) && platform::hasEntry(backup))
         (void)platform::renameReplace(backup, folder);
 }
 
@@ -48,7 +40,7 @@ void clearLeftovers(const std::string& addons, const std::vector<std::string>& n
     (void)platform::removeTree(platform::joinPath(addons, kStagingName));
     for (const std::string& name : names) {
         const std::string folder = platform::joinPath(addons, name);
-        if (hasEntry(folder) && !wow::isDevLink(folder))
+        if (platform::hasEntry(folder) && !wow::isDevLink(folder))
             (void)platform::removeTree(platform::joinPath(addons, kBackupPrefix + name));
     }
 }

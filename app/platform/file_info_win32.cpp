@@ -6,7 +6,7 @@
 namespace tolvarin::platform {
 Result<FileInfo> fileInfo(const std::string& path) {
     // Opened for attributes only (links followed), with every sharing mode, so the game may hold the file.
-    HANDLE h = CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES,
+    HANDLE h = CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)

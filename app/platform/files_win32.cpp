@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/self_path.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -22,7 +23,7 @@ struct Handle {
 } // namespace
 
 Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
-    Handle file{CreateFileW(widen(path).c_str(), GENERIC_READ,
+    Handle file{CreateFileW(widePath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE)
@@ -43,8 +44,8 @@ Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
 
 Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     (void)mode; // Windows has no mode bits; files are created writable.
-    Handle file{CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    Handle file{CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE)
         return systemError("ouverture de", path, GetLastError());
     std::size_t done = 0;
@@ -64,7 +65,7 @@ Status renameReplace(const std::string& from, const std::string& to, Durability 
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Flushed)
         flags |= MOVEFILE_WRITE_THROUGH;
-    if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), flags))
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), flags))
         return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(GetLastError())};
     return {};
 }
@@ -93,7 +94,7 @@ private:
 } // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned) {
-    HANDLE h = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
+    HANDLE h = CreateFileW(widePath(path).c_str(), FILE_APPEND_DATA,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -211,16 +212,16 @@ void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) 
 Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, CreateMode how,
                                                        unsigned mode) {
     (void)mode; // Windows has no mode bits; files are created writable.
-    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           how == CreateMode::Exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, how == CreateMode::Exclusive ? CREATE_NEW : CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return systemError("création de", path, GetLastError());
     return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(h, path));
 }
 
 Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
-    HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return systemError("ouverture de", path, GetLastError());
@@ -236,12 +237,20 @@ Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::stri
 
 Status makeDirs(const std::string& path, unsigned mode) {
     (void)mode;
-    const std::wstring wide = widen(path);
+    const std::wstring wide = widePath(path);
     if (wide.empty())
         return Error{"création du dossier : chemin vide"};
-    // Element ends, from the first to the whole path; a drive or share prefix is never created.
+    // Element ends, from the first to the whole path; a drive or share prefix is never created, nor the
+    // long form's own prefix ("\\?\" or "\\?\UNC\host\share").
+    std::size_t first = 1;
+    if (wide.starts_with(L"\\\\?\\UNC\\")) {
+        first = wide.find(L'\\', wide.find(L'\\', 8) + 1);
+        first = first == std::wstring::npos ? wide.size() : first + 1;
+    } else if (wide.starts_with(L"\\\\?\\")) {
+        first = 5;
+    }
     std::vector<std::size_t> ends;
-    for (std::size_t i = 1; i < wide.size(); ++i)
+    for (std::size_t i = first; i < wide.size(); ++i)
         if (isSeparator(wide[i]) && !isSeparator(wide[i - 1]) && wide[i - 1] != L':')
             ends.push_back(i);
     if (!isSeparator(wide.back()))
@@ -261,17 +270,19 @@ Status makeDirs(const std::string& path, unsigned mode) {
         if (code == 0)
             break;
         if (code != ERROR_PATH_NOT_FOUND && code != ERROR_FILE_NOT_FOUND)
-            return systemError("création du dossier", narrow(wide.substr(0, ends[next - 1])), code);
+            return systemError("création du dossier",
+                               stripExtendedPrefix(narrow(wide.substr(0, ends[next - 1]))), code);
         --next;
     }
     for (std::size_t i = next; i < ends.size(); ++i)
         if (const DWORD code = makeOne(ends[i]); code != 0)
-            return systemError("création du dossier", narrow(wide.substr(0, ends[i])), code);
+            return systemError("création du dossier", stripExtendedPrefix(narrow(wide.substr(0, ends[i]))),
+                               code);
     return {};
 }
 
 Status removeTree(const std::string& path) {
-    std::wstring wide = widen(path);
+    std::wstring wide = widePath(path);
     while (wide.size() > 1 && isSeparator(wide.back()) && wide[wide.size() - 2] != L':')
         wide.pop_back();
     const DWORD attributes = GetFileAttributesW(wide.c_str());

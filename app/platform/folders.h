@@ -20,6 +20,10 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 enum class EntryKind { Folder, Other };
 std::optional<EntryKind> statusFollowingLinks(const std::string& path);
 
+// Whether anything at all has this name: a file, a folder, a link (a broken one too: links are not followed).
+// A status the system cannot report counts as an entry, so that nothing is taken for missing by mistake.
+bool hasEntry(const std::string& path);
+
 // Whether the path itself (not followed) is a symbolic link or, on Windows, a junction or other mount point.
 bool isLinkOrJunction(const std::string& path);
 } // namespace tolvarin::platform

@@ -41,9 +41,9 @@ bool hasWildcard(const std::wstring& path) {
 } // namespace
 
 std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
-    std::wstring pattern = widen(path);
-    if (pattern.empty() || hasWildcard(pattern))
+    if (path.empty() || hasWildcard(widen(path)))
         return std::nullopt;
+    std::wstring pattern = widePath(path);
     if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':')
         pattern += L'\\';
     pattern += L'*';
@@ -75,7 +75,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
 }
 
 std::optional<EntryKind> statusFollowingLinks(const std::string& path) {
-    const std::wstring wide = widen(path);
+    const std::wstring wide = widePath(path);
     if (wide.empty())
         return std::nullopt;
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
@@ -98,7 +98,7 @@ std::optional<EntryKind> statusFollowingLinks(const std::string& path) {
 }
 
 bool isLinkOrJunction(const std::string& path) {
-    const std::wstring wide = widen(path);
+    const std::wstring wide = widePath(path);
     if (wide.empty())
         return false;
     const DWORD attrs = GetFileAttributesW(wide.c_str());

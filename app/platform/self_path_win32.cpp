@@ -36,8 +36,8 @@ std::string resolvedPath(const std::string& path) {
         return {};
     // No access right is needed to ask for the name; FILE_FLAG_BACKUP_SEMANTICS opens folders too.
     const HANDLE file =
-        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {};
     std::wstring name(MAX_PATH, L'\0');

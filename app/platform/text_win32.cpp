@@ -1,5 +1,7 @@
 #include "platform/text_win32.h"
 
+#include "platform/long_path.h"
+
 #include <windows.h>
 
 namespace tolvarin::platform {
@@ -10,6 +12,10 @@ std::wstring widen(std::string_view utf8) {
     std::wstring out(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
     return out;
+}
+
+std::wstring widePath(std::string_view utf8) {
+    return widen(longPathForm(utf8));
 }
 
 std::string narrow(std::wstring_view utf16) {

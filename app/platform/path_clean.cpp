@@ -1,10 +1,10 @@
-#include "base/path_clean.h"
+#include "platform/path_clean.h"
 
 #include "platform/paths.h"
 
 #include <cstddef>
 
-namespace tolvarin::base {
+namespace tolvarin::platform {
 
 namespace {
 bool isSeparator(char c, PathRules rules) {
@@ -52,7 +52,7 @@ std::string withSeparators(std::string text, PathRules rules) {
 } // namespace
 
 PathRules hostPathRules() {
-    return platform::kPathSeparator == '\\' ? PathRules::Windows : PathRules::Posix;
+    return kPathSeparator == '\\' ? PathRules::Windows : PathRules::Posix;
 }
 
 std::string cleanPath(std::string_view original, PathRules rules) {
@@ -134,4 +134,4 @@ std::string parentPath(std::string_view path, PathRules rules) {
     return volume + dir;
 }
 
-} // namespace tolvarin::base
+} // namespace tolvarin::platform

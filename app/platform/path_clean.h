@@ -1,0 +1,29 @@
+#pragma once
+// Lexical path cleaning, as pure string code. The Windows rules are compiled on every build so that they
+// are tested natively too; the POSIX rules serve the native build's own paths. Kept in this layer because the
+// Windows file functions clean a path before giving it its long form; the layers above reach these through
+// base/path_clean.h.
+#include <string>
+#include <string_view>
+
+namespace tolvarin::platform {
+
+enum class PathRules { Windows, Posix };
+
+// The rules of the system the program runs on.
+PathRules hostPathRules();
+
+// The shortest equivalent path by lexical processing alone: separators unified ('/' becomes '\' under the
+// Windows rules) and not repeated, "." elements dropped, ".." removing the element before it (and dropped at
+// the root), no trailing separator except at a root. A drive ("C:") or a UNC share ("\\host\share") prefix
+// is kept. Letter case is never changed. An empty result is ".".
+std::string cleanPath(std::string_view path, PathRules rules);
+
+// The last element of a path (trailing separators ignored); "." for an empty path, the separator alone for a
+// root.
+std::string lastElement(std::string_view path, PathRules rules);
+
+// Everything but the last element, cleaned; "." when nothing remains.
+std::string parentPath(std::string_view path, PathRules rules);
+
+} // namespace tolvarin::platform
