@@ -1,19 +1,22 @@
 // Entry point of TolvarinApp: options, the application object, then the one-shot or the tray road.
 #include "core/app.h"
 #include "core/build_settings.h"
+#include "core/version.h"
 #include "main/one_shot.h"
 #include "main/options.h"
 #include "main/startup.h"
-#include "core/version.h"
 #include "platform/args.h"
 #include "platform/console.h"
+#include "platform/process_exit.h"
+#include "tray/run_tray.h"
 
 using namespace tolvarin;
 
 int main(int argc, char** argv) {
     main::initProcessValues();
 
-    const main::ParseOutcome parsed = main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase);
+    const main::ParseOutcome parsed =
+        main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase);
     if (parsed.kind == main::ParseOutcome::Kind::Help) {
         platform::writeStderr(main::usageText(core::build::apiBase));
         return 0;
@@ -26,8 +29,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<core::App> app = core::newApp(parsed.options.api);
     app->logf("Tolvarin app %s démarrée", core::appVersion);
 
-    if (parsed.options.once)
+    if (parsed.options.once) {
         main::runOneShot(*app);
-    // The tray road (self-install, single instance, self-update, tray) is connected as those parts land.
-    return 0;
+        return 0;
+    }
+    // The tray road. The self-install, the single-instance lock and the start-up self-update come before the
+    // tray as they land; until then the hourly check finds nothing to install.
+    const int status = tray::runTray(*app, [](core::App&) { return false; });
+    // The background tasks are never joined: the process ends here, whatever they are doing.
+    platform::exitProcessNow(status);
 }
