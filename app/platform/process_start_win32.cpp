@@ -51,7 +51,7 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
                         nullptr, &startup, started.info()))
         return Error{"démarrage de " + path + " : " + win32ErrorText(GetLastError())};
-    return std::nullopt;
+    return {};
 }
 } // namespace
 
@@ -77,8 +77,8 @@ Status startDetached(const std::string& program, const std::vector<std::string>&
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments) {
     StartedProcess started;
     std::string path;
-    if (Status failed = start(program, arguments, Window::Hidden, started, path))
-        return *failed;
+    if (Status failed = start(program, arguments, Window::Hidden, started, path); !failed.ok())
+        return failed.error();
     if (WaitForSingleObject(started.process(), INFINITE) != WAIT_OBJECT_0)
         return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
     DWORD code = 0;
