@@ -51,6 +51,8 @@ tray_shown() { [ -n "$(tray_window)" ]; }
 tray_gone() { [ -z "$(tray_window)" ]; }
 process_ended() { ! kill -0 "$pid" 2>/dev/null; }
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+more_windows() { [ "$(visible_windows)" -gt "$1" ]; }
+no_more_windows() { [ "$(visible_windows)" -le "$1" ]; }
 
 # right_click: on the icon (the tray window's first slot).
 right_click() {
@@ -124,8 +126,13 @@ cd "$work"
 TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app.out" 2>"$work/app.err" &
 pid=$!
 date=$(date +%F)
-installed_lines() { grep -cF "données du $date installées dans " "$log" 2>/dev/null || true; }
-await 60 test "$(installed_lines)" -ge 1 || fail "no first full sync: $(cat "$log" 2>/dev/null)"
+# installed_at_least N: N route-data installs logged (a full sync with new route data each).
+installed_at_least() {
+    local n
+    n=$(grep -cF "données du $date installées dans " "$log" 2>/dev/null || true)
+    [ "${n:-0}" -ge "$1" ]
+}
+await 60 installed_at_least 1 || fail "no first full sync: $(cat "$log" 2>/dev/null)"
 await 20 tray_shown || fail "the program shows no icon"
 
 # Status lines follow the state of the first sync: which lines the menu shows depends on QuestieMissing.
@@ -153,26 +160,26 @@ choose() {
     local before
     before=$(visible_windows)
     right_click
-    await 10 test "$(visible_windows)" -gt "$before" || fail "the menu did not open"
+    await 10 more_windows "$before" || fail "the menu did not open"
     xdotool mousemove $((menu_left + 20)) "$(item_line "$1")" click 1
-    await 10 test "$(visible_windows)" -le "$before" || fail "the menu did not close after $1"
+    await 10 no_more_windows "$before" || fail "the menu did not close after $1"
 }
 
 before=$(visible_windows)
 right_click
-await 10 test "$(visible_windows)" -gt "$before" || fail "the menu did not open"
+await 10 more_windows "$before" || fail "the menu did not open"
 sleep 0.5
 import -window root "$shots/tray_app_menu.png"
 xdotool key Escape
 xdotool mousemove 900 700 click 1
-await 10 test "$(visible_windows)" -le "$before" || fail "the menu did not close"
+await 10 no_more_windows "$before" || fail "the menu did not close"
 
 # Sync now: new route data published, so the full sync that the click runs logs its install.
 printf '%s\n' '-- nouvelles données' >"$work/service/Live.lua"
 sum=$(sha256sum "$work/service/Live.lua" | cut -d' ' -f1)
 printf '{"date": "%s", "files": {"Live.lua": {"sha256": "%s"}}}\n' "$date" "$sum" >"$work/service/manifest.json"
 choose sync
-await 60 test "$(installed_lines)" -ge 2 || fail "Sync now ran no full sync: $(cat "$log")"
+await 60 installed_at_least 2 || fail "Sync now ran no full sync: $(cat "$log")"
 cmp -s "$work/service/Live.lua" "$root/_classic_/Interface/AddOns/Tolvarin/Data/Live.lua" ||
     fail "Sync now did not install the new route data"
 sleep 1 # the menu loop goes back to waiting after the refresh; a click before that is lost
