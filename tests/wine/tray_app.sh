@@ -15,7 +15,7 @@ build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 fixtures="$build/tests/fixtures"
-for f in "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$build/tools/testservice/testservice.exe"; do
+for f in "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" "$build/tools/testservice/testservice.exe"; do
     [ -f "$f" ] || fail "missing $f"
 done
 shots="$build/wine-screenshots"
@@ -139,9 +139,13 @@ await 20 tray_shown || fail "the program shows no icon"
 state=$(cat "$appdata/Tolvarin/state.json")
 grep -qF '"dataDate": "'"$date"'"' <<<"$state" || fail "no data date in the state: $state"
 grep -qF '"lastUpload": "' <<<"$state" || fail "no upload recorded: $state"
-titles=(header upload route addon)
-grep -qF '"questieMissing": true' <<<"$state" && titles+=(retry)
-titles+=(questie - sync website showlog autostart - quit)
+# menu_titles: the items shown, from the state (the retry item only while Questie is missing).
+menu_titles() {
+    titles=(header upload route addon)
+    grep -qF '"questieMissing": true' "$appdata/Tolvarin/state.json" && titles+=(retry)
+    titles+=(questie - sync website showlog autostart - quit)
+}
+menu_titles
 
 # item_line NAME: the vertical middle of the item on screen.
 item_line() {
@@ -209,5 +213,36 @@ await 10 tray_gone || fail "icon still shown after Quit"
 [ "$(grep -c ' arrêt$' "$log")" -eq 1 ] || fail "arrêt lines: $(grep -c ' arrêt$' "$log")"
 grep -qE '^ns\.app = \{ version = "[^"]*", seen = "'"$date"'", running = false, ts = [0-9]+ \}$' "$presence" ||
     fail "presence file: $(cat "$presence")"
+pid=
+
+# --- After an install (WelcomePending): the greeting at once, then the report after the first full sync,
+# with the flag already saved as false when the report shows.
+python3 - "$appdata/Tolvarin/state.json" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+state["welcomePending"] = True
+json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+boxes() { wine "$fixtures/box_reader.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+has_box() { boxes | grep -q "^$1	"; }
+TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app2.out" 2>"$work/app2.err" &
+pid=$!
+await 60 has_box 'Tolvarin is ready' || fail "no report box: $(boxes)"
+grep -q welcomePending "$appdata/Tolvarin/state.json" && fail "WelcomePending still saved when the report shows"
+shown=$(boxes close)
+greeting='Tolvarin is installed!\n\nIt is now setting up your game: downloading Questie and the Tolvarin addon (1 to 2 minutes depending on your connection).\n\nA window will tell you when everything is ready.'
+grep -qxF "Tolvarin	$greeting" <<<"$shown" || fail "greeting: $shown"
+client=$(to_windows_path "$root/_classic_" | sed 's/\\/\\\\/g')
+report=$(grep '^Tolvarin is ready	' <<<"$shown")
+case "$report" in
+"Tolvarin is ready	$client\n   ✔ Tolvarin 1.2.0\n"*"\nDetails: icon menu > Show log.") ;;
+"Tolvarin is ready	$client\n   ✔ Tolvarin 1.2.0\n   ✔ Questie "*"\nAll set: start WoW Forever and happy leveling!") ;;
+*) fail "report: $report" ;;
+esac
+await 10 bash -c "[ -z \"\$(wine '$fixtures/box_reader.exe' </dev/null 2>/dev/null)\" ]" || fail "boxes left open"
+menu_titles
+choose quit
+await 20 process_ended || fail "the program did not end after Quit"
+[ "$(grep -c ' arrêt$' "$log")" -eq 2 ] || fail "arrêt lines after the second run: $(grep -c ' arrêt$' "$log")"
 pid=
 echo "tray app scenario passed"
