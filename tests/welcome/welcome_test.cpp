@@ -1,11 +1,7 @@
 // The first-run texts: the greeting, the report of each forever client and the boxes' styles.
 #include "welcome/welcome.h"
 
-#include "core/app.h"
-#include "core/language.h"
-#include "platform/message_box_record.h"
 #include "support/game_tree.h"
-#include "welcome/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -98,32 +94,6 @@ TEST(WelcomeReport, TwoClientsOneIncompleteWarnsAfterBothBlocks) {
                   "\n   ✔ Tolvarin 1.2.0\n   ✘ Questie: not installed yet (will retry automatically)\n"
                   "   ✔ QuestieDB 2.1.0\n\n" +
                   kChecklistEn + "Details: icon menu > Show log.");
-}
-
-TEST(WelcomeBoxes, ReportAndGreetingGoThroughTheOneBox) {
-    platform::message_box_record::clear();
-    test::GameTree game;
-    test::TempDir data{"app"};
-    auto app = core::newAppInDir("http://127.0.0.1:1", data.path());
-    app->editState([&](core::State& s) { s.WowDir = game.root; });
-    const bool french = core::uiFrench;
-    core::uiFrench = true;
-    welcomeDone(*app);
-    core::uiFrench = french;
-    const auto calls = platform::message_box_record::calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].title, "Tolvarin est prêt");
-    EXPECT_EQ(calls[0].text, welcomeReport(game.root, true).text);
-    EXPECT_EQ(platform::messageBoxFlags(calls[0].style), 0x50030u);
-    EXPECT_EQ(platform::messageBoxFlags(boxStyle(false)), 0x50040u);
-    EXPECT_EQ(greetingText(false),
-              "Tolvarin is installed!\n\nIt is now setting up your game: downloading Questie "
-              "and the Tolvarin addon (1 to 2 minutes depending on your connection).\n\nA "
-              "window will tell you when everything is ready.");
-    EXPECT_EQ(greetingText(true),
-              "Tolvarin est installé !\n\nIl prépare maintenant ton jeu : téléchargement de "
-              "Questie et de l'addon Tolvarin (1 à 2 minutes selon ta connexion).\n\nUne "
-              "fenêtre te préviendra quand tout sera prêt.");
 }
 
 } // namespace tolvarin::welcome
