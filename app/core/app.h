@@ -30,6 +30,11 @@ struct App {
     // never a half-updated state. Never call saveState() from inside editState().
     mutable std::mutex stateMu;
 
+    // The presence files' writer lock, held for each write of them. Once the program has written them as
+    // no longer running (its last act), presenceFinal stays set and no later write marks them running.
+    std::mutex presenceMu;
+    bool presenceFinal = false; // guarded by presenceMu
+
     template <class... Args> void logf(std::string_view fmt, const Args&... args) {
         log->write(base::format(fmt, args...));
     }

@@ -1,5 +1,4 @@
 // Entry point of TolvarinApp: options, the application object, then the one-shot or the tray road.
-#include "base/clock.h"
 #include "core/app.h"
 #include "core/build_settings.h"
 #include "core/version.h"
@@ -9,6 +8,9 @@
 #include "main/tray_road.h"
 #include "platform/args.h"
 #include "platform/console.h"
+#include "platform/process_exit.h"
+#include "selfinstall/self_update.h"
+#include "tray/run_tray.h"
 
 using namespace tolvarin;
 
@@ -33,9 +35,11 @@ int main(int argc, char** argv) {
         main::runOneShot(*app);
         return 0;
     }
+    // The tray road: self-install, single instance, self-update, then the tray on this thread until the player
+    // quits; the hourly check updates the program in the same way.
     if (!main::prepareTrayRoad(*app))
         return 0;
-    // The tray takes the main thread here; until it does, the process stays, holding its lock.
-    for (;;)
-        (void)base::steadyClock().sleepFor(std::chrono::hours(24));
+    const int status = tray::runTray(*app, [](core::App& a) { return selfinstall::selfUpdate(a); });
+    // The background tasks are never joined: the process ends here, whatever they are doing.
+    platform::exitProcessNow(status);
 }

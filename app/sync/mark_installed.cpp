@@ -15,22 +15,13 @@ namespace tolvarin::sync {
 std::string presenceContent(std::string_view version, std::string_view seen, bool running, std::int64_t ts) {
     return "-- Écrit par l'app Tolvarin : ne pas modifier.\n"
            "local _, ns = ...\n" +
-           base::format("ns.app = { version = %q, seen = %q, running = %t, ts = %d }\n", version, seen, running,
-                  ts);
+           base::format("ns.app = { version = %q, seen = %q, running = %t, ts = %d }\n", version, seen,
+                        running, ts);
 }
 
-void markInstalled(core::App& app, bool running) {
-    const base::CivilTime today = base::nowLocal().civil();
-    char seen[32];
-    std::snprintf(seen, sizeof seen, "%04lld-%02d-%02d", static_cast<long long>(today.year), today.month,
-                  today.day);
-    writePresence(app, presenceContent(core::appVersion, seen, running, platform::wallNow().unixSeconds));
-}
-
-void writePresence(core::App& app, const std::string& content) {
-    static std::mutex writing;
-    std::lock_guard lock(writing);
-
+namespace {
+// Writes the content where it differs; the caller holds app.presenceMu.
+void writeLocked(core::App& app, const std::string& content) {
     const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
     for (const wow::Client& client : wow::findClients(wowDir)) {
         const std::string path = platform::joinPath(client.Addon, "Data", "App.lua");
@@ -41,6 +32,27 @@ void writePresence(core::App& app, const std::string& content) {
         if (Status failed = platform::writeFile(path, content, 0644); !failed.ok())
             app.logf("écriture impossible : %s : %v", path, failed.error());
     }
+}
+} // namespace
+
+void markInstalled(core::App& app, bool running) {
+    const base::CivilTime today = base::nowLocal().civil();
+    char seen[32];
+    std::snprintf(seen, sizeof seen, "%04lld-%02d-%02d", static_cast<long long>(today.year), today.month,
+                  today.day);
+    const std::string content =
+        presenceContent(core::appVersion, seen, running, platform::wallNow().unixSeconds);
+    std::lock_guard lock(app.presenceMu);
+    if (app.presenceFinal)
+        return; // the program has said that it stopped: a sync still running may not say otherwise
+    writeLocked(app, content);
+    if (!running)
+        app.presenceFinal = true;
+}
+
+void writePresence(core::App& app, const std::string& content) {
+    std::lock_guard lock(app.presenceMu);
+    writeLocked(app, content);
 }
 
 } // namespace tolvarin::sync

@@ -13,11 +13,13 @@ namespace tolvarin::sync {
 std::string presenceContent(std::string_view version, std::string_view seen, bool running, std::int64_t ts);
 
 // Writes the presence file, with the version, today's local date and the current time, in every client.
+// The first write with `running` false is final: every later call of this App does nothing, so a sync still
+// running when the program ends cannot mark it running again.
 void markInstalled(core::App& app, bool running);
 
 // Writes `content` as the presence file of every client whose file differs from it (a file that cannot be
-// read differs); failures are logged, per client. Calls never overlap: the write made when the program quits
-// waits for a sync's write, not for its whole sync.
+// read differs); failures are logged, per client. Calls never overlap (App::presenceMu): the write made when
+// the program quits waits for a sync's write, not for its whole sync.
 void writePresence(core::App& app, const std::string& content);
 
 } // namespace tolvarin::sync

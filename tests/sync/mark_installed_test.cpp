@@ -6,8 +6,8 @@
 #include "support/guide_client.h"
 #include "sync/mark_installed.h"
 
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <regex>
 #include <thread>
@@ -23,7 +23,9 @@ protected:
         app->editState([&](core::State& s) { s.WowDir = game.root; });
     }
     std::string log() const { return test::readAll(data.sub("app.log")); }
-    static std::string presencePath(const wow::Client& c) { return platform::joinPath(c.Addon, "Data", "App.lua"); }
+    static std::string presencePath(const wow::Client& c) {
+        return platform::joinPath(c.Addon, "Data", "App.lua");
+    }
     static std::int64_t modified(const std::string& path) {
         auto info = platform::fileInfo(path);
         return info.ok() ? info->modifiedUnixNanos : -1;
@@ -131,4 +133,18 @@ TEST_F(PresenceTest, NoClientNoWrite) {
     EXPECT_EQ(log(), "");
 }
 
+TEST_F(PresenceTest, StoppedIsFinalForLaterRunningWrites) {
+    const wow::Client client = test::addGuideClient(game, "_classic_");
+    markInstalled(*app, true);
+    EXPECT_NE(test::readAll(presencePath(client)).find("running = true"), std::string::npos);
+    markInstalled(*app, false);
+    // A sync that was still running when the program stopped.
+    markInstalled(*app, true);
+    EXPECT_NE(test::readAll(presencePath(client)).find("running = false"), std::string::npos);
+    // Another App of the same process is not bound by it.
+    auto other = core::newAppInDir("http://127.0.0.1:9", data.path());
+    other->editState([&](core::State& s) { s.WowDir = game.root; });
+    markInstalled(*other, true);
+    EXPECT_NE(test::readAll(presencePath(client)).find("running = true"), std::string::npos);
+}
 } // namespace tolvarin::sync

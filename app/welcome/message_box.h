@@ -1,0 +1,16 @@
+#pragma once
+// The program's dialogs: an OK box in front of every window, with the information or the warning icon. The
+// one place where the boxes' look is decided.
+#include "platform/message_box.h"
+
+#include <string_view>
+
+namespace tolvarin::welcome {
+
+// The style of a box: information, or warning when `warn`; always topmost and brought to the front.
+platform::MessageBoxStyle boxStyle(bool warn);
+
+// Shows the box and blocks the calling thread until the user closes it. Title and text are UTF-8.
+void messageBox(std::string_view title, std::string_view text, bool warn);
+
+} // namespace tolvarin::welcome

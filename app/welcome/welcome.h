@@ -1,0 +1,38 @@
+#pragma once
+// The first-run boxes: a greeting while the first full sync runs, then a report of what each forever client
+// now holds.
+#include <string>
+#include <string_view>
+
+namespace tolvarin::core {
+struct App;
+}
+
+namespace tolvarin::welcome {
+
+// The report under construction: its text and whether it must warn (a missing addon, no forever client).
+struct Report {
+    std::string text;
+    bool warn = false;
+};
+
+// The greeting's text in the interface language.
+std::string greetingText(bool french);
+
+// Shows the greeting on a thread of its own and returns at once.
+void welcomeStart();
+
+// Appends one addon's line: "   ✔ name version" (one leading lower-case "v" dropped from the version), or
+// the "not installed yet" line, which makes the report warn, when the version is empty.
+void addonLine(Report& report, std::string_view name, std::string_view version, bool french);
+
+// The whole report for the forever clients of `wowDir`, read from the game folders now.
+Report welcomeReport(const std::string& wowDir, bool french);
+
+// The report's title, the same whatever it holds.
+std::string reportTitle(bool french);
+
+// Builds the report from the current game folders and shows it; returns when the user has closed the box.
+void welcomeDone(core::App& app);
+
+} // namespace tolvarin::welcome
