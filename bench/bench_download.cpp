@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const long before = statusKib("VmRSS:");
 
     auto path = questie::downloadQuestie(*app, base + "/Questie/Questie/releases/download/bench/" + argv[2],
-                                std::atoll(argv[3]), argv[4]);
+                                         std::atoll(argv[3]), argv[4]);
     const long peak = statusKib("VmHWM:");
     std::printf("%s\n", path.ok() ? "ok" : path.error().message.c_str());
     std::printf("rss_before_kib %ld\npeak_kib %ld\ngrowth_kib %ld\n", before, peak, peak - before);

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", archive.error().message.c_str());
         return 1;
     }
-    if (auto failed = install::extractFolders(*archive.value(), argv[2], {"Questie", "QuestieDB"}); !failed.ok()) {
+    if (auto failed = install::extractFolders(*archive.value(), argv[2], {"Questie", "QuestieDB"});
+        !failed.ok()) {
         std::fprintf(stderr, "%s\n", failed.error().message.c_str());
         return 1;
     }

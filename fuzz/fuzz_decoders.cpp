@@ -24,8 +24,8 @@ namespace {
 // A folder of this process's own, for the decoders that read files by path.
 const std::string& scratch() {
     static const std::string dir = [] {
-        std::string d = std::filesystem::temp_directory_path().string() + "/tolvarin-fuzz-" +
-                        std::to_string(::getpid());
+        std::string d =
+            std::filesystem::temp_directory_path().string() + "/tolvarin-fuzz-" + std::to_string(::getpid());
         std::filesystem::create_directories(d + "/Tolvarin");
         return d;
     }();

@@ -34,7 +34,8 @@ bool onlyAddOnsInside(const std::string& root) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto archive = install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto archive =
+        install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!archive.ok())
         return 0;
     const std::string addons = scratch() + "/AddOns";

@@ -9,7 +9,8 @@
 using namespace tolvarin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto archive = install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto archive =
+        install::ZipArchive::openMemory(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!archive.ok())
         return 0;
     char buffer[4096];

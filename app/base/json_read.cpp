@@ -66,7 +66,8 @@ Status JsonFields::integer(std::string_view key, std::int64_t& out) const {
         return {};
     }
     if (member->is_number_unsigned() &&
-        member->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        member->get<std::uint64_t>() <=
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         out = static_cast<std::int64_t>(member->get<std::uint64_t>());
         return {};
     }

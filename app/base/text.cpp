@@ -63,7 +63,6 @@ std::string_view trimSpace(std::string_view text) {
     return text;
 }
 
-
 DecimalText readDecimal(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

@@ -2,8 +2,8 @@
 
 #include "platform/wall_clock.h"
 
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace tolvarin::base {
 

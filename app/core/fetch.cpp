@@ -5,8 +5,8 @@
 
 namespace tolvarin::core {
 
-Result<std::optional<std::string>> fetchBody(App& app, const platform::HttpRequest& request, std::string_view what,
-                                             std::uint64_t limit, NotFound notFound) {
+Result<std::optional<std::string>> fetchBody(App& app, const platform::HttpRequest& request,
+                                             std::string_view what, std::uint64_t limit, NotFound notFound) {
     auto sent = app.http->send(request);
     if (!sent.ok())
         return sent.error();

@@ -15,8 +15,8 @@ enum class NotFound { IsError, MeansNothing };
 
 // The body of a 200 answer, at most `limit` bytes. A 404 gives no body when `notFound` says it means that
 // nothing is published; any other status is the error "<what> : HTTP <status>".
-Result<std::optional<std::string>> fetchBody(App& app, const platform::HttpRequest& request, std::string_view what,
-                                             std::uint64_t limit, NotFound notFound);
+Result<std::optional<std::string>> fetchBody(App& app, const platform::HttpRequest& request,
+                                             std::string_view what, std::uint64_t limit, NotFound notFound);
 
 // A published record: nothing on 404, else the body decoded by `decode` (a function of the body text
 // returning a Result<T>).

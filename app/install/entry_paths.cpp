@@ -1,7 +1,7 @@
 #include "install/entry_paths.h"
 
-#include "platform/paths.h"
 #include "base/path_clean.h"
+#include "platform/paths.h"
 
 #include <array>
 

@@ -2,11 +2,11 @@
 
 #include "core/app.h"
 #include "core/download.h"
+#include "core/fetch.h"
 #include "install/addon_backups.h"
 #include "install/addon_info.h"
 #include "install/extract_folders.h"
 #include "install/version_order.h"
-#include "core/fetch.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
@@ -23,7 +23,8 @@ constexpr std::uint64_t kAddonInfoLimit = 65536;
 
 // The published record; success with no value when nothing is published (404).
 Result<std::optional<AddonInfo>> publishedAddon(core::App& app) {
-    return core::fetchRecord<AddonInfo>(app, platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}},
+    return core::fetchRecord<AddonInfo>(app,
+                                        platform::HttpRequest{"GET", app.api + "/v1/data/addon.json", {}, {}},
                                         "addon.json", kAddonInfoLimit, decodeAddonInfo);
 }
 

@@ -3,8 +3,8 @@
 // are checked as soon as the last byte is known.
 #include "install/zip_archive.h"
 
-#include "install/zip_format.h"
 #include "base/format.h"
+#include "install/zip_format.h"
 
 #include <optional>
 #include <zlib.h>
@@ -164,8 +164,8 @@ Result<std::unique_ptr<ZipEntryReader>> ZipArchive::openEntry(const ZipEntry& en
     if (entry.flags & kFlagEncrypted)
         return Error{base::format("entrée chiffrée dans le zip : %s", entry.name)};
     if (entry.method != kMethodStored && entry.method != kMethodDeflated)
-        return Error{base::format("méthode de compression %d non prise en charge dans le zip : %s", entry.method,
-                            entry.name)};
+        return Error{base::format("méthode de compression %d non prise en charge dans le zip : %s",
+                                  entry.method, entry.name)};
     if (entry.method == kMethodStored && entry.compressedSize != entry.size)
         return Error{base::format("tailles incohérentes dans le zip : %s", entry.name)};
 

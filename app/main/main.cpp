@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         main::runOneShot(*app);
         return 0;
     }
-    // The tray road: self-install, single instance, self-update, then the tray on this thread until the player
-    // quits; the hourly check updates the program in the same way.
+    // The tray road: self-install, single instance, self-update, then the tray on this thread until the
+    // player quits; the hourly check updates the program in the same way.
     if (!main::prepareTrayRoad(*app))
         return 0;
     const int status = tray::runTray(*app, [](core::App& a) { return selfinstall::selfUpdate(a); });

@@ -2,8 +2,8 @@
 
 #include "core/app.h"
 #include "main/client_report.h"
-#include "tasks/sync_once.h"
 #include "platform/console.h"
+#include "tasks/sync_once.h"
 
 namespace tolvarin::main {
 

@@ -73,11 +73,11 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, const std::strin
 
 std::string usageText(const std::string& defaultApi) {
     return base::format("Usage of TolvarinApp:\n"
-                  "  -api string\n"
-                  "    \tadresse de l'API (default %q)\n"
-                  "  -once\n"
-                  "    \tune synchro puis quitter\n",
-                  defaultApi);
+                        "  -api string\n"
+                        "    \tadresse de l'API (default %q)\n"
+                        "  -once\n"
+                        "    \tune synchro puis quitter\n",
+                        defaultApi);
 }
 
 } // namespace tolvarin::main

@@ -57,8 +57,8 @@ private:
 
 // Returns the error of a failed Status or Result from the enclosing function (whose result is a Status or a
 // Result), and goes on otherwise.
-#define TOLVARIN_TRY(expr)                                                                                     \
-    do {                                                                                                       \
-        if (auto&& tolvarin_try_outcome = (expr); !tolvarin_try_outcome.ok())                                  \
-            return tolvarin_try_outcome.error();                                                               \
+#define TOLVARIN_TRY(expr)                                                                                   \
+    do {                                                                                                     \
+        if (auto&& tolvarin_try_outcome = (expr); !tolvarin_try_outcome.ok())                                \
+            return tolvarin_try_outcome.error();                                                             \
     } while (0)

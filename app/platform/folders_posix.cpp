@@ -1,8 +1,8 @@
 #include "platform/folders.h"
 
-#include <optional>
 #include <algorithm>
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tolvarin::platform {

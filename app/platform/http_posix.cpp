@@ -4,8 +4,8 @@
 // driving loop itself, so a server that trickles bytes cannot stretch it.
 #include "platform/http.h"
 
-#include <optional>
 #include <curl/curl.h>
+#include <optional>
 
 #include <algorithm>
 #include <cstring>

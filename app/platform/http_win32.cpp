@@ -245,7 +245,8 @@ private:
     Result<std::size_t> end() {
         if (announced_ && received_ < *announced_)
             return fail(Error{url_ + " : réponse incomplète (" + std::to_string(received_) + " / " +
-                               std::to_string(*announced_) + " octets)"}).error();
+                              std::to_string(*announced_) + " octets)"})
+                .error();
         ended_ = true;
         return std::size_t{0};
     }

@@ -1,9 +1,9 @@
 #include "platform/registry.h"
 #include "platform/registry_memory.h"
 
-#include <optional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace tolvarin::platform {
 namespace {

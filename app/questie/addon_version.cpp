@@ -1,8 +1,8 @@
 #include "questie/addon_version.h"
 
-#include "wow/toc_version.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "wow/toc_version.h"
 
 #include <string_view>
 #include <vector>

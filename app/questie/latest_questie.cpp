@@ -1,9 +1,9 @@
 #include "questie/latest_questie.h"
 
+#include "base/format.h"
 #include "base/json_read.h"
 #include "core/app.h"
 #include "core/fetch.h"
-#include "base/format.h"
 #include "core/version.h"
 #include "platform/http.h"
 
@@ -80,7 +80,8 @@ Result<QuestieRelease> latestQuestie(core::App& app) {
     platform::HttpRequest request;
     request.url = app.githubApi + "/repos/Questie/Questie/releases?per_page=10";
     request.headers = {{"User-Agent", githubUserAgent()}, {"Accept", "application/vnd.github+json"}};
-    auto body = core::fetchBody(app, request, "GitHub Questie", kReleaseListingLimit, core::NotFound::IsError);
+    auto body =
+        core::fetchBody(app, request, "GitHub Questie", kReleaseListingLimit, core::NotFound::IsError);
     if (!body.ok())
         return body.error();
     auto releases = decodeReleases(*body.value());

@@ -3,8 +3,8 @@
 #include "base/format.h"
 #include "base/json_read.h"
 #include "core/app.h"
-#include "core/fetch.h"
 #include "core/download.h"
+#include "core/fetch.h"
 #include "install/version_order.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/replace_exe.h"
@@ -28,8 +28,9 @@ Result<AppInfo> decodeAppInfo(std::string_view bytes) {
 namespace {
 // The published record, or nothing when the service cannot tell: the check is silent.
 std::optional<AppInfo> publishedInfo(core::App& app) {
-    auto info = core::fetchRecord<AppInfo>(app, platform::HttpRequest{"GET", app.api + std::string(kAppInfoPath), {}, {}},
-                                           "app.json", kAppInfoLimit, decodeAppInfo);
+    auto info = core::fetchRecord<AppInfo>(
+        app, platform::HttpRequest{"GET", app.api + std::string(kAppInfoPath), {}, {}}, "app.json",
+        kAppInfoLimit, decodeAppInfo);
     if (!info.ok() || !info.value())
         return std::nullopt;
     return std::move(*info.value());

@@ -1,11 +1,10 @@
 #pragma once
 // The presence file Data\App.lua in the guide addon of every client: it tells the addon that the companion is
 // installed, its version, the day it last ran, whether it was running at the last write, and when that was.
+#include "core/app_fwd.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "core/app_fwd.h"
-
 
 namespace tolvarin::sync {
 

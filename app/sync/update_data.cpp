@@ -1,12 +1,12 @@
 #include "sync/update_data.h"
 
 #include "core/app.h"
+#include "core/download.h"
 #include "core/fetch.h"
+#include "core/sha.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "core/download.h"
 #include "sync/manifest.h"
-#include "core/sha.h"
 #include "wow/clients.h"
 #include "wow/dev_link.h"
 
@@ -17,8 +17,9 @@ namespace tolvarin::sync {
 
 namespace {
 Result<std::optional<Manifest>> fetchManifest(core::App& app) {
-    return core::fetchRecord<Manifest>(app, platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}},
-                                       "manifeste", kManifestLimit, decodeManifest);
+    return core::fetchRecord<Manifest>(
+        app, platform::HttpRequest{"GET", app.api + "/v1/data/manifest.json", {}, {}}, "manifeste",
+        kManifestLimit, decodeManifest);
 }
 } // namespace
 

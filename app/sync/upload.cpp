@@ -2,11 +2,11 @@
 
 #include "base/text.h"
 #include "core/app.h"
+#include "core/sha.h"
 #include "core/version.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/wall_clock.h"
-#include "core/sha.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 
@@ -30,7 +30,8 @@ Status upload(core::App& app, std::string_view content) {
     auto answer = platform::readBody(*sent.value(), kUploadAnswerLimit);
     if (status == 200)
         return {};
-    return base::errorf("HTTP %d : %s", status, base::trimSpace(answer.ok() ? answer.value() : std::string()));
+    return base::errorf("HTTP %d : %s", status,
+                        base::trimSpace(answer.ok() ? answer.value() : std::string()));
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tasks/game_watch.h"
 
-#include "core/app.h"
 #include "base/periodic_timer.h"
+#include "core/app.h"
 #include "platform/processes.h"
 
 #include <algorithm>

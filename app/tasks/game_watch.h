@@ -1,8 +1,8 @@
 #pragma once
 // The game watcher: a full sync shortly after the game has been closed, so that what the game wrote on exit
 // (saved variables) is uploaded at once.
-#include "core/app_fwd.h"
 #include "base/clock.h"
+#include "core/app_fwd.h"
 #include "platform/error.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "tasks/schedule.h"
 
-#include "core/app.h"
 #include "base/periodic_timer.h"
+#include "core/app.h"
 
 #include <algorithm>
 #include <system_error>

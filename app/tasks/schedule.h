@@ -1,8 +1,8 @@
 #pragma once
 // The schedule task: the first-run welcome around the first full sync, then a light sync every 5 minutes and
 // every hour a full sync followed by the self-update check.
-#include "core/app_fwd.h"
 #include "base/clock.h"
+#include "core/app_fwd.h"
 #include "platform/process_exit.h"
 
 #include <chrono>

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/app_fwd.h"
 
-
 namespace tolvarin::tasks {
 
 // One sync under the application mutex: a light sync (upload, presence file) or a full one (also Questie,

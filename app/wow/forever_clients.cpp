@@ -1,7 +1,6 @@
 #include "wow/forever_clients.h"
 
 #include "base/text.h"
-#include "base/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "wow/clients.h"

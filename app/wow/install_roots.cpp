@@ -1,11 +1,11 @@
 #include "wow/install_roots.h"
 
+#include "base/path_clean.h"
+#include "base/text.h"
 #include "platform/env.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "base/text.h"
-#include "base/path_clean.h"
 
 namespace tolvarin::wow {
 

@@ -1,10 +1,10 @@
 #include "core/app.h"
-#include "support/local_service.h"
 #include "core/download.h"
 #include "core/sha.h"
+#include "support/local_service.h"
 
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tolvarin::core {
 

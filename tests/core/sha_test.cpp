@@ -1,5 +1,5 @@
-#include "platform/sha256.h"
 #include "core/sha.h"
+#include "platform/sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -23,8 +23,10 @@ const std::vector<std::string> kQuestie{"Questie", "QuestieDB"};
 std::map<std::string, std::string> tree(const std::string& root) {
     std::map<std::string, std::string> out;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(platform::u8path(root), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string relative = platform::pathText(it->path().lexically_relative(platform::u8path(root)).generic_u8string());
+    for (fs::recursive_directory_iterator it(platform::u8path(root), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string relative =
+            platform::pathText(it->path().lexically_relative(platform::u8path(root)).generic_u8string());
         if (it->is_directory())
             out[relative + "/"] = "";
         else

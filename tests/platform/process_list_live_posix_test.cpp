@@ -17,7 +17,6 @@ extern char** environ;
 
 namespace tolvarin::platform {
 
-
 namespace {
 bool listed(const std::string& name) {
     const auto names = platform::runningProcessNames();

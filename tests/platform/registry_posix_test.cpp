@@ -21,7 +21,8 @@ TEST(MemoryRegistry, ReadSetDelete) {
     reg::createKey(RegistryHive::CurrentUser, kRun);
     reg::setValue(RegistryHive::CurrentUser, kRun, "Tolvarin", {reg::ValueType::DWord, "\1\0\0\0"});
     EXPECT_FALSE(platform::registryValueIsString(RegistryHive::CurrentUser, kRun, "Tolvarin"));
-    EXPECT_TRUE(platform::setRegistryString(RegistryHive::CurrentUser, kRun, "Tolvarin", "\"C:\\T.exe\"").ok());
+    EXPECT_TRUE(
+        platform::setRegistryString(RegistryHive::CurrentUser, kRun, "Tolvarin", "\"C:\\T.exe\"").ok());
     EXPECT_TRUE(platform::registryValueIsString(RegistryHive::CurrentUser, kRun, "tolvarin"));
     EXPECT_EQ(platform::readRegistryString(RegistryHive::CurrentUser, kRun, "Tolvarin"), "\"C:\\T.exe\"");
     EXPECT_EQ(reg::value(RegistryHive::CurrentUser, kRun, "Tolvarin")->type, reg::ValueType::Sz);

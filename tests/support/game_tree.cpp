@@ -22,7 +22,9 @@ std::string GameTree::addClient(const std::string& name) {
 
 std::string GameTree::addons(const std::string& client, const std::string& relative) const {
     const std::string base = platform::joinPath(client, "Interface", "AddOns");
-    return relative.empty() ? base : platform::pathText(platform::u8path(base) / platform::u8path(relative).make_preferred());
+    return relative.empty()
+               ? base
+               : platform::pathText(platform::u8path(base) / platform::u8path(relative).make_preferred());
 }
 
 void GameTree::installAddon(const std::string& client, const std::string& folder,

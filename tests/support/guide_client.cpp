@@ -19,8 +19,9 @@ wow::Client addGuideClient(GameTree& tree, const std::string& name, bool dataFol
 
 std::string writeSaved(const wow::Client& client, std::string_view account, std::string_view content,
                        std::chrono::nanoseconds age) {
-    const fs::path folder =
-        platform::u8path(client.Dir) / platform::u8path("WTF") / platform::u8path("Account") / platform::u8path(account) / platform::u8path("SavedVariables");
+    const fs::path folder = platform::u8path(client.Dir) / platform::u8path("WTF") /
+                            platform::u8path("Account") / platform::u8path(account) /
+                            platform::u8path("SavedVariables");
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string path = platform::pathText(folder / platform::u8path("Tolvarin.lua"));

@@ -1,7 +1,7 @@
 #include "sync/share_data.h"
 
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "core/app.h"
+#include "core/sha.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
-#include "core/sha.h"
 #include "sync/update_data.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,9 @@ protected:
         });
     }
     std::string log() const { return test::readAll(data.sub("app.log")); }
-    static std::string livePath(const wow::Client& c) { return platform::joinPath(c.Addon, "Data", "Live.lua"); }
+    static std::string livePath(const wow::Client& c) {
+        return platform::joinPath(c.Addon, "Data", "Live.lua");
+    }
     std::size_t downloads() const { return local.service.requestsTo("/v1/data/Live.lua").size(); }
     void expectNothingRecorded() const {
         EXPECT_EQ(app->readState().DataDate, "2026-04-01");
@@ -177,7 +179,8 @@ TEST_F(RouteDataTest, TransportFailureIsReturned) {
     local.service.stop();
     const Status result = updateData(*app);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message.find(local.base() + "/v1/data/manifest.json : "), 0u) << result.error().message;
+    EXPECT_EQ(result.error().message.find(local.base() + "/v1/data/manifest.json : "), 0u)
+        << result.error().message;
     expectNothingRecorded();
 }
 

@@ -1,7 +1,7 @@
 #include "core/app.h"
+#include "core/sha.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
-#include "core/sha.h"
 #include "sync/upload.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,8 @@ TEST_F(UploadTest, SendsEachQualifyingContentOnceInWalkOrder) {
     }
 
     const core::State state = app->readState();
-    EXPECT_EQ(state.Uploaded, (std::map<std::string, bool>{{core::sha(first), true}, {core::sha(second), true}}));
+    EXPECT_EQ(state.Uploaded,
+              (std::map<std::string, bool>{{core::sha(first), true}, {core::sha(second), true}}));
     EXPECT_FALSE(state.LastUpload.isZero());
     const std::string saved = test::readAll(data.sub("state.json"));
     EXPECT_NE(saved.find(core::sha(first)), std::string::npos);

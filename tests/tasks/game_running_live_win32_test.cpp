@@ -1,8 +1,8 @@
 // gameRunning against real processes: copies of the WoW.exe test program started under chosen names.
 #include "platform/paths.h"
 #include "platform/processes.h"
-#include "tasks/game_watch.h"
 #include "support/temp_dir.h"
+#include "tasks/game_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "tasks/schedule.h"
 
 #include "core/app.h"
-#include "tasks/game_watch.h"
 #include "support/fake_clock.h"
 #include "support/journal.h"
 #include "support/temp_dir.h"
+#include "tasks/game_watch.h"
 
 #include <gtest/gtest.h>
 

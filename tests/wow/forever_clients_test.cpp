@@ -1,6 +1,6 @@
-#include "wow/forever_clients.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
+#include "wow/forever_clients.h"
 
 #include <gtest/gtest.h>
 

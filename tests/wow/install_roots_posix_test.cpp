@@ -1,6 +1,6 @@
 // Registry candidates, through the POSIX build's in-memory registry.
-#include "support/env_override.h"
 #include "platform/registry_memory.h"
+#include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"
 

@@ -1,8 +1,8 @@
-#include "support/env_override.h"
+#include "base/text.h"
 #include "platform/paths.h"
+#include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"
-#include "base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "wow/toc_version.h"
 #include "base/text.h"
 #include "support/temp_dir.h"
+#include "wow/toc_version.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST(TocVersion, VersionLineForms) {
 TEST(TocVersion, TrimSpaceKeepsOtherBytes) {
     EXPECT_EQ(base::trimSpace("\xC2\x85 a b\x0B\x0C"), "a b");
     EXPECT_EQ(base::trimSpace("\xE2\x80\x8A"
-                        "x"
-                        "\xE2\x80\x8B"),
-              "x\xE2\x80\x8B");                     // U+200B is not a space
+                              "x"
+                              "\xE2\x80\x8B"),
+              "x\xE2\x80\x8B");                           // U+200B is not a space
     EXPECT_EQ(base::trimSpace("\xA0x\xC2"), "\xA0x\xC2"); // invalid bytes stay
     EXPECT_EQ(base::trimSpace(" \t\r\n"), "");
 }
