@@ -25,6 +25,15 @@ Error unreadableJson(std::string_view what) {
     return errorf("%s : JSON illisible", what);
 }
 
+Result<Json> parseRecord(std::string_view text, std::string_view what) {
+    Json json = parseJson(text);
+    if (json.is_discarded())
+        return unreadableJson(what);
+    if (!json.is_object() && !json.is_null())
+        return errorf("%s : un objet JSON est attendu", what);
+    return json;
+}
+
 JsonFields::WrongType wrongTypeOf(std::string_view what) {
     return [what = std::string(what)](std::string_view key, std::string_view) {
         return errorf("%s : le champ %s n'a pas le type attendu", what, key);

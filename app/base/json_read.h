@@ -25,6 +25,10 @@ Json parseJson(std::string_view text);
 // "%s : JSON illisible" for text that is not one JSON value.
 Error unreadableJson(std::string_view what);
 
+// A published record: the text parsed as one JSON object (or null, read as an empty record); otherwise the
+// error "%s : JSON illisible" or "%s : un objet JSON est attendu", naming `what`.
+Result<Json> parseRecord(std::string_view text, std::string_view what);
+
 class JsonFields {
 public:
     // The strict mode's error for `key` holding another type than `expected` ("une chaîne", "un booléen",

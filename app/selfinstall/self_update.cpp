@@ -13,13 +13,11 @@ namespace tolvarin::selfinstall {
 
 Result<AppInfo> decodeAppInfo(std::string_view bytes) {
     constexpr std::string_view what = "app.json";
-    const base::Json json = base::parseJson(bytes);
-    if (json.is_discarded())
-        return base::unreadableJson(what);
-    if (!json.is_object() && !json.is_null())
-        return base::errorf("%s : un objet JSON est attendu", what);
+    const Result<base::Json> json = base::parseRecord(bytes, what);
+    if (!json.ok())
+        return json.error();
     AppInfo info;
-    const base::JsonFields fields(json, base::wrongTypeOf(what));
+    const base::JsonFields fields(json.value(), base::wrongTypeOf(what));
     TOLVARIN_TRY(fields.text("version", info.Version));
     TOLVARIN_TRY(fields.text("sha256", info.Sha256));
     return info;

@@ -65,19 +65,18 @@ MenuHooks defaultMenuHooks() {
 
 TrayMenu::TrayMenu(core::App& app, platform::TrayHost& host, MenuHooks hooks)
     : app_(app), host_(host), hooks_(std::move(hooks)) {
+    // Each hook left empty takes the program's own.
     MenuHooks defaults = defaultMenuHooks();
-    if (!hooks_.sync)
-        hooks_.sync = std::move(defaults.sync);
-    if (!hooks_.updateQuestie)
-        hooks_.updateQuestie = std::move(defaults.updateQuestie);
-    if (!hooks_.autostartEnabled)
-        hooks_.autostartEnabled = std::move(defaults.autostartEnabled);
-    if (!hooks_.setAutostart)
-        hooks_.setAutostart = std::move(defaults.setAutostart);
-    if (!hooks_.startProgram)
-        hooks_.startProgram = std::move(defaults.startProgram);
-    if (!hooks_.startTask)
-        hooks_.startTask = std::move(defaults.startTask);
+    const auto fill = [](auto& hook, auto& fallback) {
+        if (!hook)
+            hook = std::move(fallback);
+    };
+    fill(hooks_.sync, defaults.sync);
+    fill(hooks_.updateQuestie, defaults.updateQuestie);
+    fill(hooks_.autostartEnabled, defaults.autostartEnabled);
+    fill(hooks_.setAutostart, defaults.setAutostart);
+    fill(hooks_.startProgram, defaults.startProgram);
+    fill(hooks_.startTask, defaults.startTask);
 }
 
 void TrayMenu::build() {
