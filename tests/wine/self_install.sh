@@ -70,7 +70,18 @@ expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1]
     "$installed_win")
 [ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
-[ "$(state_field welcomePending)" = true ] || fail "welcomePending: $(cat "$state_file")"
+# WelcomePending was saved before the installed copy started: that copy greets the player at once (and clears
+# the flag after its first sync, so the state file alone cannot tell).
+greeted=
+for _ in $(seq 1 60); do
+    if [ "$(state_field welcomePending)" = true ] ||
+        [ -n "$(wine "$build/tests/fixtures/box_reader.exe" </dev/null 2>/dev/null | tr -d '\r')" ]; then
+        greeted=yes
+        break
+    fi
+    sleep 0.5
+done
+[ -n "$greeted" ] || fail "no welcome pending and no greeting: $(cat "$state_file")"
 [ "$(state_field shortcutsDone)" = true ] || fail "shortcutsDone: $(cat "$state_file")"
 
 # The installed copy starts (its own start line), recognises itself, takes the lock and stays.
