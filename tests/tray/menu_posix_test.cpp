@@ -443,7 +443,8 @@ TEST_F(TrayMenuTest, OnReadyStartsTheTasksAfterTheFirstRefreshAndWelcomes) {
         EXPECT_EQ(syncs, std::vector<bool>{true}); // the schedule's first full sync
     }
     EXPECT_EQ(exits, 1);
-    (void)ready;
+    // The program keeps its menu for the process's life; here every task using it has been joined.
+    delete &ready;
 }
 
 } // namespace tolvarin::tray
