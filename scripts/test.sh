@@ -24,7 +24,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output
 echo "== native with ThreadSanitizer (the units labelled *-threaded)"
 cmake --preset linux-tsan >/dev/null
 cmake --build build/linux-tsan -j"$jobs" --target threaded_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure -L -threaded$
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure -L 'threaded$'
 
 echo "== windows (MinGW-w64) under Wine"
 # The test build's GitHub addresses point at the local test service; the product presets keep the real ones.
