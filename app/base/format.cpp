@@ -34,52 +34,23 @@ std::string valueText(const fmtdetail::Arg& arg) {
 
 std::string quote(std::string_view text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t len = decodeUtf8(text, i, cp);
-        if (len == 0) {
-            appendHex(out, "\\x", static_cast<unsigned char>(text[i]), 2);
-            ++i;
-            continue;
-        }
-        switch (cp) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\a':
-            out += "\\a";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\v':
-            out += "\\v";
-            break;
-        default:
-            if (cp < 0x20 || cp == 0x7F)
+    forEachCodePoint(
+        text,
+        [&](char32_t cp, std::string_view bytes) {
+            if (const std::string_view escape = shortEscape(cp); !escape.empty())
+                out += escape;
+            else if (cp == '\a')
+                out += "\\a";
+            else if (cp == '\v')
+                out += "\\v";
+            else if (cp < 0x20 || cp == 0x7F)
                 appendHex(out, "\\x", static_cast<unsigned>(cp), 2);
             else if (cp >= 0x80 && cp < 0xA0)
                 appendHex(out, "\\u", static_cast<unsigned>(cp), 4);
             else
-                out.append(text.substr(i, len));
-        }
-        i += len;
-    }
+                out.append(bytes);
+        },
+        [&](unsigned char byte) { appendHex(out, "\\x", byte, 2); });
     out += '"';
     return out;
 }
