@@ -49,6 +49,23 @@ scenario_prefix() {
     start_wine_session
 }
 
+# start_testservice BUILD WORK ARGS...: testservice.exe under Wine with ARGS (Unix paths already converted by
+# the caller), its output in WORK/service.out; sets $service_pid and $base (the address it serves).
+start_testservice() {
+    local build=$1 work=$2
+    shift 2
+    rm -f "$work/service.out"
+    wine "$build/tools/testservice/testservice.exe" "$@" </dev/null >"$work/service.out" 2>"$work/service.err" &
+    service_pid=$!
+    base=
+    for _ in $(seq 200); do
+        base=$(head -n 1 "$work/service.out" 2>/dev/null | tr -d '\r' || true)
+        [ -n "$base" ] && break
+        sleep 0.1
+    done
+    [ -n "$base" ] || fail "testservice.exe did not start: $(cat "$work/service.err")"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1

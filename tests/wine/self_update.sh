@@ -39,17 +39,7 @@ start_service() {
     [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
     local args=(--root "$(to_windows_path "$service")")
     [ -n "${1:-}" ] && args+=(--fault "$1")
-    rm -f "$work/service.out"
-    wine "$build/tools/testservice/testservice.exe" "${args[@]}" </dev/null >"$work/service.out" \
-        2>"$work/service.err" &
-    service_pid=$!
-    base=
-    for _ in $(seq 200); do
-        base=$(head -n 1 "$work/service.out" 2>/dev/null | tr -d '\r' || true)
-        [ -n "$base" ] && break
-        sleep 0.1
-    done
-    [ -n "$base" ] || fail "testservice.exe did not start: $(cat "$work/service.err")"
+    start_testservice "$build" "$work" "${args[@]}"
 }
 
 # 1. A wrong digest: one log line, nothing changed, the installed copy stays.

@@ -41,16 +41,8 @@ appdata="$work/appdata"
 wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
 put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$(to_windows_path "$root" | tr '\\' '/')\"}"
 
-wine "$build/tools/testservice/testservice.exe" --root "$(to_windows_path "$work/service")" \
-    --uploads "$(to_windows_path "$work/uploads")" </dev/null >"$work/service.out" 2>"$work/service.err" &
-service_pid=$!
-base=
-for _ in $(seq 200); do
-    base=$(head -n 1 "$work/service.out" 2>/dev/null | tr -d '\r' || true)
-    [ -n "$base" ] && break
-    sleep 0.1
-done
-[ -n "$base" ] || fail "testservice.exe did not start: $(cat "$work/service.err")"
+start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")" \
+    --uploads "$(to_windows_path "$work/uploads")"
 
 cd "$work"
 status=0

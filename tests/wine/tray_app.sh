@@ -111,16 +111,8 @@ records="$work/recorder.jsonl"
 export TOLVARIN_RECORDER_LOG
 TOLVARIN_RECORDER_LOG=$(to_windows_path "$records")
 
-wine "$build/tools/testservice/testservice.exe" --root "$(to_windows_path "$work/service")" \
-    --uploads "$(to_windows_path "$work/uploads")" </dev/null >"$work/service.out" 2>"$work/service.err" &
-service_pid=$!
-base=
-for _ in $(seq 200); do
-    base=$(head -n 1 "$work/service.out" 2>/dev/null | tr -d '\r' || true)
-    [ -n "$base" ] && break
-    sleep 0.1
-done
-[ -n "$base" ] || fail "testservice.exe did not start: $(cat "$work/service.err")"
+start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")" \
+    --uploads "$(to_windows_path "$work/uploads")"
 
 cd "$work"
 TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app.out" 2>"$work/app.err" &
