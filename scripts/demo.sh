@@ -5,8 +5,25 @@
 # presence file and the route data written, the guide addon and the Questie bundle installed. The program
 # reaches GitHub through its build settings, so the demo build (its own folder, build/demo) points them at the
 # service's fixed port.
+#
+# scripts/demo.sh --windows: the same default road as a player's PC runs it, to watch: the Windows test build
+# of TolvarinApp.exe under Wine and an X server (scripts/e2e.sh: install from Downloads, greeting, first full
+# sync, report, tray menu, game close, self-update, Quit), ending with the paths of the screenshots of the
+# tray menu and both message boxes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = --windows ]; then
+    echo "== building the Windows test build (windows-tests preset in build/windows-tests)"
+    cmake --preset windows-tests >/dev/null
+    cmake --build build/windows-tests -j"$(nproc)" --target TolvarinApp TolvarinAppNext testservice fake_wow \
+        tray_demo recorder box_reader platform_probe >/dev/null
+    source scripts/wine_env.sh
+    export TOLVARIN_WINE_TEMPLATE="$PWD/build/windows-tests/wine-template"
+    echo "== preparing the Wine prefix"
+    ensure_template_prefix "$TOLVARIN_WINE_TEMPLATE"
+    exec bash scripts/e2e.sh build/windows-tests
+fi
 
 port=${DEMO_PORT:-47632}
 echo "== building (linux preset in build/demo, GitHub at 127.0.0.1:$port)"

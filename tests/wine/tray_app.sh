@@ -33,53 +33,11 @@ cleanup() {
 trap cleanup EXIT
 scenario_prefix "$work" "$build"
 
-await() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
-tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
-tray_shown() { [ -n "$(tray_window)" ]; }
-tray_gone() { [ -z "$(tray_window)" ]; }
+source "$here/lib/tray_common.sh"
 process_ended() { ! kill -0 "$pid" 2>/dev/null; }
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
-more_windows() { [ "$(visible_windows)" -gt "$1" ]; }
-no_more_windows() { [ "$(visible_windows)" -le "$1" ]; }
 
-# right_click: on the icon (the tray window's first slot).
-right_click() {
-    local window height
-    window=$(tray_window)
-    height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
-    xdotool mousemove --window "$window" $((height / 2)) $((height / 2)) click 3
-}
-
-# --- Measuring the menu: the demo's items, opened from the same place as the program's will be.
-demo_out="$work/demo.out"
-wine "$fixtures/tray_demo.exe" menu </dev/null >"$demo_out" 2>"$work/demo.err" &
-pid=$!
-await 30 grep -qxF ready "$demo_out" || fail "tray_demo did not start: $(cat "$work/demo.err")"
-await 20 tray_shown || fail "no Wine System Tray window"
-right_click
-await 10 grep -qxF "menu 1 end" "$demo_out" || fail "the demo's menu did not open: $(cat "$demo_out")"
-# item lines: menu 1 item <position> <flags> <left> <top> <right> <bottom> <text>
-read -r menu_left first_top text_height < <(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $4 == 0 {
-    print $6, $7, $9 - $7 }' "$demo_out")
-separator_height=$(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $5 == "s" { print $9 - $7; exit }' "$demo_out")
-[ -n "$separator_height" ] && [ "$text_height" -gt 0 ] || fail "menu measures: $(cat "$demo_out")"
-quit_line=$(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $NF == "Quit" { print ($7 + $9) / 2; exit }' "$demo_out")
-xdotool mousemove $((menu_left + 20)) "${quit_line%.*}" click 1
-await 10 process_ended || fail "the demo did not end"
-await 10 tray_gone || fail "the demo's icon stayed"
-pid=
+# --- Measuring the menu on the demo, opened from the same place as the program's will be.
+measure_menu
 
 # --- The program, its game folders, its data folder and the service.
 bash "$here/../../scripts/make_sample_data.sh" "$work/service" >/dev/null
@@ -131,44 +89,11 @@ await 20 tray_shown || fail "the program shows no icon"
 state=$(cat "$appdata/Tolvarin/state.json")
 grep -qF '"dataDate": "'"$date"'"' <<<"$state" || fail "no data date in the state: $state"
 grep -qF '"lastUpload": "' <<<"$state" || fail "no upload recorded: $state"
-# menu_titles: the items shown, from the state (the retry item only while Questie is missing).
-menu_titles() {
-    titles=(header upload route addon)
-    grep -qF '"questieMissing": true' "$appdata/Tolvarin/state.json" && titles+=(retry)
-    titles+=(questie - sync website showlog autostart - quit)
-}
-menu_titles
+menu_titles "$appdata/Tolvarin/state.json"
 
-# item_line NAME: the vertical middle of the item on screen.
-item_line() {
-    local y=$first_top t
-    for t in "${titles[@]}"; do
-        if [ "$t" = "$1" ]; then
-            echo $((y + text_height / 2))
-            return
-        fi
-        if [ "$t" = - ]; then y=$((y + separator_height)); else y=$((y + text_height)); fi
-    done
-    fail "no item $1"
-}
-# choose NAME: opens the menu and clicks the item.
-choose() {
-    local before
-    before=$(visible_windows)
-    right_click
-    await 10 more_windows "$before" || fail "the menu did not open"
-    xdotool mousemove $((menu_left + 20)) "$(item_line "$1")" click 1
-    await 10 no_more_windows "$before" || fail "the menu did not close after $1"
-}
-
-before=$(visible_windows)
-right_click
-await 10 more_windows "$before" || fail "the menu did not open"
-sleep 0.5
-import -window root "$shots/tray_app_menu.png"
-xdotool key Escape
-xdotool mousemove 900 700 click 1
-await 10 no_more_windows "$before" || fail "the menu did not close"
+open_menu
+screenshot tray_app_menu
+close_menu
 
 # Sync now: new route data published, so the full sync that the click runs logs its install.
 printf '%s\n' '-- nouvelles données' >"$work/service/Live.lua"
@@ -178,18 +103,15 @@ choose sync
 await 60 installed_at_least 2 || fail "Sync now ran no full sync: $(cat "$log")"
 cmp -s "$work/service/Live.lua" "$root/_classic_/Interface/AddOns/Tolvarin/Data/Live.lua" ||
     fail "Sync now did not install the new route data"
-sleep 1 # the menu loop goes back to waiting after the refresh; a click before that is lost
 
 # Autostart: on, read back, off.
-choose autostart
-await 10 wine reg query "$run_key" /v Tolvarin >"$work/run.txt" 2>/dev/null || fail "no Run value after the click"
-grep -qF "\"$(to_windows_path "$exe")\"" "$work/run.txt" || fail "Run value: $(cat "$work/run.txt")"
-choose autostart
-await 10 bash -c "! wine reg query '$run_key' /v Tolvarin >/dev/null 2>&1" || fail "Run value left after the second click"
+run_on() { wine reg query "$run_key" /v Tolvarin 2>/dev/null | grep -qF "\"$(to_windows_path "$exe")\""; }
+run_off() { ! wine reg query "$run_key" /v Tolvarin >/dev/null 2>&1; }
+choose_until autostart 5 run_on
+choose_until autostart 5 run_off
 
 # Show log: notepad gets the log's path.
-choose showlog
-await 10 test -s "$records" || fail "notepad was not started"
+choose_until showlog 10 test -s "$records"
 python3 - "$records" "$(to_windows_path "$log")" <<'PY' || fail "notepad record: $(cat "$records")"
 import json, sys
 records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
@@ -199,8 +121,7 @@ assert records[0]["args"][1:] == [sys.argv[2]], records[0]["args"]
 PY
 
 # Quit: one "arrêt", the presence file marked as not running, the icon gone, the process ended.
-choose quit
-await 20 process_ended || fail "the program did not end after Quit"
+choose_until quit 20 process_ended
 await 10 tray_gone || fail "icon still shown after Quit"
 [ "$(grep -c ' arrêt$' "$log")" -eq 1 ] || fail "arrêt lines: $(grep -c ' arrêt$' "$log")"
 grep -qE '^ns\.app = \{ version = "[^"]*", seen = "'"$date"'", running = false, ts = [0-9]+ \}$' "$presence" ||
@@ -215,8 +136,6 @@ state = json.load(open(sys.argv[1], encoding="utf-8"))
 state["welcomePending"] = True
 json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
 PY
-boxes() { wine "$fixtures/box_reader.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-has_box() { boxes | grep -q "^$1	"; }
 TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app2.out" 2>"$work/app2.err" &
 pid=$!
 await 60 has_box 'Tolvarin is ready' || fail "no report box: $(boxes)"
@@ -232,9 +151,8 @@ case "$report" in
 *) fail "report: $report" ;;
 esac
 await 10 bash -c "[ -z \"\$(wine '$fixtures/box_reader.exe' </dev/null 2>/dev/null)\" ]" || fail "boxes left open"
-menu_titles
-choose quit
-await 20 process_ended || fail "the program did not end after Quit"
+menu_titles "$appdata/Tolvarin/state.json"
+choose_until quit 20 process_ended
 [ "$(grep -c ' arrêt$' "$log")" -eq 2 ] || fail "arrêt lines after the second run: $(grep -c ' arrêt$' "$log")"
 pid=
 echo "tray app scenario passed"

@@ -28,20 +28,8 @@ cleanup() {
 trap cleanup EXIT
 scenario_prefix "$work" "$build"
 
-# await SECONDS COMMAND...: runs the command every tenth of a second until it succeeds, at most that long.
-await() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$here/lib/tray_common.sh"
 has_line() { grep -qxF -- "$1" "$out"; }
-tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
-tray_shown() { [ -n "$(tray_window)" ]; }
-tray_gone() { [ -z "$(tray_window)" ]; }
 process_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # start_demo MODE [ARGUMENT]: starts the program and waits for its menu to be built.
@@ -52,12 +40,9 @@ start_demo() {
     await 30 has_line ready || fail "$1: no ready line: $(cat "$out" "$work/$1.err")"
 }
 
-# open_menu N: right-click on the icon (the tray window's first slot), wait for the N-th open menu's report.
-open_menu() {
-    local window height
-    window=$(tray_window)
-    height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
-    xdotool mousemove --window "$window" $((height / 2)) $((height / 2)) click 3
+# open_demo_menu N: right-click on the icon, wait for the N-th open menu's report.
+open_demo_menu() {
+    right_click
     await 10 has_line "menu $1 end" || fail "menu $1 did not open: $(cat "$out")"
 }
 
@@ -87,7 +72,7 @@ colours=$(convert "$work/tray.png" -format %c histogram:info:)
 grep -q 'srgb(255,209,0)' <<<"$colours" || fail "no gold in the tray icon: $colours"
 grep -q 'srgb(40,30,10)' <<<"$colours" || fail "no dark brown in the tray icon: $colours"
 
-open_menu 1
+open_demo_menu 1
 import -window root "$shots/tray_menu.png"
 expected=$'g Tray test\n- Hidden && shown\ng Status: démarré\n- Check me\ns \n- Ping\n- Quit'
 [ "$(shown_items 1)" = "$expected" ] || fail "menu items: $(shown_items 1)"
@@ -95,11 +80,11 @@ expected=$'g Tray test\n- Hidden && shown\ng Status: démarré\n- Check me\ns \n
 click_item 1 Ping
 await 10 has_line "click Ping" || fail "the click on Ping did not reach the receiver: $(cat "$out")"
 
-open_menu 2
+open_demo_menu 2
 click_item 2 "Check me"
 await 10 has_line "checked 1" || fail "checkbox click not reported"
 
-open_menu 3
+open_demo_menu 3
 shown_items 3 | grep -qxF 'c Check me' || fail "check mark not shown: $(shown_items 3)"
 click_item 3 Quit
 await 10 has_line returned || fail "run did not return after quit: $(cat "$out")"
@@ -121,7 +106,7 @@ await 10 tray_gone || fail "icon still shown after the session end"
 # --- Removal just before the process ends: the icon goes, no exit callback.
 start_demo remove "$(to_windows_path "$work/looked")"
 await 10 tray_shown || fail "remove: no icon"
-open_menu 1
+open_demo_menu 1
 click_item 1 Ping
 await 10 has_line "removed 1" || fail "removeIconNow failed: $(cat "$out")"
 await 10 tray_gone || fail "icon still shown after removeIconNow"

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# The player's whole journey, end to end: the test build of TolvarinApp.exe under Wine and an X server, run
+# as a player's PC runs it (no -once, no -api: the test build's service and GitHub addresses are
+# 127.0.0.1:47631, where testservice.exe serves the sample files), on a game found through the registry:
+#   1. started from Downloads under a profile named "Hélène O’Brien": it installs itself, makes its shortcuts
+#      (the recorder stands in for powershell.exe), writes the Run value and the installed copy takes over;
+#   2. the greeting box, the first full sync (guide addon over an older copy and in a second client, Questie
+#      + QuestieDB, route data, presence files, one upload), the report box with its exact text;
+#   3. the tray icon and its menu, "Sync now" installing new route data, the autostart checkbox;
+#   4. the game (tests/fixtures' WoW.exe) started and closed: the sync after the settle time uploads what it
+#      wrote on exit;
+#   5. "Quit": one "arrêt", every presence file running = false;
+#   6. the next logon, the service publishing the next build (same code, next version): the Run value's
+#      program replaces the installed exe, starts the new one and ends; the new one finds itself and stays;
+#      its "Quit" ends the journey.
+# Screenshots of the greeting, the report and the menu land in BUILD/e2e-screenshots.
+# Usage: scripts/e2e.sh [BUILD]   (BUILD: a windows-tests build tree, default build/windows-tests, with
+#        TolvarinApp, TolvarinAppNext, testservice and the test fixtures built)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build/windows-tests}")
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
+fi
+source "$root/scripts/wine_env.sh"
+exe="$build/app/TolvarinApp.exe"
+next_exe="$build/app/next/TolvarinApp.exe"
+fixtures="$build/tests/fixtures"
+for f in "$exe" "$next_exe" "$build/app/next/version.txt" "$build/tools/testservice/testservice.exe" \
+    "$fixtures/WoW.exe" "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" \
+    "$fixtures/platform_probe.exe"; do
+    [ -f "$f" ] || fail "missing $f"
+done
+version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+next_version=$(cat "$build/app/next/version.txt")
+shots="$build/e2e-screenshots"
+rm -rf "$shots"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-e2e-XXXXXX")
+service_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+scenario_prefix "$work" "$build"
+source "$root/tests/wine/lib/self_common.sh"
+source "$root/tests/wine/lib/tray_common.sh"
+point_profile
+step() { echo "== e2e: $*"; }
+
+# --- The PC: a game installed where the registry says, with two forever clients (one with an older guide
+# addon and the player's saved variables, one without the addon), and the service.
+game="$work/Jeux Zoé/World of Warcraft"
+put "$game/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'
+for flavor in _classic_ _anniversary_; do
+    put "$game/$flavor/.flavor.info" $'[Flavor]\nwow_anniversary\n'
+    mkdir -p "$game/$flavor/Interface/AddOns"
+done
+put "$game/_classic_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
+put "$game/_classic_/Interface/AddOns/Tolvarin/Old.lua" '-- 1.1.0'
+saved="$game/_classic_/WTF/Account/ACC/SavedVariables/Tolvarin.lua"
+put "$saved" $'TolvarinDB = {\n\t["shareData"] = true,\n}\n'
+touch -d '-1 minute' "$saved"
+cp "$fixtures/WoW.exe" "$game/_classic_/WoW.exe"
+wine reg add 'HKLM\SOFTWARE\WOW6432Node\Blizzard Entertainment\World of Warcraft' /v InstallPath /t REG_SZ \
+    /d "$(to_windows_path "$game")\\_classic_\\" /f >/dev/null
+presence_files=("$game/_anniversary_/Interface/AddOns/Tolvarin/Data/App.lua"
+    "$game/_classic_/Interface/AddOns/Tolvarin/Data/App.lua")
+
+service="$work/service"
+uploads="$work/uploads"
+bash "$root/scripts/make_sample_data.sh" "$service" >/dev/null
+# The service publishes the build the player downloads: no update at first.
+cp "$exe" "$service/TolvarinApp.exe"
+printf '{"version": "%s", "sha256": "%s"}' "$version" "$(sha256sum "$exe" | cut -d' ' -f1)" >"$service/app.json"
+# start_service: testservice.exe in this Wine session, on the test build's address.
+start_service() {
+    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
+    start_testservice "$build" "$work" --port 47631 --root "$(to_windows_path "$service")" \
+        --uploads "$(to_windows_path "$uploads")"
+    [ "$base" = "http://127.0.0.1:47631" ] || fail "testservice serves $base"
+}
+start_service
+uploads_count() { find "$uploads" -type f 2>/dev/null | wc -l; }
+
+measure_menu
+today=$(date +%F)
+route_installs() { count_lines "données du $today installées dans "; }
+lines_at_least() { [ "$(count_lines "$1")" -ge "$2" ]; }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+no_program() { [ -z "$(tolvarin_processes)" ]; }
+
+# --- 1. The first run, from Downloads, without arguments.
+step "first run from Downloads"
+downloads="$profile/Downloads"
+mkdir -p "$downloads"
+cp "$exe" "$downloads/TolvarinApp.exe"
+cd "$downloads"
+status=0
+timeout 120 wine "$downloads/TolvarinApp.exe" </dev/null >"$work/first.out" 2>"$work/first.err" || status=$?
+[ "$status" -eq 0 ] || fail "the first run exited with $status: $(cat "$work/first.err")"
+cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of the downloaded one"
+installed_win=$(to_windows_path "$installed")
+[ "$(count_lines "app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)")" -eq 1 ] ||
+    fail "no install line: $(cat "$app_log")"
+python3 - "$recorder_log" "$installed_win" <<'PY' || fail "powershell record: $(cat "$recorder_log" 2>/dev/null)"
+import json, sys
+records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+assert len(records) == 1, records
+args = records[0]["args"]
+assert args[1:4] == ["-NoProfile", "-NonInteractive", "-Command"], args
+assert "$l.TargetPath = '" + sys.argv[2].replace("\u2019", "\u2019\u2019") + "'" in args[4], args[4]
+PY
+expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1].replace("\\", "\\\\") + "\\\"\"")' \
+    "$installed_win")
+[ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+
+# --- 2. The installed copy: greeting, first full sync, report.
+step "greeting, first full sync, report"
+wait_lines "Tolvarin app $version démarrée" 2
+await 60 has_box Tolvarin || fail "no greeting: $(boxes)"
+screenshot greeting
+greeting='Tolvarin is installed!\n\nIt is now setting up your game: downloading Questie and the Tolvarin addon (1 to 2 minutes depending on your connection).\n\nA window will tell you when everything is ready.'
+boxes | grep -qxF "Tolvarin	$greeting" || fail "greeting: $(boxes)"
+boxes close Tolvarin >/dev/null
+await 120 has_box 'Tolvarin is ready' || fail "no report box: $(boxes) $(cat "$app_log")"
+screenshot report
+for flavor in _anniversary_ _classic_; do
+    client=$(to_windows_path "$game/$flavor")
+    wait_lines "Tolvarin 1.2.0 installé dans $client" 1 1
+    wait_lines "Questie 11.2.0 + QuestieDB 1.3.0 installés dans $client" 1 1
+    wait_lines "données du $today installées dans $client" 1 1
+    cmp -s "$service/Live.lua" "$game/$flavor/Interface/AddOns/Tolvarin/Data/Live.lua" ||
+        fail "route data not installed in $flavor"
+done
+[ ! -e "$game/_classic_/Interface/AddOns/Tolvarin/Old.lua" ] || fail "the older guide addon was not replaced"
+[ "$(count_lines "1 fichier(s) envoyé(s)")" -eq 1 ] && [ "$(uploads_count)" -eq 1 ] ||
+    fail "uploads: $(uploads_count) stored; $(cat "$app_log")"
+cmp -s "$saved" "$(find "$uploads" -type f)" || fail "the stored upload is not the saved-variables file"
+for presence in "${presence_files[@]}"; do
+    grep -qE "^ns\.app = \{ version = \"$version\", seen = \"$today\", running = true, ts = [0-9]+ \}$" "$presence" ||
+        fail "presence file $presence: $(cat "$presence" 2>/dev/null)"
+done
+report_text() {
+    local text="" flavor
+    for flavor in _anniversary_ _classic_; do
+        text+="$(to_windows_path "$game/$flavor" | sed 's/\\/\\\\/g')\n"
+        text+="   ✔ Tolvarin 1.2.0\n   ✔ Questie 11.2.0\n   ✔ QuestieDB 1.3.0\n\n"
+    done
+    text+='✔ "Tolvarin" shortcut on the desktop and in the Start menu\n✔ Starts with Windows and updates itself\n'
+    text+='✔ Icon near the clock (right-click for the menu)\n\nAll set: start WoW Forever and happy leveling!'
+    printf 'Tolvarin is ready\t%s' "$text"
+}
+boxes | grep -qxF "$(report_text)" || fail "report: $(boxes)"
+boxes close >/dev/null
+await 10 no_box || fail "boxes left open: $(boxes)"
+[ "$(state_field welcomePending)" != true ] || fail "welcome still pending after the report"
+
+# --- 3. The tray: icon, menu, Sync now, autostart.
+step "tray menu"
+await 20 tray_shown || fail "the program shows no icon"
+menu_titles "$state_file"
+open_menu
+screenshot menu
+close_menu
+
+printf '%s\n' '-- nouvelles données' >"$service/Live.lua"
+printf '{"date": "%s", "files": {"Live.lua": {"sha256": "%s"}}}\n' "$today" \
+    "$(sha256sum "$service/Live.lua" | cut -d' ' -f1)" >"$service/manifest.json"
+choose_until sync 60 lines_at_least "données du $today installées dans " 4
+await 30 lines_at_least "données du $today installées dans " 4 || fail "Sync now reached one client only"
+for flavor in _anniversary_ _classic_; do
+    cmp -s "$service/Live.lua" "$game/$flavor/Interface/AddOns/Tolvarin/Data/Live.lua" ||
+        fail "Sync now did not install the new route data in $flavor"
+done
+
+run_gone() { [ -z "$(run_value)" ]; }
+run_set() { [ "$(run_value)" = "$expected_run" ]; }
+choose_until autostart 5 run_gone
+choose_until autostart 5 run_set
+
+# --- 4. The game: started, then closed after writing its saved variables; the watcher polls every 20 s and
+# only a poll that sees the game running can notice its close, so the game runs for one period at least.
+step "game start and close"
+cd "$game/_classic_"
+wine "$game/_classic_/WoW.exe" </dev/null >/dev/null 2>&1 &
+game_pid=$!
+await 20 bash -c "ps -eo args= | grep -q '[W]oW\.exe'" || fail "the game did not start"
+sleep 22
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+printf 'TolvarinDB = {\n\t["shareData"] = true,\n\t["level"] = 12,\n}\n' >"$saved"
+closed_at=$(date +%s)
+wait_lines "jeu fermé : synchronisation" 1 40
+wait_lines "1 fichier(s) envoyé(s)" 2 60
+took=$(($(date +%s) - closed_at))
+[ "$took" -ge 12 ] || fail "the sync ran $took s after the close, before the settle time"
+[ "$(uploads_count)" -eq 2 ] || fail "uploads after the game: $(uploads_count)"
+grep -n "jeu fermé\|fichier(s) envoyé(s)" "$app_log" | tail -n 2 | head -n 1 | grep -qF "jeu fermé" ||
+    fail "the upload did not follow the game's close: $(cat "$app_log")"
+cd "$work"
+
+# quit_and_check N VERSION: "Quit" from the menu; the process ends, the icon goes, N "arrêt" lines in all,
+# every presence file running = false under VERSION.
+quit_and_check() {
+    menu_titles "$state_file"
+    choose_until quit 20 no_program
+    await 10 tray_gone || fail "icon still shown after Quit"
+    [ "$(count_lines " arrêt")" -eq "$1" ] || fail "arrêt lines: $(count_lines " arrêt")"
+    local presence
+    for presence in "${presence_files[@]}"; do
+        grep -qE "^ns\.app = \{ version = \"$2\", seen = \"$today\", running = false, ts = [0-9]+ \}$" "$presence" ||
+            fail "presence file after Quit: $(cat "$presence")"
+    done
+}
+
+# --- 5. Quit.
+step "quit"
+quit_and_check 1 "$version"
+
+# --- 6. The next logon, with the next build published.
+step "self-update at the next logon"
+cp "$next_exe" "$service/TolvarinApp.exe"
+printf '{"version": "%s", "sha256": "%s"}' "$next_version" "$(sha256sum "$next_exe" | cut -d' ' -f1)" \
+    >"$service/app.json"
+restart_session
+start_service
+run_set || fail "Run value at logon: $(run_value)"
+wine "$installed" </dev/null >/dev/null 2>&1 &
+old_pid=$!
+wait_lines "app mise à jour : $version -> $next_version" 1 120
+await 60 process_ended "$old_pid" || fail "the old process did not end after the update"
+cmp -s "$next_exe" "$installed" || fail "the installed exe is not the next build"
+cmp -s "$exe" "$installed.old" || fail "the previous exe was not kept as .old"
+[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+wait_lines "Tolvarin app $next_version démarrée" 1 60
+wait_lock_held
+# It finds itself: no second install, one process, and its first sync marks the game with its version.
+for presence in "${presence_files[@]}"; do
+    await 60 grep -qE "^ns\.app = \{ version = \"$next_version\", seen = \"$today\", running = true, " "$presence" ||
+        fail "the new build did not sync: $(cat "$presence")"
+done
+[ "$(count_lines "app installée")" -eq 1 ] || fail "installed again: $(cat "$app_log")"
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running: $(tolvarin_processes)"
+lock_held || fail "the new build did not stay"
+await 20 tray_shown || fail "the new build shows no icon"
+quit_and_check 2 "$next_version"
+
+echo "== e2e: the journey passed; screenshots:"
+for name in greeting report menu; do
+    echo "   $shots/$name.png"
+done

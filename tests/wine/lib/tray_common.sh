@@ -1,0 +1,122 @@
+# Sourced by the scenarios that drive the program's tray icon and menu on the X display: waiting on a
+# condition, the tray window, clicks on the icon and the menu's items, message boxes read through
+# box_reader.exe. Needs: wine_env.sh sourced, $work, $fixtures, a prefix with its session started.
+
+# await SECONDS COMMAND...: until COMMAND succeeds, polling every 0.1 s; fails after SECONDS.
+await() {
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# put FILE CONTENT: writes a file, creating its folders.
+put() {
+    mkdir -p "$(dirname "$1")"
+    printf '%s' "$2" >"$1"
+}
+
+tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
+tray_shown() { [ -n "$(tray_window)" ]; }
+tray_gone() { [ -z "$(tray_window)" ]; }
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+more_windows() { [ "$(visible_windows)" -gt "$1" ]; }
+no_more_windows() { [ "$(visible_windows)" -le "$1" ]; }
+
+# right_click: on the icon (the tray window's first slot).
+right_click() {
+    local window height
+    window=$(tray_window)
+    height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
+    xdotool mousemove --window "$window" $((height / 2)) $((height / 2)) click 3
+}
+
+# measure_menu: the menu of another process cannot be read back, so its item positions are measured once on
+# tray_demo.exe (which reports its own menu's item rectangles), opened from the same place as the program's
+# will be. Sets $menu_left, $first_top, $text_height and $separator_height.
+measure_menu() {
+    local out="$work/demo.out" demo quit_line
+    wine "$fixtures/tray_demo.exe" menu </dev/null >"$out" 2>"$work/demo.err" &
+    demo=$!
+    await 30 grep -qxF ready "$out" || fail "tray_demo did not start: $(cat "$work/demo.err")"
+    await 20 tray_shown || fail "no Wine System Tray window"
+    right_click
+    await 10 grep -qxF "menu 1 end" "$out" || fail "the demo's menu did not open: $(cat "$out")"
+    # item lines: menu 1 item <position> <flags> <left> <top> <right> <bottom> <text>
+    read -r menu_left first_top text_height < <(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $4 == 0 {
+        print $6, $7, $9 - $7 }' "$out")
+    separator_height=$(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $5 == "s" { print $9 - $7; exit }' "$out")
+    [ -n "$separator_height" ] && [ "$text_height" -gt 0 ] || fail "menu measures: $(cat "$out")"
+    quit_line=$(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $NF == "Quit" { print ($7 + $9) / 2; exit }' "$out")
+    xdotool mousemove $((menu_left + 20)) "${quit_line%.*}" click 1
+    await 10 bash -c "! kill -0 $demo 2>/dev/null" || fail "the demo did not end"
+    await 10 tray_gone || fail "the demo's icon stayed"
+}
+
+# menu_titles STATE_FILE: the program's items, from its state (the retry item only while Questie is missing);
+# "-" is a separator. Sets $titles.
+menu_titles() {
+    titles=(header upload route addon)
+    grep -qF '"questieMissing": true' "$1" && titles+=(retry)
+    titles+=(questie - sync website showlog autostart - quit)
+}
+
+# item_line NAME: the vertical middle of the item on screen.
+item_line() {
+    local y=$first_top t
+    for t in "${titles[@]}"; do
+        if [ "$t" = "$1" ]; then
+            echo $((y + text_height / 2))
+            return
+        fi
+        if [ "$t" = - ]; then y=$((y + separator_height)); else y=$((y + text_height)); fi
+    done
+    fail "no item $1"
+}
+
+# open_menu: a right click on the icon, until the menu shows. Sets $windows_before.
+open_menu() {
+    windows_before=$(visible_windows)
+    right_click
+    await 10 more_windows "$windows_before" || fail "the menu did not open"
+}
+
+# close_menu: Escape, then a click away from it.
+close_menu() {
+    xdotool key Escape
+    xdotool mousemove 900 700 click 1
+    await 10 no_more_windows "$windows_before" || fail "the menu did not close"
+}
+
+# choose NAME: opens the menu and clicks the item.
+choose() {
+    open_menu
+    xdotool mousemove $((menu_left + 20)) "$(item_line "$1")" click 1
+    await 10 no_more_windows "$windows_before" || fail "the menu did not close after $1"
+}
+
+# choose_until ITEM SECONDS COMMAND...: clicks the item until COMMAND holds. A click that lands while the
+# menu loop is still refreshing after the previous action is lost; the item's effect tells.
+choose_until() {
+    local item=$1 seconds=$2 attempt
+    shift 2
+    for attempt in 1 2 3; do
+        choose "$item"
+        await "$seconds" "$@" && return 0
+    done
+    fail "$item had no effect"
+}
+
+# boxes [close]: the message boxes shown, one "title<TAB>text" line each (close: and close them).
+boxes() { wine "$fixtures/box_reader.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+has_box() { boxes | grep -q "^$1	"; }
+no_box() { [ -z "$(boxes)" ]; }
+
+# screenshot NAME: the whole screen, into $shots/NAME.png.
+screenshot() {
+    mkdir -p "$shots"
+    import -window root "$shots/$1.png"
+}
