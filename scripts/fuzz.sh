@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for the given number of seconds.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     default: 60 seconds, every target
+# RUNS=N stops a target after N executions when that comes first (the long runs use RUNS=10000000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -30,6 +31,6 @@ for target in "${targets[@]}"; do
         *) seed="$seeds/${target#fuzz_}" ;;
     esac
     echo "== $target for ${seconds}s"
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 -timeout=20 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -runs="${RUNS:--1}" -max_len=65536 -rss_limit_mb=1024 -timeout=20 \
         -print_final_stats=1 "$corpus" "$seed"
 done
