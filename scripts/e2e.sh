@@ -77,14 +77,20 @@ bash "$root/scripts/make_sample_data.sh" "$service" >/dev/null
 # The service publishes the build the player downloads: no update at first.
 cp "$exe" "$service/TolvarinApp.exe"
 printf '{"version": "%s", "sha256": "%s"}' "$version" "$(sha256sum "$exe" | cut -d' ' -f1)" >"$service/app.json"
-# start_service: testservice.exe in this Wine session, on the test build's address.
+# start_service [FAULT]: testservice.exe in this Wine session, on the test build's address.
 start_service() {
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    start_testservice "$build" "$work" --port 47631 --root "$(to_windows_path "$service")" \
-        --uploads "$(to_windows_path "$uploads")"
+    local args=(--port 47631 --root "$(to_windows_path "$service")" --uploads "$(to_windows_path "$uploads")")
+    [ -n "${1:-}" ] && args+=(--fault "$1")
+    if [ -n "$service_pid" ]; then
+        kill "$service_pid" 2>/dev/null || true
+        wait "$service_pid" 2>/dev/null || true
+    fi
+    start_testservice "$build" "$work" "${args[@]}"
     [ "$base" = "http://127.0.0.1:47631" ] || fail "testservice serves $base"
 }
-start_service
+# At first uploads are answered after 15 s, as over a slow connection: the first full sync starts with one,
+# so the greeting is on screen alone for its screenshot before the report comes.
+start_service /v1/upload:stall=15000
 uploads_count() { find "$uploads" -type f 2>/dev/null | wc -l; }
 
 measure_menu
@@ -123,12 +129,13 @@ expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1]
 step "greeting, first full sync, report"
 wait_lines "Tolvarin app $version démarrée" 2
 await 60 has_box Tolvarin || fail "no greeting: $(boxes)"
-screenshot greeting
+[ "$(boxes | wc -l)" -eq 1 ] || fail "the greeting is not alone on screen: $(boxes)"
+screenshot greeting '^Tolvarin$'
 greeting='Tolvarin is installed!\n\nIt is now setting up your game: downloading Questie and the Tolvarin addon (1 to 2 minutes depending on your connection).\n\nA window will tell you when everything is ready.'
 boxes | grep -qxF "Tolvarin	$greeting" || fail "greeting: $(boxes)"
 boxes close Tolvarin >/dev/null
 await 120 has_box 'Tolvarin is ready' || fail "no report box: $(boxes) $(cat "$app_log")"
-screenshot report
+screenshot report '^Tolvarin is ready$'
 for flavor in _anniversary_ _classic_; do
     client=$(to_windows_path "$game/$flavor")
     wait_lines "Tolvarin 1.2.0 installé dans $client" 1 1
@@ -158,6 +165,7 @@ report_text() {
 boxes | grep -qxF "$(report_text)" || fail "report: $(boxes)"
 boxes close >/dev/null
 await 10 no_box || fail "boxes left open: $(boxes)"
+start_service
 [ "$(state_field welcomePending)" != true ] || fail "welcome still pending after the report"
 
 # --- 3. The tray: icon, menu, Sync now, autostart.

@@ -48,6 +48,29 @@ TEST(LocalServiceGitHub, AssetDownloadIsRedirectedToTheFile) {
     EXPECT_EQ(local.service.requests().back().path, "/assets/Questie-v11.zip");
 }
 
+TEST(LocalServiceUploads, AServiceStartedAgainKeepsTheUploadsStoredBefore) {
+    TempDir root{"service"};
+    const std::string uploads = root.sub("uploads");
+    auto post = [](const std::string& base, const std::string& body) {
+        auto sent = platform::HttpClient::create()->send(platform::HttpRequest{
+            "POST", base + "/v1/upload", {{"X-Tolvarin-Client", "app/test"}}, body});
+        ASSERT_TRUE(sent.ok());
+        EXPECT_EQ(sent.value()->status(), 200);
+    };
+    std::vector<std::string> stored;
+    for (const char* body : {"first", "second"}) {
+        testservice::TestService service({root.path(), uploads});
+        std::string error;
+        ASSERT_TRUE(service.start(0, error)) << error;
+        post(service.base(), body);
+        ASSERT_EQ(service.uploads().size(), 1u);
+        stored.push_back(service.uploads().front());
+    }
+    ASSERT_NE(stored[0], stored[1]);
+    EXPECT_EQ(readAll(stored[0]), "first");
+    EXPECT_EQ(readAll(stored[1]), "second");
+}
+
 TEST(LocalServiceFaults, SwitchesAreReadFromText) {
     testservice::Fault f;
     std::string error;

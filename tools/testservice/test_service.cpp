@@ -241,9 +241,13 @@ Response TestService::upload(const Request& request) {
     std::string path;
     {
         std::lock_guard lock(mu_);
-        char name[32];
-        std::snprintf(name, sizeof name, "upload-%04zu.lua", uploadPaths_.size() + 1);
-        path = platform::joinPath(options_.uploads, name);
+        // A service started again on the same folder keeps the uploads stored before.
+        for (std::size_t n = uploadPaths_.size() + 1; path.empty() || fs::exists(platform::u8path(path), ec);
+             ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "upload-%04zu.lua", n);
+            path = platform::joinPath(options_.uploads, name);
+        }
         uploadPaths_.push_back(path);
     }
     if (!platform::writeFile(path, request.body).ok())

@@ -22,9 +22,11 @@ put() {
 tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
 tray_gone() { [ -z "$(tray_window)" ]; }
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
-more_windows() { [ "$(visible_windows)" -gt "$1" ]; }
-no_more_windows() { [ "$(visible_windows)" -le "$1" ]; }
+# The X windows shown, one id a line, sorted. A window that another program is closing may still be listed
+# for a moment, so new windows are told by their ids, never by a count.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+new_windows() { comm -13 <(printf '%s\n' "$1") <(visible_windows) | grep -q .; }
+no_new_windows() { ! new_windows "$1"; }
 
 # right_click: on the icon (the tray window's first slot).
 right_click() {
@@ -81,21 +83,21 @@ item_line() {
 open_menu() {
     windows_before=$(visible_windows)
     right_click
-    await 10 more_windows "$windows_before" || fail "the menu did not open"
+    await 10 new_windows "$windows_before" || fail "the menu did not open"
 }
 
 # close_menu: Escape, then a click away from it.
 close_menu() {
     xdotool key Escape
     xdotool mousemove 900 700 click 1
-    await 10 no_more_windows "$windows_before" || fail "the menu did not close"
+    await 10 no_new_windows "$windows_before" || fail "the menu did not close"
 }
 
 # choose NAME: opens the menu and clicks the item.
 choose() {
     open_menu
     xdotool mousemove $((menu_left + 20)) "$(item_line "$1")" click 1
-    await 10 no_more_windows "$windows_before" || fail "the menu did not close after $1"
+    await 10 no_new_windows "$windows_before" || fail "the menu did not close after $1"
 }
 
 # choose_until ITEM SECONDS COMMAND...: clicks the item until COMMAND holds. A click that lands while the
@@ -115,8 +117,14 @@ boxes() { wine "$fixtures/box_reader.exe" "$@" </dev/null 2>/dev/null | tr -d '\
 has_box() { boxes | grep -q "^$1	"; }
 no_box() { [ -z "$(boxes)" ]; }
 
-# screenshot NAME: the whole screen, into $shots/NAME.png.
+# screenshot NAME [TITLE]: the whole screen, or only the visible window titled TITLE (a pattern), into
+# $shots/NAME.png.
 screenshot() {
+    local window=root
     mkdir -p "$shots"
-    import -window root "$shots/$1.png"
+    if [ -n "${2:-}" ]; then
+        window=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)
+        [ -n "$window" ] || fail "no window titled $2 to take"
+    fi
+    import -window "$window" "$shots/$1.png"
 }
