@@ -36,9 +36,12 @@ void decode(std::string_view bytes) {
     const std::string_view decoder = TOLVARIN_FUZZ_DECODER;
     if (decoder == "state") {
         const core::State state = core::decodeState(bytes);
-        // What was decoded encodes and decodes to the same bytes.
+        // What was decoded encodes and decodes to the same bytes. Bytes that are not UTF-8 are written as
+        // the escaped replacement character, which decodes to the character itself: the text is stable from
+        // the second encoding on.
         const std::string once = core::encodeState(state);
-        if (core::encodeState(core::decodeState(once)) != once)
+        const std::string twice = core::encodeState(core::decodeState(once));
+        if (core::encodeState(core::decodeState(twice)) != twice)
             std::abort();
     } else if (decoder == "manifest") {
         (void)sync::decodeManifest(bytes);

@@ -22,6 +22,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 seeds="$build/seeds"
+failed=()
 python3 fuzz/make_seeds.py "$seeds"
 for target in "${targets[@]}"; do
     corpus="$build/corpus-$target"
@@ -31,6 +32,12 @@ for target in "${targets[@]}"; do
         *) seed="$seeds/${target#fuzz_}" ;;
     esac
     echo "== $target for ${seconds}s"
+    # A finding is written to build/fuzz/findings and the next target still runs.
+    mkdir -p "$build/findings"
     "$build/fuzz/$target" -max_total_time="$seconds" -runs="${RUNS:--1}" -max_len=65536 -rss_limit_mb=1024 -timeout=20 \
-        -print_final_stats=1 "$corpus" "$seed"
+        -artifact_prefix="$build/findings/$target-" -print_final_stats=1 "$corpus" "$seed" || failed+=("$target")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz: findings in ${failed[*]} (build/fuzz/findings)"
+    exit 1
+fi
