@@ -40,7 +40,7 @@ const char* netFaultName(NetFault kind) {
 }
 
 std::chrono::milliseconds faultDeadline(NetFault kind) {
-    return kind == NetFault::Oversize ? std::chrono::milliseconds(20s) : std::chrono::milliseconds(500ms);
+    return kind == NetFault::Oversize ? std::chrono::milliseconds(20s) : kFaultDeadline;
 }
 
 testservice::Fault makeFault(NetFault kind, std::string_view path, std::string_view body,

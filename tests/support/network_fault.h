@@ -23,8 +23,11 @@ enum class NetFault {
 
 const char* netFaultName(NetFault kind);
 
-// The limit the fault tables give every HTTP client, in place of 60 seconds and 15 minutes: short, so that
-// the faults that hold an exchange open end fast, except where a padded body of 20 MiB must pass whole.
+// The limit the fault tables give every HTTP client in place of 60 seconds and 15 minutes: short, so that the
+// faults that hold an exchange open end fast (the build sets it, longer under Wine).
+inline constexpr std::chrono::milliseconds kFaultDeadline{TOLVARIN_FAULT_DEADLINE_MS};
+
+// The limit for a fault: the short one, except where a padded body of 20 MiB must pass whole.
 std::chrono::milliseconds faultDeadline(NetFault kind);
 
 // The switches for `kind` on `path`, whose normal answer is `body` and whose reader stops at `readLimit`.

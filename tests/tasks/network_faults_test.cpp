@@ -58,7 +58,7 @@ bool isFailureLine(std::string_view message) {
 
 class FullSyncFixture {
 public:
-    explicit FullSyncFixture(std::chrono::milliseconds deadline = 500ms) {
+    explicit FullSyncFixture(std::chrono::milliseconds deadline = test::kFaultDeadline) {
         app->githubApi = app->githubWeb = local.base();
         app->http = platform::HttpClient::create({deadline, 10});
         app->questieDownloadTimeout = deadline;
