@@ -2,9 +2,11 @@
 // must decode or be refused without a crash, a sanitizer report or an unbounded allocation.
 #include "core/state.h"
 #include "install/addon_info.h"
+#include "install/version_order.h"
 #include "main/options.h"
 #include "platform/files.h"
 #include "questie/latest_questie.h"
+#include "selfinstall/self_update.h"
 #include "sync/manifest.h"
 #include "sync/share_data.h"
 #include "wow/forever_clients.h"
@@ -47,6 +49,11 @@ void decode(std::string_view bytes) {
         (void)sync::decodeManifest(bytes);
     } else if (decoder == "addon_info") {
         (void)install::decodeAddonInfo(bytes);
+    } else if (decoder == "app_info") {
+        // The self-update orders the published version against its own, whatever the text.
+        auto info = selfinstall::decodeAppInfo(bytes);
+        if (info.ok())
+            (void)install::newer(info->Version, "0.4.4");
     } else if (decoder == "releases") {
         auto releases = questie::decodeReleases(bytes);
         if (releases.ok())

@@ -72,6 +72,12 @@ TEXTS = {
         "null",
     ],
     "addon_info": ['{"version": "1.2.0", "sha256": "%s", "size": 839}' % ("c" * 64), '{"version": true}'],
+    "app_info": [
+        '{"version": "0.4.5", "sha256": "%s", "notes": [1, {"x": null}]}' % ("e" * 64),
+        '{"version": "v0.4.10-beta.1", "sha256": null}',
+        '{"VERSION": "0..4", "sha256": 3}',
+        '{"version": "0.4.5", "sha2',
+    ],
     "releases": [
         '[{"tag_name": "v11.2.0", "draft": false, "prerelease": false, "assets": [{"name":'
         ' "Questie-v11.2.0-QuestieDB-v1.3.0.zip", "browser_download_url":'

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-decoders=(state manifest addon_info releases build_info flavor_info toc share_data options)
+decoders=(state manifest addon_info app_info releases build_info flavor_info toc share_data options)
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_zip_reader fuzz_extract_folders)
     for decoder in "${decoders[@]}"; do targets+=("fuzz_$decoder"); done

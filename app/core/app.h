@@ -5,8 +5,10 @@
 #include "core/state.h"
 #include "platform/http.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace tolvarin::core {
@@ -19,6 +21,8 @@ struct App {
     std::unique_ptr<Logger> log;
     // The one HTTP client of the process, with its 60-second limit per exchange; tests give theirs.
     std::unique_ptr<platform::HttpClient> http;
+    // The Questie archive's own client limit when set; unset, its 15 minutes. Tests shorten it.
+    std::optional<std::chrono::milliseconds> questieDownloadTimeout;
 
     // Outside addresses, from the build settings; tests point them at a local stand-in.
     std::string siteAddress;

@@ -23,6 +23,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kReadChunk = 64 * 1024;
 
+// WSAETIMEDOUT: some WinHTTP builds (Wine's among them) pass the socket's own time-out through instead of
+// ERROR_WINHTTP_TIMEOUT when a backstop ends a stalled exchange.
+constexpr DWORD kSocketTimedOut = 10060;
+
+bool isTimeout(DWORD code) {
+    return code == ERROR_WINHTTP_TIMEOUT || code == kSocketTimedOut;
+}
+
 struct Session {
     HINTERNET handle = nullptr;
     ~Session() {
@@ -78,9 +86,9 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD code, LPVOID info, DW
 }
 
 std::string describe(DWORD code) {
-    switch (code) {
-    case ERROR_WINHTTP_TIMEOUT:
+    if (isTimeout(code))
         return "délai dépassé";
+    switch (code) {
     case ERROR_WINHTTP_CANNOT_CONNECT:
         return "connexion impossible";
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
@@ -281,7 +289,7 @@ private:
 
     Status failCode(DWORD code) {
         closeHandles();
-        if (code == ERROR_WINHTTP_TIMEOUT)
+        if (isTimeout(code))
             return fail(Error{url_ + " : délai dépassé"});
         return fail(Error{url_ + " : " + describe(code)});
     }

@@ -90,7 +90,7 @@ Result<std::string> downloadQuestie(core::App& app, const std::string& url, std:
         return base::errorf("adresse de téléchargement Questie inattendue : %s", url);
 
     platform::HttpClientOptions options;
-    options.timeout = kQuestieDownloadTimeout;
+    options.timeout = app.questieDownloadTimeout.value_or(kQuestieDownloadTimeout);
     const std::unique_ptr<platform::HttpClient> client = platform::HttpClient::create(options);
     platform::HttpRequest request;
     request.url = url;

@@ -1,5 +1,7 @@
 #include "support/local_service.h"
 
+#include "net.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvarin::test {
@@ -14,6 +16,19 @@ LocalService::LocalService()
 
 LocalService::~LocalService() {
     service.stop();
+}
+
+std::string LocalService::refusedBase() {
+    // A port just given back by a listener of our own: nothing else took it in between on 127.0.0.1.
+    int port = 0;
+    std::string error;
+    const testservice::net::Socket s = testservice::net::listenLoopback(0, port, error);
+    if (s == testservice::net::kInvalid) {
+        ADD_FAILURE() << "no free port: " << error;
+        return "http://127.0.0.1:9";
+    }
+    testservice::net::closeSocket(s);
+    return "http://127.0.0.1:" + std::to_string(port);
 }
 
 void LocalService::publish(std::string_view name, std::string_view content) const {

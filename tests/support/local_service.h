@@ -17,6 +17,8 @@ public:
 
     // "http://127.0.0.1:PORT"
     std::string base() const { return service.base(); }
+    // "http://127.0.0.1:PORT" of a port where nothing listens: a connection there is refused.
+    static std::string refusedBase();
     // Writes a file into the published folder (manifest.json, Live.lua, releases.json, ...).
     void publish(std::string_view name, std::string_view content) const;
 

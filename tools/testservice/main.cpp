@@ -13,8 +13,8 @@
 namespace {
 int usage() {
     std::fputs("usage: testservice --root DIR [--port N] [--uploads DIR] [--fault PATH:SWITCHES]...\n"
-               "  SWITCHES: status=N,body=TEXT,redirects=N,stall=MS,drip=MS,dripBytes=N,wrongDigest,\n"
-               "            cutAt=N,oversizeTo=N,cookie\n",
+               "  SWITCHES: status=N,body=TEXT,redirects=N,location=URL,stall=MS,drip=MS,dripBytes=N,\n"
+               "            wrongDigest,cutAt=N,oversizeTo=N,cookie\n",
                stderr);
     return 2;
 }

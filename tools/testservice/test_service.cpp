@@ -59,8 +59,8 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
         const std::string_view key = item.substr(0, eq);
         const std::string_view value =
             eq == std::string_view::npos ? std::string_view("1") : item.substr(eq + 1);
-        if (key == "body") {
-            fault.body = std::string(value);
+        if (key == "body" || key == "location") {
+            (key == "body" ? fault.body : fault.location) = std::string(value);
             continue;
         }
         std::int64_t n = 0;
@@ -189,6 +189,11 @@ Response TestService::handle(const Request& request) {
 
     if (!fault)
         return route(request);
+    if (!fault->location.empty()) {
+        Response r = text(302, "redirect\n");
+        r.headers.emplace_back("Location", fault->location);
+        return r;
+    }
     if (fault->redirects > 0)
         return redirect(std::string(kHopPrefix) + std::to_string(fault->redirects - 1) + request.path +
                         query);

@@ -23,9 +23,10 @@ namespace testservice {
 
 // A fault replaces or spoils the answer for one request path. Several switches may be combined.
 struct Fault {
-    int status = 0;    // answer this status with `body` instead of the normal answer
-    std::string body;  // the body of a forced status
-    int redirects = 0; // answer with a chain of this many redirects, ending at the normal answer
+    int status = 0;       // answer this status with `body` instead of the normal answer
+    std::string body;     // the body of a forced status
+    int redirects = 0;    // answer with a chain of this many redirects, ending at the normal answer
+    std::string location; // answer with one redirect to this address (a closed port refuses the client)
     std::chrono::milliseconds stall{0}; // wait before the response head
     std::chrono::milliseconds drip{0};  // pause before each piece of `dripBytes` body bytes
     std::size_t dripBytes = 1;
@@ -35,8 +36,8 @@ struct Fault {
     bool cookie = false;          // set a cookie with the answer
 };
 
-// Reads "key=value,key=value" (keys: status, body, redirects, stall, drip, dripBytes, wrongDigest, cutAt,
-// oversizeTo, cookie; durations in milliseconds). Returns false with `error` set on a malformed text.
+// Reads "key=value,key=value" (keys: status, body, redirects, location, stall, drip, dripBytes, wrongDigest,
+// cutAt, oversizeTo, cookie; durations in milliseconds). Returns false with `error` set on a malformed text.
 bool parseFault(std::string_view text, Fault& fault, std::string& error);
 
 struct RecordedRequest : Request {};
