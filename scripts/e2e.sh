@@ -36,17 +36,7 @@ next_version=$(cat "$build/app/next/version.txt")
 shots="$build/e2e-screenshots"
 rm -rf "$shots"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-e2e-XXXXXX")
-service_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work e2e "$build"
 source "$root/tests/wine/lib/self_common.sh"
 source "$root/tests/wine/lib/tray_common.sh"
 point_profile
@@ -196,12 +186,12 @@ choose_until autostart 5 run_set
 step "game start and close"
 cd "$game/_classic_"
 wine "$game/_classic_/WoW.exe" </dev/null >/dev/null 2>&1 &
-game_pid=$!
+pid=$!
 await 20 bash -c "ps -eo args= | grep -q '[W]oW\.exe'" || fail "the game did not start"
 sleep 22
-kill "$game_pid"
-wait "$game_pid" 2>/dev/null || true
-game_pid=
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 printf 'TolvarinDB = {\n\t["shareData"] = true,\n\t["level"] = 12,\n}\n' >"$saved"
 closed_at=$(date +%s)
 wait_lines "jeu fermé : synchronisation" 1 40

@@ -49,6 +49,23 @@ scenario_prefix() {
     start_wine_session
 }
 
+# scenario_work NAME BUILD: a scenario's own work folder ($work, under TMPDIR) with its prefix and Wine session.
+# When the scenario ends, the programs whose process ids are in $pid and $service_pid are ended, the session
+# stopped and the folder removed (kept when KEEP_WORK is set, to look into a failure).
+scenario_work() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-$1-XXXXXX")
+    pid=
+    service_pid=
+    trap scenario_cleanup EXIT
+    scenario_prefix "$work" "$2"
+}
+scenario_cleanup() {
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+    [ -n "${service_pid:-}" ] && kill "$service_pid" 2>/dev/null || true
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+
 # start_testservice BUILD WORK ARGS...: testservice.exe under Wine with ARGS (Unix paths already converted by
 # the caller), its output in WORK/service.out; sets $service_pid and $base (the address it serves).
 start_testservice() {

@@ -8,9 +8,7 @@ build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-discovery-XXXXXX")
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-scenario_prefix "$work" "$build"
+scenario_work discovery "$build"
 
 # put FILE CONTENT: writes a file of the sample, creating its folders.
 put() {

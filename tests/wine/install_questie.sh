@@ -20,8 +20,6 @@ fi
 port=${BASH_REMATCH[1]}
 service_exe="$build/tools/testservice/testservice.exe"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-questie-XXXXXX")
-service_pid=
 stop_service() {
     if [ -n "$service_pid" ]; then
         kill "$service_pid" 2>/dev/null || true
@@ -29,13 +27,7 @@ stop_service() {
         service_pid=
     fi
 }
-cleanup() {
-    stop_service
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work questie "$build"
 
 fail() {
     echo "FAIL: $*" >&2

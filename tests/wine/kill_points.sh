@@ -14,15 +14,7 @@ root=$(cd "$here/../.." && pwd)
 source "$root/scripts/wine_env.sh"
 points=${TOLVARIN_WINE_KILL_POINTS:-8}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-kills-XXXXXX")
-service_pid=
-cleanup() {
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work kills "$build"
 
 # --- The service: the sample files with a Questie-sized bundle in place of the small one.
 service="$work/service"

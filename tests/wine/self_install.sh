@@ -13,9 +13,7 @@ build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-selfinstall-XXXXXX")
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-scenario_prefix "$work" "$build"
+scenario_work selfinstall "$build"
 source "$here/lib/self_common.sh"
 point_profile
 

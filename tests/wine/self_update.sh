@@ -10,15 +10,7 @@ build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-selfupdate-XXXXXX")
-service_pid=
-cleanup() {
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work selfupdate "$build"
 source "$here/lib/self_common.sh"
 point_profile
 

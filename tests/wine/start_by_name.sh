@@ -11,9 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 fixtures="$build/tests/fixtures"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-start-XXXXXX")
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-scenario_prefix "$work" "$build"
+scenario_work start "$build"
 
 # The prefix's drive_c is hard-linked to the template: remove each file before copying, never write through.
 windows="$WINEPREFIX/drive_c/windows"

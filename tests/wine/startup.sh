@@ -7,9 +7,7 @@ build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-startup-XXXXXX")
-trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-scenario_prefix "$work" "$build"
+scenario_work startup "$build"
 
 
 # Wine takes APPDATA from the profile; point it into a folder named after a user with accents and a

@@ -9,15 +9,7 @@ build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-sync-XXXXXX")
-service_pid=
-cleanup() {
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work sync "$build"
 
 put() {
     mkdir -p "$(dirname "$1")"

@@ -21,17 +21,7 @@ done
 shots="$build/wine-screenshots"
 mkdir -p "$shots"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-trayapp-XXXXXX")
-pid=
-service_pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work trayapp "$build"
 
 source "$here/lib/tray_common.sh"
 process_ended() { ! kill -0 "$pid" 2>/dev/null; }

@@ -18,15 +18,7 @@ demo="$build/tests/fixtures/tray_demo.exe"
 shots="$build/wine-screenshots"
 mkdir -p "$shots"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-tray-XXXXXX")
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-scenario_prefix "$work" "$build"
+scenario_work tray "$build"
 
 source "$here/lib/tray_common.sh"
 has_line() { grep -qxF -- "$1" "$out"; }
