@@ -239,16 +239,40 @@ private:
     }
 };
 
-// When to kill: after a time alone, or after a name appears on disk and then a time.
+// When to kill: after a time alone, after a name appears on disk and then a time, or right after the
+// program's Nth rename (kill_after_rename.so).
 struct KillPoint {
     std::string label;
     std::string watch; // empty: from the start
     Clock::duration delay{};
+    long afterRename = 0;
 };
 
-// Evenly spread times over the measured duration, then the moments seen on disk (each at once and a little
-// later).
-std::vector<KillPoint> spreadKills(double measuredSeconds, const std::vector<std::string>& watched) {
+const std::string kRenameShim = kBuild + "/tests/fixtures/kill_after_rename.so";
+
+Runner::Outcome killAt(Runner& runner, const std::vector<std::string>& args, const KillPoint& point) {
+    if (point.afterRename > 0) {
+        runner.env["LD_PRELOAD"] = kRenameShim;
+        runner.env["TOLVARIN_KILL_AFTER_RENAME"] = std::to_string(point.afterRename);
+        // A sanitized program otherwise refuses a library loaded before the sanitizer's own.
+        runner.env["ASAN_OPTIONS"] = platform::getEnv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
+        const Runner::Outcome outcome = runner.run(args);
+        for (const char* name : {"LD_PRELOAD", "TOLVARIN_KILL_AFTER_RENAME", "ASAN_OPTIONS"})
+            runner.env.erase(name);
+        return outcome;
+    }
+    std::function<bool()> ready;
+    if (!point.watch.empty())
+        ready = [&] { return present(point.watch); };
+    return runner.runKilled(args, ready, point.delay);
+}
+
+// The kill points of one work, whose whole run took `measuredSeconds`: evenly spread times, the moments
+// the `watched` names appear (each at once and a little later), and right after each rename of a whole run
+// (counted in one more run, from the old files that `reset` puts back).
+std::vector<KillPoint> killPoints(Runner& runner, const std::vector<std::string>& args,
+                                  double measuredSeconds, const std::vector<std::string>& watched,
+                                  const std::function<void()>& reset, const std::string& renameLog) {
     std::vector<KillPoint> points;
     const int count = timedKills();
     for (int k = 0; k < count; ++k) {
@@ -258,8 +282,26 @@ std::vector<KillPoint> spreadKills(double measuredSeconds, const std::vector<std
     }
     for (const std::string& path : watched)
         for (int ms : {0, 2})
-            points.push_back(
-                {"after " + path + " +" + std::to_string(ms) + "ms", path, std::chrono::milliseconds(ms)});
+            points.push_back({"after " + path + " appeared +" + std::to_string(ms) + "ms", path,
+                              std::chrono::milliseconds(ms)});
+
+    reset();
+    removeAll(renameLog);
+    runner.env["LD_PRELOAD"] = kRenameShim;
+    runner.env["TOLVARIN_RENAME_LOG"] = renameLog;
+    runner.env["ASAN_OPTIONS"] = platform::getEnv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
+    EXPECT_EQ(runner.run(args).exitCode, 0) << runner.output;
+    for (const char* name : {"LD_PRELOAD", "TOLVARIN_RENAME_LOG", "ASAN_OPTIONS"})
+        runner.env.erase(name);
+    const std::string log = test::readAll(renameLog);
+    long number = 0;
+    for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+        points.push_back(
+            {"right after rename " + std::to_string(++number) + " (to " + log.substr(at, end - at) + ")",
+             "",
+             {},
+             number});
+    EXPECT_GT(number, 0) << "no rename seen: is " << kRenameShim << " preloaded?";
     return points;
 }
 
@@ -277,6 +319,28 @@ struct Tally {
         ::testing::Test::RecordProperty("kill_points_killed", killed);
     }
 };
+
+// Every kill point in turn: the old files back, the work started and killed, `afterKill` checks what it left
+// and names where the kill landed, `finish` runs the next normal start and checks that the work is done.
+Tally sweep(Runner& runner, const std::vector<std::string>& args, const std::vector<KillPoint>& points,
+            const std::function<void()>& reset,
+            const std::function<std::string(const std::string&)>& afterKill,
+            const std::function<void(const std::string&)>& finish) {
+    Tally tally;
+    for (const KillPoint& point : points) {
+        reset();
+        const Runner::Outcome outcome = killAt(runner, args, point);
+        ++tally.tried;
+        tally.killed += outcome.killed;
+        ++tally.landed[afterKill(point.label)];
+        finish(point.label);
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "stopped at the kill point " << point.label;
+            break;
+        }
+    }
+    return tally;
+}
 
 // A folder as the program will find it at its next start: the folder itself, or its backup while the folder
 // is swapped out (the backup is then put back first).
@@ -438,34 +502,32 @@ TEST(KillPoints, QuestieUpdate) {
     ASSERT_EQ(whole.exitCode, 0) << s.runner.output;
     expectDone("uninterrupted");
 
-    Tally tally;
-    for (const KillPoint& point :
-         spreadKills(whole.seconds, {s.addons + "/.tolvarin-new", s.addons + "/.tolvarin-old-Questie",
-                                     s.addons + "/.tolvarin-old-QuestieDB"})) {
-        reset();
-        auto ready = point.watch.empty() ? std::function<bool()>() : [&] { return present(point.watch); };
-        const Runner::Outcome killed = s.runner.runKilled(s.once(), ready, point.delay);
-        ++tally.tried;
-        tally.killed += killed.killed;
-
+    const auto points = killPoints(s.runner, s.once(), whole.seconds,
+                                   {s.addons + "/.tolvarin-new", s.addons + "/.tolvarin-old-Questie",
+                                    s.addons + "/.tolvarin-old-QuestieDB"},
+                                   reset, s.work.sub("renames.txt"));
+    auto afterKill = [&](const std::string& label) {
         std::string landed;
         for (const auto& [name, trees] : folders) {
             const Copy copy = addonCopy(s.addons, name, trees.first, trees.second);
-            EXPECT_NE(copy, Copy::Torn)
-                << point.label << ": " << name << " is neither its old nor its new tree";
-            landed += name + ":" + copyName(copy) + (present(s.addons + "/" + name) ? "" : "(backup)") + ",";
+            EXPECT_NE(copy, Copy::Torn) << label << ": " << name << " is neither its old nor its new tree";
+            landed += name + ":" + copyName(copy);
+            if (!present(s.addons + "/" + name))
+                landed += "(swapped out)";
+            else if (present(s.addons + "/.tolvarin-old-" + name))
+                landed += "+backup";
+            landed += ",";
         }
         if (present(s.addons + "/.tolvarin-new"))
-            landed += "staging,";
-        ++tally.landed[landed];
+            landed += "staging";
         expectStateDecodes(s.appData);
-
-        const Runner::Outcome next = s.runner.run(s.once());
-        EXPECT_EQ(next.exitCode, 0) << point.label << "\n" << s.runner.output;
-        expectDone(point.label);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+        return landed;
+    };
+    auto finish = [&](const std::string& label) {
+        EXPECT_EQ(s.runner.run(s.once()).exitCode, 0) << label << "\n" << s.runner.output;
+        expectDone(label);
+    };
+    const Tally tally = sweep(s.runner, s.once(), points, reset, afterKill, finish);
     tally.report("Questie update");
     std::printf("[kill points] Questie archives kept while young, removed once aged: %d\n", agedArchives);
     EXPECT_GE(tally.killed, tally.tried / 2) << "most kills should land while the program works";
@@ -544,44 +606,40 @@ TEST(KillPoints, GuideAddonAndRouteData) {
     ASSERT_EQ(whole.exitCode, 0) << s.runner.output;
     expectDone("uninterrupted", false);
 
-    Tally tally;
+    const auto points = killPoints(
+        s.runner, s.once(), whole.seconds,
+        {s.addons + "/.tolvarin-new", s.addons + "/.tolvarin-old-Tolvarin", folder + "/Data/Live.lua.tmp"},
+        reset, s.work.sub("renames.txt"));
     int unrecorded = 0;
-    for (const KillPoint& point :
-         spreadKills(whole.seconds, {s.addons + "/.tolvarin-new", s.addons + "/.tolvarin-old-Tolvarin",
-                                     folder + "/Data/Live.lua.tmp"})) {
-        reset();
-        auto ready = point.watch.empty() ? std::function<bool()>() : [&] { return present(point.watch); };
-        const Runner::Outcome killed = s.runner.runKilled(s.once(), ready, point.delay);
-        ++tally.tried;
-        tally.killed += killed.killed;
-
+    bool installUnrecorded = false;
+    auto afterKill = [&](const std::string& label) {
         const Copy copy = addonCopy(s.addons, "Tolvarin", oldAddon, newAddon, ownFiles);
-        EXPECT_NE(copy, Copy::Torn) << point.label << ": the guide addon is neither its old nor its new tree";
-        const std::string live = folder + "/Data/Live.lua";
+        EXPECT_NE(copy, Copy::Torn) << label << ": the guide addon is neither its old nor its new tree";
         std::string landed = std::string("addon:") + copyName(copy);
+        if (!present(folder))
+            landed += "(swapped out)";
+        const std::string live = folder + "/Data/Live.lua";
         if (present(live)) {
             const std::string content = test::readAll(live);
-            EXPECT_TRUE(content == oldLive || content == newLive) << point.label << ": Live.lua is torn";
+            EXPECT_TRUE(content == oldLive || content == newLive) << label << ": Live.lua is torn";
             landed += content == newLive ? ",live:new" : ",live:old";
         }
         if (present(live + ".tmp"))
             landed += ",live.tmp";
         // The install marker arrives with the new folder, never after it.
-        if (copy != Copy::Torn) {
-            EXPECT_EQ(test::readAll(folder + "/" + marker), copy == Copy::New ? "1.2.0" : "1.1.0")
-                << point.label;
+        if (copy != Copy::Torn && present(folder)) {
+            EXPECT_EQ(test::readAll(folder + "/" + marker), copy == Copy::New ? "1.2.0" : "1.1.0") << label;
         }
-        ++tally.landed[landed];
         expectStateDecodes(s.appData);
-        const bool installUnrecorded = copy == Copy::New && s.savedState().AddonVersion != "1.2.0";
+        installUnrecorded = copy == Copy::New && s.savedState().AddonVersion != "1.2.0";
         unrecorded += installUnrecorded;
-
-        const Runner::Outcome next = s.runner.run(s.once());
-        EXPECT_EQ(next.exitCode, 0) << point.label << "\n" << s.runner.output;
-        expectDone(point.label, installUnrecorded);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+        return landed;
+    };
+    auto finish = [&](const std::string& label) {
+        EXPECT_EQ(s.runner.run(s.once()).exitCode, 0) << label << "\n" << s.runner.output;
+        expectDone(label, installUnrecorded);
+    };
+    const Tally tally = sweep(s.runner, s.once(), points, reset, afterKill, finish);
     tally.report("guide addon, route data, state saves");
     std::printf("[kill points] guide addon installed but not recorded in addonVersion: %d\n", unrecorded);
     EXPECT_GE(tally.killed, tally.tried / 2) << "most kills should land while the program works";
@@ -626,40 +684,32 @@ TEST(KillPoints, ExecutableSwap) {
     EXPECT_EQ(s.runner.output, "started\n");
     expectDone("uninterrupted");
 
-    Tally tally;
-    for (const KillPoint& point : spreadKills(whole.seconds, {installed + ".new", installed + ".old"})) {
-        reset();
-        auto ready = point.watch.empty() ? std::function<bool()>() : [&] { return present(point.watch); };
-        const Runner::Outcome killed = s.runner.runKilled(harness(installed), ready, point.delay);
-        ++tally.tried;
-        tally.killed += killed.killed;
-
-        std::string landed;
+    const auto points =
+        killPoints(s.runner, harness(installed), whole.seconds, {installed + ".new", installed + ".old"},
+                   reset, s.work.sub("renames.txt"));
+    auto afterKill = [&](const std::string& label) {
+        expectStateDecodes(s.appData);
         if (present(installed)) {
             const std::string content = test::readAll(installed);
             EXPECT_TRUE(content == oldExe || content == newExe)
-                << point.label << ": torn executable under its name";
-            landed = content == newExe ? "new" : "old";
-        } else {
-            // Only between the two renames: the old copy aside, the new one whole beside it.
-            EXPECT_EQ(test::readAll(installed + ".old") == oldExe, true) << point.label << ": .old";
-            EXPECT_EQ(test::readAll(installed + ".new") == newExe, true) << point.label << ": .new";
-            landed = "between-renames";
+                << label << ": torn executable under its name";
+            return std::string(content == newExe ? "new" : "old");
         }
-        ++tally.landed[landed];
-        expectStateDecodes(s.appData);
-
-        // The next start: the installed copy when there is one; otherwise the player starts a fresh download,
-        // which installs itself. Then the installed copy starts.
+        // Only between the two renames: the old copy aside, the new one whole beside it.
+        EXPECT_EQ(test::readAll(installed + ".old") == oldExe, true) << label << ": .old";
+        EXPECT_EQ(test::readAll(installed + ".new") == newExe, true) << label << ": .new";
+        return std::string("between-renames");
+    };
+    // The next start: the installed copy when there is one; otherwise the player starts a fresh download,
+    // which installs itself. Then the installed copy starts.
+    auto finish = [&](const std::string& label) {
         if (!present(installed)) {
-            EXPECT_EQ(s.runner.run(harness(downloaded)).exitCode, 0) << point.label << "\n"
-                                                                     << s.runner.output;
+            EXPECT_EQ(s.runner.run(harness(downloaded)).exitCode, 0) << label << "\n" << s.runner.output;
         }
-        EXPECT_EQ(s.runner.run(harness(installed)).exitCode, 0) << point.label << "\n" << s.runner.output;
-        expectDone(point.label);
-        if (::testing::Test::HasFailure())
-            break;
-    }
+        EXPECT_EQ(s.runner.run(harness(installed)).exitCode, 0) << label << "\n" << s.runner.output;
+        expectDone(label);
+    };
+    const Tally tally = sweep(s.runner, harness(installed), points, reset, afterKill, finish);
     tally.report("executable swap");
     EXPECT_GE(tally.killed, tally.tried / 2) << "most kills should land while the program works";
 }
