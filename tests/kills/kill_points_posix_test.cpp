@@ -1,25 +1,29 @@
 // Kill points: the program is ended with SIGKILL at many moments of its work, and what it leaves must always
 // be whole. Each test runs one kind of work against the local service:
-//   QuestieUpdate          TolvarinApp -once replacing a Questie + QuestieDB copy of about 3,000 files with a
-//                          new bundle of the same size: download, extraction into staging, the two swaps and
-//                          the removal of the old copies, the state save.
+//   QuestieUpdate          TolvarinApp -once replacing a Questie + QuestieDB copy of about 3,000 files
+//                          (~20 MB) with a new bundle of the same size: download, extraction into staging,
+//                          the two swaps, the removal of the old copies, the state save.
 //   GuideAddonAndRouteData TolvarinApp -once uploading a saved-variables file (state save), installing the
-//                          guide addon over an older copy of a few hundred files, rewriting the presence file
-//                          and replacing the route data (Live.lua), then saving the state.
+//                          guide addon over an older copy of 300 files, rewriting the presence file,
+//                          replacing the route data (Live.lua, 3 MB) and saving the state.
 //   ExecutableSwap         self_update_run (the installed program's start: install check and self-update,
 //   with
-//                          a stand-in system that starts nothing) replacing the installed executable.
+//                          a stand-in system that starts nothing) replacing a 6 MB installed executable.
 // TolvarinApp here is tests/fixtures' test copy of the program: its own sources, with GitHub at the local
 // service. Each work is first run whole to measure it; then it is started again from the old files and
-// killed, at times spread evenly over the measured duration and at moments seen on disk (a staging folder, a
-// backup or a side file appearing). After each kill: every addon folder is exactly its old or its new tree
-// (its backup stands for it while it is swapped out), Live.lua is whole, state.json decodes, the installed
-// executable is whole under its name or, between the swap's two renames, under ".old" and ".new". Then the
-// next normal run must finish the work and leave no staging folder, backup, "*.tmp", "*.new" or questie-*.zip
-// behind.
+// killed: at times spread evenly over the measured duration, at moments seen on disk (a staging folder, a
+// backup or a side file appearing), and right after each rename the program makes (kill_after_rename.so,
+// preloaded), which reaches the instants between a swap's two renames. After each kill: every addon folder is
+// exactly its old or its new tree (its backup stands for it while it is swapped out), Live.lua is whole,
+// state.json decodes, the installed executable is whole under its name or, between the swap's two renames,
+// under ".old" and ".new". Then the next normal start must finish the work and leave no staging folder,
+// backup, "*.tmp", "*.new" or questie-*.zip behind (a questie-*.zip younger than a download may last is kept
+// by design, and must go at the first run after that).
 //
-// TOLVARIN_KILL_POINTS sets the number of timed kills per test (default 12; 5 under AddressSanitizer). A
-// larger sweep by hand:  TOLVARIN_KILL_POINTS=150 build/linux/tests/test_kills
+// TOLVARIN_KILL_POINTS sets the number of timed kills per test (default 12; 5 under AddressSanitizer); the
+// moments seen on disk and the renames are always tried. A larger sweep by hand:
+//   TOLVARIN_KILL_POINTS=100 build/linux/tests/test_kills
+// Each test prints a line "[kill points] ..." with the points tried and where the kills landed.
 #include "core/state.h"
 #include "platform/env.h"
 #include "platform/files.h"
