@@ -20,8 +20,9 @@
 // backup, "*.tmp", "*.new" or questie-*.zip behind (a questie-*.zip younger than a download may last is kept
 // by design, and must go at the first run after that).
 //
-// TOLVARIN_KILL_POINTS sets the number of timed kills per test (default 12; 5 under AddressSanitizer); the
-// moments seen on disk and the renames are always tried. A larger sweep by hand:
+// TOLVARIN_KILL_POINTS sets the number of timed kills per test (default 12; 3 under AddressSanitizer, which
+// also takes a smaller bundle); the moments seen on disk and the renames are always tried. A larger sweep by
+// hand:
 //   TOLVARIN_KILL_POINTS=100 build/linux/tests/test_kills
 // Each test prints a line "[kill points] ..." with the points tried and where the kills landed.
 #include "core/state.h"
@@ -51,8 +52,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace tolvarin {
 namespace {
 
@@ -61,15 +60,19 @@ using Tree = std::map<std::string, std::string>; // relative path ('/' separator
 
 const std::string kBuild = TOLVARIN_TEST_BINARY_DIR;
 
+// Under AddressSanitizer every run is several times slower: fewer timed kills, one kill a name seen on disk,
+// and a smaller (still thousands of files) Questie bundle.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 int timedKills() {
     const std::string set = platform::getEnv("TOLVARIN_KILL_POINTS");
     if (!set.empty())
         return std::max(1, std::atoi(set.c_str()));
-#if defined(__SANITIZE_ADDRESS__)
-    return 5;
-#else
-    return 12;
-#endif
+    return kSanitized ? 3 : 12;
 }
 
 // Deterministic filler text that looks like Lua and compresses like it.
@@ -185,6 +188,8 @@ public:
         const Clock::time_point start = Clock::now();
         const pid_t pid = spawn(args);
         Outcome outcome;
+        if (pid <= 0)
+            return outcome;
         int status = 0;
         bool reaped = false;
         auto poll = [&] {
@@ -239,7 +244,7 @@ private:
         const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(failed, 0) << args[0];
-        return pid;
+        return failed == 0 ? pid : -1;
     }
 };
 
@@ -254,58 +259,65 @@ struct KillPoint {
 
 const std::string kRenameShim = kBuild + "/tests/fixtures/kill_after_rename.so";
 
+// A run with kill_after_rename.so preloaded and its variable `name` set to `value`.
+Runner::Outcome runWithRenameShim(Runner& runner, const std::vector<std::string>& args,
+                                  const std::string& name, const std::string& value) {
+    runner.env["LD_PRELOAD"] = kRenameShim;
+    runner.env[name] = value;
+    // A sanitized program otherwise refuses a library loaded before the sanitizer's own.
+    runner.env["ASAN_OPTIONS"] = platform::getEnv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
+    const Runner::Outcome outcome = runner.run(args);
+    for (const std::string& set : {std::string("LD_PRELOAD"), name, std::string("ASAN_OPTIONS")})
+        runner.env.erase(set);
+    return outcome;
+}
+
 Runner::Outcome killAt(Runner& runner, const std::vector<std::string>& args, const KillPoint& point) {
-    if (point.afterRename > 0) {
-        runner.env["LD_PRELOAD"] = kRenameShim;
-        runner.env["TOLVARIN_KILL_AFTER_RENAME"] = std::to_string(point.afterRename);
-        // A sanitized program otherwise refuses a library loaded before the sanitizer's own.
-        runner.env["ASAN_OPTIONS"] = platform::getEnv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
-        const Runner::Outcome outcome = runner.run(args);
-        for (const char* name : {"LD_PRELOAD", "TOLVARIN_KILL_AFTER_RENAME", "ASAN_OPTIONS"})
-            runner.env.erase(name);
-        return outcome;
-    }
+    if (point.afterRename > 0)
+        return runWithRenameShim(runner, args, "TOLVARIN_KILL_AFTER_RENAME",
+                                 std::to_string(point.afterRename));
     std::function<bool()> ready;
     if (!point.watch.empty())
         ready = [&] { return present(point.watch); };
     return runner.runKilled(args, ready, point.delay);
 }
 
-// The kill points of one work, whose whole run took `measuredSeconds`: evenly spread times, the moments
-// the `watched` names appear (each at once and a little later), and right after each rename of a whole run
-// (counted in one more run, from the old files that `reset` puts back).
+// The kill points of one work, whose first whole run took `measuredSeconds`: right after each rename of a
+// whole run (counted in one more run, from the old files that `reset` puts back), evenly spread times over
+// the shorter of the two runs (the first one reads a cold cache), and the moments the `watched` names appear
+// (each at once and a little later).
 std::vector<KillPoint> killPoints(Runner& runner, const std::vector<std::string>& args,
                                   double measuredSeconds, const std::vector<std::string>& watched,
                                   const std::function<void()>& reset, const std::string& renameLog) {
     std::vector<KillPoint> points;
-    const int count = timedKills();
-    for (int k = 0; k < count; ++k) {
-        const double at = measuredSeconds * (k + 0.5) / count;
-        points.push_back({"t=" + std::to_string(static_cast<int>(at * 1000)) + "ms", "",
-                          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at))});
-    }
-    for (const std::string& path : watched)
-        for (int ms : {0, 2})
-            points.push_back({"after " + path + " appeared +" + std::to_string(ms) + "ms", path,
-                              std::chrono::milliseconds(ms)});
-
     reset();
     removeAll(renameLog);
-    runner.env["LD_PRELOAD"] = kRenameShim;
-    runner.env["TOLVARIN_RENAME_LOG"] = renameLog;
-    runner.env["ASAN_OPTIONS"] = platform::getEnv("ASAN_OPTIONS") + ":verify_asan_link_order=0";
-    EXPECT_EQ(runner.run(args).exitCode, 0) << runner.output;
-    for (const char* name : {"LD_PRELOAD", "TOLVARIN_RENAME_LOG", "ASAN_OPTIONS"})
-        runner.env.erase(name);
+    const Runner::Outcome counted = runWithRenameShim(runner, args, "TOLVARIN_RENAME_LOG", renameLog);
+    EXPECT_EQ(counted.exitCode, 0) << runner.output;
     const std::string log = test::readAll(renameLog);
     long number = 0;
-    for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+    for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+        ++number;
         points.push_back(
-            {"right after rename " + std::to_string(++number) + " (to " + log.substr(at, end - at) + ")",
+            {"right after rename " + std::to_string(number) + " (to " + log.substr(at, end - at) + ")",
              "",
              {},
              number});
+    }
     EXPECT_GT(number, 0) << "no rename seen: is " << kRenameShim << " preloaded?";
+
+    const double seconds = std::min(measuredSeconds, counted.seconds);
+    const int count = timedKills();
+    for (int k = 0; k < count; ++k) {
+        const double at = seconds * (k + 0.5) / count;
+        points.push_back({"t=" + std::to_string(static_cast<int>(at * 1000)) + "ms", "",
+                          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at))});
+    }
+    const std::vector<int> afterAppearing = kSanitized ? std::vector<int>{0} : std::vector<int>{0, 2};
+    for (const std::string& path : watched)
+        for (int ms : afterAppearing)
+            points.push_back({"after " + path + " appeared +" + std::to_string(ms) + "ms", path,
+                              std::chrono::milliseconds(ms)});
     return points;
 }
 
@@ -365,9 +377,9 @@ const char* copyName(Copy copy) {
 }
 
 void expectStateDecodes(const std::string& appData) {
+    // Each run starts with a state file, which is only ever replaced by a rename.
     const std::string file = appData + "/Tolvarin/state.json";
-    if (!present(file))
-        return; // never saved yet
+    EXPECT_TRUE(present(file));
     EXPECT_TRUE(core::decodeStateObject(test::readAll(file)).has_value()) << test::readAll(file);
 }
 
@@ -415,13 +427,13 @@ struct Scenario {
 
 // ---- Questie ----
 
-// A bundle folder of about 1,500 files (~9 MB) at `version`; `seed` makes the old and new trees differ in
-// every file.
+// A bundle folder of 1,500 files (~10 MB; 1,000 under AddressSanitizer) at `version`; `seed` makes the old
+// and new trees differ in every file.
 Tree questieFolder(const std::string& name, const std::string& version, int seed) {
     Tree tree;
     tree[name + "/" + name + ".toc"] =
         "## Interface: 11507\n## Title: " + name + "\n## Version: " + version + "\n";
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < (kSanitized ? 1000 : 1500); ++i) {
         const std::string file =
             name + "/Modules/Sub" + std::to_string(i % 40) + "/Module" + std::to_string(i) + ".lua";
         tree[file] = luaText(static_cast<std::uint64_t>(seed) * 100000 + i, 2000 + (i * 7919) % 10000);
