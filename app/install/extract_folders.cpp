@@ -156,7 +156,7 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
 } // namespace
 
 Status extractFolders(const ZipArchive& archive, const std::string& destination,
-                      const std::vector<std::string>& names) {
+                      const std::vector<std::string>& names, const std::vector<AddedFile>& added) {
     const std::set<std::string> wanted(names.begin(), names.end());
     const std::string staging = joinClean(destination, kStagingName);
     (void)platform::removeTree(staging);
@@ -174,6 +174,10 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
     for (const std::string& name : names)
         if (!hasTocAtTop(joinClean(staging, name)))
             return Error{base::format("zip sans %s/*.toc", name)};
+    for (const AddedFile& file : added)
+        if (wanted.contains(file.folder))
+            (void)platform::writeFile(platform::joinPath(staging, file.folder, file.name), file.content,
+                                      0644);
     BackupRemovals removals;
     for (const std::string& name : names)
         if (auto failed = swapIn(destination, staging, name, removals); !failed.ok())

@@ -15,8 +15,17 @@ namespace tolvarin::install {
 // At most this many bytes of one entry are written; the rest of it is dropped without an error.
 inline constexpr std::uint64_t kMaxEntryBytes = 209715200;
 
+// A file that the caller adds to one of the unpacked folders before the swap, so that it arrives with the
+// folder or not at all (the guide addon's install marker): a process ended right after the swap must not
+// leave the new folder without it. A failure to write it is ignored.
+struct AddedFile {
+    std::string folder; // one of the wanted names
+    std::string name;
+    std::string content; // written with mode 0644
+};
+
 // `names` are the wanted top-level folders, matched exactly (letter case included), swapped in list order.
 Status extractFolders(const ZipArchive& archive, const std::string& destination,
-                      const std::vector<std::string>& names);
+                      const std::vector<std::string>& names, const std::vector<AddedFile>& added = {});
 
 } // namespace tolvarin::install

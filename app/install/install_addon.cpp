@@ -55,13 +55,15 @@ Status installAddon(core::App& app) {
             archive = std::move(fetched.value());
         }
         auto zip = ZipArchive::openMemory(*archive);
-        Status failed = zip.ok() ? extractFolders(*zip.value(), addons, {"Tolvarin"}) : Status(zip.error());
+        // The install marker is written into the unpacked folder, so that it is swapped in with it.
+        Status failed =
+            zip.ok() ? extractFolders(*zip.value(), addons, {"Tolvarin"},
+                                      {AddedFile{"Tolvarin", ".installed-by-tolvarin-app", info.Version}})
+                     : Status(zip.error());
         if (!failed.ok()) {
             app.logf("installation impossible dans %s : %v", client, failed.error());
             continue;
         }
-        (void)platform::writeFile(platform::joinPath(folder, ".installed-by-tolvarin-app"), info.Version,
-                                  0644);
         app.logf("Tolvarin %s installé dans %s", info.Version, client);
         app.editState([&](core::State& s) { s.AddonVersion = info.Version; });
     }

@@ -47,12 +47,13 @@ protected:
         dir.write("_classic_era_/Interface/AddOns/Other/Other.toc", "keep");
     }
 
-    Status extract(const test::ZipBuilder& zip, const std::vector<std::string>& names = kQuestie) {
+    Status extract(const test::ZipBuilder& zip, const std::vector<std::string>& names = kQuestie,
+                   const std::vector<AddedFile>& added = {}) {
         bytes_ = zip.build();
         auto archive = ZipArchive::openMemory(bytes_);
         if (!archive.ok())
             return archive.error();
-        return extractFolders(*archive.value(), addons, names);
+        return extractFolders(*archive.value(), addons, names, added);
     }
 
     // The destination is exactly as SetUp left it, with no staging or backup folder.
@@ -117,6 +118,21 @@ TEST_F(ExtractFolders, MovesAFolderIntoPlaceWhenTheDestinationHasNone) {
     ASSERT_TRUE(extract(zip, {"Tolvarin"}).ok());
     EXPECT_EQ(test::readAll(addons + "/Tolvarin/Tolvarin.toc"), "## Version: 1.2.0\n");
     EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Tolvarin"));
+}
+
+// An added file is part of its folder before the swap; one for a folder not wanted is not written, and a
+// refused archive writes none.
+TEST_F(ExtractFolders, AddedFileArrivesWithItsFolder) {
+    const std::vector<AddedFile> added{{"Questie", ".marker", "10.1.2"}, {"Other", ".marker", "x"}};
+    test::ZipBuilder noToc;
+    noToc.file("Questie/Questie.lua", "code").file("QuestieDB/QuestieDB.toc", "");
+    EXPECT_EQ(message(extract(noToc, kQuestie, added)), "zip sans Questie/*.toc");
+    expectUntouched();
+
+    ASSERT_TRUE(extract(bundle(), kQuestie, added).ok());
+    EXPECT_EQ(test::readAll(addons + "/Questie/.marker"), "10.1.2");
+    EXPECT_FALSE(test::exists(addons + "/Other/.marker"));
+    EXPECT_FALSE(test::exists(addons + "/QuestieDB/.marker"));
 }
 
 TEST_F(ExtractFolders, LaterEntryWithTheSameTargetWins) {
