@@ -9,9 +9,10 @@ using namespace tolvarin;
 
 int main(int argc, char** argv) {
     int shared = 0;
+    std::string content;
     for (int i = 1; i < argc; ++i) {
-        auto content = platform::readFile(argv[i], 5u << 20);
-        if (content.ok() && sync::shareDataValue(content.value()) == std::optional<std::string_view>("true"))
+        if (platform::readFileInto(argv[i], content, 5u << 20).ok() &&
+            sync::shareDataValue(content) == std::optional<std::string_view>("true"))
             ++shared;
     }
     std::printf("%d\n", shared);

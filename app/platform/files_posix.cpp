@@ -41,17 +41,17 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
 }
 } // namespace
 
-Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit) {
     struct stat st {};
     auto opened = openForReading(path, st);
     if (!opened.ok())
         return opened.error();
     const int fd = opened.value();
-    // Sized from the file's status and read in place: no copy through a buffer, no regrowth. A file that
-    // grows meanwhile is read on through a small spill buffer, one that shrinks is cut to what was read.
-    std::string data(
-        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)),
-        '\0');
+    // Sized from the file's status and read in place: no copy through a buffer, no regrowth, and the bytes
+    // the buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on
+    // through a small spill buffer, one that shrinks is cut to what was read.
+    data.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
     std::size_t got = 0;
     char spill[4096];
     while (got < limit) {
@@ -76,6 +76,13 @@ Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
     }
     ::close(fd);
     data.resize(got);
+    return {};
+}
+
+Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+    std::string data;
+    if (Status read = readFileInto(path, data, limit); !read.ok())
+        return read.error();
     return data;
 }
 

@@ -52,6 +52,10 @@ int uploadAll(core::App& app) {
     // Only the files met in this walk are remembered, so the memory follows the game folders.
     std::map<std::string, core::SeenFile> previous = std::move(app.seen.byPath);
     app.seen.byPath.clear();
+    // One buffer for the walk, reserved to the largest file sent: a 5 MiB file after another reuses the same
+    // memory instead of fresh pages and copies as it grows. Pages are touched only by what is read.
+    std::string content;
+    content.reserve(kUploadMaxSize);
     for (const wow::Client& client : wow::findClients(wowDir)) {
         for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);
@@ -66,22 +70,21 @@ int uploadAll(core::App& app) {
                 if (!seen.shared || uploaded(seen.digest))
                     continue;
             }
-            auto content = platform::readFile(file, kUploadMaxSize);
-            if (!content.ok())
+            if (!platform::readFileInto(file, content, kUploadMaxSize).ok())
                 continue;
-            app.seen.bytesRead += content->size();
+            app.seen.bytesRead += content.size();
             core::SeenFile& seen = app.seen.byPath[file];
             seen = core::SeenFile{info->size,
                                   info->modifiedUnixNanos,
-                                  shareDataValue(content.value()) == std::optional<std::string_view>("true"),
+                                  shareDataValue(content) == std::optional<std::string_view>("true"),
                                   {}};
             if (!seen.shared)
                 continue;
-            seen.digest = core::sha(content.value());
+            seen.digest = core::sha(content);
             const std::string key = seen.digest;
             if (uploaded(key))
                 continue;
-            if (Status failed = upload(app, content.value()); !failed.ok()) {
+            if (Status failed = upload(app, content); !failed.ok()) {
                 app.logf("envoi échoué : %v", failed.error());
                 continue;
             }

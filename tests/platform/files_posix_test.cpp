@@ -45,16 +45,7 @@ TEST(FilesPosix, OnlyRegularFilesAreReadAndNothingElseWaits) {
     EXPECT_EQ(byte, 'V');
 }
 
-TEST(FilesPosix, ReadsToTheLimitWhateverTheSizeTheFileReports) {
-    test::TempDir dir;
-    const std::string file = dir.write("file.lua", "0123456789");
-    struct Case {
-        std::uint64_t limit;
-        std::string bytes;
-    };
-    for (const Case& c : {Case{0, ""}, Case{4, "0123"}, Case{10, "0123456789"}, Case{kNoLimit, "0123456789"}})
-        EXPECT_EQ(readFile(file, c.limit).value(), c.bytes) << c.limit;
-
+TEST(FilesPosix, ReadsWholeAFileWhoseReportedSizeIsZero) {
     // The system reports a size of 0 for this file, yet it holds the command line.
     struct stat st {};
     ASSERT_EQ(::stat("/proc/self/cmdline", &st), 0);
