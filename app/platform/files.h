@@ -17,6 +17,10 @@ enum class Durability { Cached, Flushed };
 // a FIFO, device or folder under the name is an error, given at once.
 Result<std::string> readFile(const std::string& path, std::uint64_t limit = kNoLimit);
 
+// The same into `data`, whose storage is reused: a walk over many large files reads them all into one buffer
+// instead of touching fresh memory for each. On an error `data` holds nothing meaningful.
+Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit = kNoLimit);
+
 // Creates or truncates the file and writes all of `data`. `mode` applies where the system has modes
 // (0644 data, 0755 executables, 0666 extracted files); on Windows the file is simply not read-only.
 Status writeFile(const std::string& path, std::string_view data, unsigned mode = 0644,

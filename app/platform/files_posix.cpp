@@ -41,17 +41,26 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
 }
 } // namespace
 
-Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit) {
     struct stat st {};
     auto opened = openForReading(path, st);
     if (!opened.ok())
         return opened.error();
     const int fd = opened.value();
-    std::string data;
-    char buffer[65536];
-    while (data.size() < limit) {
-        const std::uint64_t want = std::min<std::uint64_t>(sizeof buffer, limit - data.size());
-        const ssize_t n = ::read(fd, buffer, static_cast<std::size_t>(want));
+    // Sized from the file's status and read in place: no copy through a buffer, no regrowth, and the bytes
+    // the buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on
+    // through a small spill buffer, one that shrinks is cut to what was read.
+    data.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
+    std::size_t got = 0;
+    char spill[4096];
+    while (got < limit) {
+        const bool inPlace = got < data.size();
+        char* const into = inPlace ? data.data() + got : spill;
+        const std::size_t want =
+            inPlace ? data.size() - got
+                    : static_cast<std::size_t>(std::min<std::uint64_t>(sizeof spill, limit - got));
+        const ssize_t n = ::read(fd, into, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -61,9 +70,19 @@ Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
         }
         if (n == 0)
             break;
-        data.append(buffer, static_cast<std::size_t>(n));
+        if (!inPlace)
+            data.append(spill, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    data.resize(got);
+    return {};
+}
+
+Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+    std::string data;
+    if (Status read = readFileInto(path, data, limit); !read.ok())
+        return read.error();
     return data;
 }
 

@@ -22,23 +22,45 @@ struct Handle {
 };
 } // namespace
 
-Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit) {
     Handle file{CreateFileW(widePath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE)
         return systemError("ouverture de", path, GetLastError());
-    std::string data;
-    char buffer[65536];
-    while (data.size() < limit) {
-        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, limit - data.size()));
-        DWORD got = 0;
-        if (!ReadFile(file.h, buffer, want, &got, nullptr))
+    // Sized from the file's size and read in place: no copy through a buffer, no regrowth, and the bytes the
+    // buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on through
+    // a small spill buffer, one that shrinks is cut to what was read.
+    LARGE_INTEGER size{};
+    const std::uint64_t expected =
+        GetFileSizeEx(file.h, &size) && size.QuadPart > 0
+            ? std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), limit)
+            : 0;
+    data.resize(static_cast<std::size_t>(expected));
+    std::size_t got = 0;
+    char spill[4096];
+    while (got < limit) {
+        const bool inPlace = got < data.size();
+        char* const into = inPlace ? data.data() + got : spill;
+        const DWORD want = static_cast<DWORD>(inPlace ? std::min<std::size_t>(data.size() - got, 1u << 30)
+                                                      : std::min<std::uint64_t>(sizeof spill, limit - got));
+        DWORD n = 0;
+        if (!ReadFile(file.h, into, want, &n, nullptr))
             return systemError("lecture de", path, GetLastError());
-        if (got == 0)
+        if (n == 0)
             break;
-        data.append(buffer, got);
+        if (!inPlace)
+            data.append(spill, n);
+        got += n;
     }
+    data.resize(got);
+    return {};
+}
+
+Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+    std::string data;
+    if (Status read = readFileInto(path, data, limit); !read.ok())
+        return read.error();
     return data;
 }
 

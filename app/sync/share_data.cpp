@@ -1,5 +1,7 @@
 #include "sync/share_data.h"
 
+#include "base/find_bytes.h"
+
 namespace tolvarin::sync {
 
 namespace {
@@ -10,7 +12,8 @@ bool isPatternSpace(char c) {
 
 std::optional<std::string_view> shareDataValue(std::string_view content) {
     static constexpr std::string_view kKey = R"(["shareData"])";
-    for (std::size_t at = content.find(kKey); at != std::string_view::npos; at = content.find(kKey, at + 1)) {
+    for (std::size_t at = base::findBytes(content, kKey); at != std::string_view::npos;
+         at = base::findBytes(content, kKey, at + 1)) {
         std::size_t i = at + kKey.size();
         while (i < content.size() && isPatternSpace(content[i]))
             ++i;

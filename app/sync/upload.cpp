@@ -10,6 +10,8 @@
 #include "sync/share_data.h"
 #include "wow/clients.h"
 
+#include <map>
+
 namespace tolvarin::sync {
 
 bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos) {
@@ -44,21 +46,45 @@ std::int64_t nowUnixNanos() {
 int uploadAll(core::App& app) {
     int sent = 0;
     const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    const auto uploaded = [&app](const std::string& key) {
+        return app.editState([&](core::State& s) { return s.Uploaded.count(key) > 0; });
+    };
+    // Only the files met in this walk are remembered, so the memory follows the game folders.
+    std::map<std::string, core::SeenFile> previous = std::move(app.seen.byPath);
+    app.seen.byPath.clear();
+    // One buffer for the walk, reserved to the largest file sent: a 5 MiB file after another reuses the same
+    // memory instead of fresh pages and copies as it grows. Pages are touched only by what is read.
+    std::string content;
+    content.reserve(kUploadMaxSize);
     for (const wow::Client& client : wow::findClients(wowDir)) {
         for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);
             if (!info.ok() || info->isFolder ||
                 !uploadCandidate(info->size, nowUnixNanos() - info->modifiedUnixNanos))
                 continue;
-            auto content = platform::readFile(file, kUploadMaxSize);
-            if (!content.ok())
+            if (auto known = previous.find(file);
+                known != previous.end() && known->second.size == info->size &&
+                known->second.modifiedUnixNanos == info->modifiedUnixNanos) {
+                const core::SeenFile& seen = app.seen.byPath.emplace(file, known->second).first->second;
+                // Unchanged: nothing to send, unless its last upload failed.
+                if (!seen.shared || uploaded(seen.digest))
+                    continue;
+            }
+            if (!platform::readFileInto(file, content, kUploadMaxSize).ok())
                 continue;
-            if (shareDataValue(content.value()) != std::optional<std::string_view>("true"))
+            app.seen.bytesRead += content.size();
+            core::SeenFile& seen = app.seen.byPath[file];
+            seen = core::SeenFile{info->size,
+                                  info->modifiedUnixNanos,
+                                  shareDataValue(content) == std::optional<std::string_view>("true"),
+                                  {}};
+            if (!seen.shared)
                 continue;
-            const std::string key = core::sha(content.value());
-            if (app.editState([&](core::State& s) { return s.Uploaded.count(key) > 0; }))
+            seen.digest = core::sha(content);
+            const std::string key = seen.digest;
+            if (uploaded(key))
                 continue;
-            if (Status failed = upload(app, content.value()); !failed.ok()) {
+            if (Status failed = upload(app, content); !failed.ok()) {
                 app.logf("envoi échoué : %v", failed.error());
                 continue;
             }

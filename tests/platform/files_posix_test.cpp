@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace tolvarin::platform {
@@ -41,6 +43,18 @@ TEST(FilesPosix, OnlyRegularFilesAreReadAndNothingElseWaits) {
     char byte = 0;
     ASSERT_TRUE(random.value()->readAt(3, &byte, 1).ok());
     EXPECT_EQ(byte, 'V');
+}
+
+TEST(FilesPosix, ReadsWholeAFileWhoseReportedSizeIsZero) {
+    // The system reports a size of 0 for this file, yet it holds the command line.
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/cmdline", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readFile("/proc/self/cmdline").value(), expected);
+    EXPECT_EQ(readFile("/proc/self/cmdline", 3).value(), expected.substr(0, 3));
 }
 } // namespace
 

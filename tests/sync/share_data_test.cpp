@@ -28,6 +28,8 @@ TEST(ShareData, FindsTheFlagAsThePatternDoes) {
         {R"(["shareData"] ==true)", std::nullopt},
         {R"(["shareData"] =)", std::nullopt},
         {R"(["shareData"] = tru)", std::nullopt},
+        {R"(["shareDat["shareData"]=true)", "true"}, // a broken key just before the real one
+        {R"(["shareData"])", std::nullopt},          // the key alone, at the very end
         {"", std::nullopt},
     };
     for (const Case& c : cases)

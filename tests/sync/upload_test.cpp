@@ -1,5 +1,7 @@
 #include "core/app.h"
 #include "core/sha.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
 #include "sync/upload.h"
@@ -138,6 +140,39 @@ TEST_F(UploadTest, RefusedUploadIsLoggedAndTriedAgainNextTime) {
 
     local.service.clearFaults();
     EXPECT_EQ(uploadAll(*app), 1);
+}
+
+TEST_F(UploadTest, FilesUnchangedInSizeAndTimeAreNotReadAgain) {
+    const wow::Client client = test::addGuideClient(game, "_classic_");
+    const std::string shared = flagged("true", "shared");
+    const std::string kept = flagged("false", "kept");
+    const std::string a = test::writeSaved(client, "A", shared);
+    const std::string b = test::writeSaved(client, "B", kept);
+    const auto bytesReadByAWalk = [&] {
+        const std::uint64_t before = app->seen.bytesRead;
+        uploadAll(*app);
+        return app->seen.bytesRead - before;
+    };
+
+    EXPECT_EQ(bytesReadByAWalk(), shared.size() + kept.size());
+    EXPECT_EQ(bytesReadByAWalk(), 0u);
+    EXPECT_EQ(local.service.requestsTo("/v1/upload").size(), 1u);
+
+    // Only the modification time changes: read again, and the same content is not sent again.
+    test::setAge(a, std::chrono::minutes(2));
+    EXPECT_EQ(bytesReadByAWalk(), shared.size());
+    EXPECT_EQ(local.service.requestsTo("/v1/upload").size(), 1u);
+
+    // Only the size changes, the time being put back: read again, and the new content is sent.
+    const fs::path bPath = platform::u8path(b);
+    const fs::file_time_type bTime = fs::last_write_time(bPath);
+    const std::string grown = flagged("true", "kept, then shared");
+    ASSERT_NE(grown.size(), kept.size());
+    (void)platform::writeFile(b, grown);
+    fs::last_write_time(bPath, bTime);
+    EXPECT_EQ(bytesReadByAWalk(), grown.size());
+    EXPECT_EQ(uploadedBodies(), (std::vector<std::string>{shared, grown}));
+    EXPECT_EQ(bytesReadByAWalk(), 0u);
 }
 
 TEST_F(UploadTest, TransportFailureIsLogged) {
