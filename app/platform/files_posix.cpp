@@ -79,13 +79,6 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
     return {};
 }
 
-Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
-    std::string data;
-    if (Status read = readFileInto(path, data, limit); !read.ok())
-        return read.error();
-    return data;
-}
-
 Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)

@@ -57,13 +57,6 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
     return {};
 }
 
-Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
-    std::string data;
-    if (Status read = readFileInto(path, data, limit); !read.ok())
-        return read.error();
-    return data;
-}
-
 Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     (void)mode; // Windows has no mode bits; files are created writable.
     Handle file{CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
