@@ -4,6 +4,7 @@
 // fill (registry_memory.h).
 #include "platform/error.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,12 @@ std::optional<std::string> readRegistryString(RegistryHive hive, const std::stri
 
 // Whether the key opens for KEY_QUERY_VALUE and holds the value with a string type (REG_SZ or REG_EXPAND_SZ).
 bool registryValueIsString(RegistryHive hive, const std::string& key, const std::string& name);
+
+// The first bytes of a REG_BINARY value, at most maxBytes of them (fewer when the value is shorter, none when
+// it is empty). Empty optional when the key does not open for KEY_QUERY_VALUE, or the value is missing, of
+// another type or unreadable. Windows hands out a value only whole: one over 1 MiB is treated as unreadable.
+std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::string& key,
+                                              const std::string& name, std::size_t maxBytes);
 
 // Sets a REG_SZ value in an existing key opened with KEY_SET_VALUE.
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,

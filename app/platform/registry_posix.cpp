@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 #include "platform/registry_memory.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,20 @@ bool registryValueIsString(RegistryHive hive, const std::string& key, const std:
         return false;
     const auto it = values->find(foldCase(name));
     return it != values->end() && isStringType(it->second.type);
+}
+
+std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::string& key,
+                                              const std::string& name, std::size_t maxBytes) {
+    std::lock_guard lock(store().mu);
+    const KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return std::nullopt;
+    const auto it = values->find(foldCase(name));
+    // As on Windows, where a value is only handed out whole, one over 1 MiB is not read.
+    if (it == values->end() || it->second.type != memory_registry::ValueType::Binary ||
+        it->second.data.size() > (std::size_t{1} << 20))
+        return std::nullopt;
+    return it->second.data.substr(0, maxBytes);
 }
 
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,

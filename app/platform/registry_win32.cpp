@@ -4,12 +4,15 @@
 #include <optional>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace tolvarin::platform {
 namespace {
-// A string value longer than this is not a path or a command line; it is treated as unreadable.
-constexpr DWORD kMaxStringBytes = 1u << 20;
+// A value longer than this is not a path, a command line nor a flag that Windows writes; it is treated as
+// unreadable rather than read into memory.
+constexpr DWORD kMaxValueBytes = 1u << 20;
 
 HKEY hiveHandle(RegistryHive hive) {
     return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -41,6 +44,28 @@ bool isStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ;
 }
 
+// The value's type and its whole data. False when it is missing, unreadable or longer than kMaxValueBytes.
+bool queryValue(HKEY key, const std::string& name, DWORD& type, std::vector<BYTE>& data) {
+    const std::wstring wname = widen(name);
+    data.resize(512);
+    // The value may grow between two calls; a few rounds are enough for any real value.
+    for (int round = 0; round < 4; ++round) {
+        DWORD size = static_cast<DWORD>(data.size());
+        const LONG r = RegQueryValueExW(key, wname.c_str(), nullptr, &type, data.data(), &size);
+        if (r == ERROR_MORE_DATA) {
+            if (size > kMaxValueBytes)
+                return false;
+            data.resize(size);
+            continue;
+        }
+        if (r != ERROR_SUCCESS)
+            return false;
+        data.resize(size);
+        return true;
+    }
+    return false;
+}
+
 Error registryError(const char* what, const std::string& name, LONG code) {
     return Error{std::string(what) + " " + name + " : " + win32ErrorText(static_cast<unsigned long>(code))};
 }
@@ -51,28 +76,15 @@ std::optional<std::string> readRegistryString(RegistryHive hive, const std::stri
     OpenKey k(hive, key, KEY_QUERY_VALUE);
     if (!k.ok())
         return std::nullopt;
-    const std::wstring wname = widen(name);
-    std::vector<BYTE> buffer(512);
     DWORD type = 0;
-    // The value may grow between the two calls; a few rounds are enough for any real value.
-    for (int round = 0; round < 4; ++round) {
-        DWORD size = static_cast<DWORD>(buffer.size());
-        const LONG r = RegQueryValueExW(k.get(), wname.c_str(), nullptr, &type, buffer.data(), &size);
-        if (r == ERROR_MORE_DATA) {
-            if (size > kMaxStringBytes)
-                return std::nullopt;
-            buffer.resize(size);
-            continue;
-        }
-        if (r != ERROR_SUCCESS || !isStringType(type))
-            return std::nullopt;
-        std::wstring text(size / sizeof(wchar_t), L'\0');
-        std::copy(buffer.begin(), buffer.begin() + text.size() * sizeof(wchar_t),
-                  reinterpret_cast<BYTE*>(text.data()));
-        text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
-        return narrow(text);
-    }
-    return std::nullopt;
+    std::vector<BYTE> data;
+    if (!queryValue(k.get(), name, type, data) || !isStringType(type))
+        return std::nullopt;
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::copy(data.begin(), data.begin() + text.size() * sizeof(wchar_t),
+              reinterpret_cast<BYTE*>(text.data()));
+    text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+    return narrow(text);
 }
 
 bool registryValueIsString(RegistryHive hive, const std::string& key, const std::string& name) {
@@ -82,6 +94,19 @@ bool registryValueIsString(RegistryHive hive, const std::string& key, const std:
     DWORD type = 0;
     const LONG r = RegQueryValueExW(k.get(), widen(name).c_str(), nullptr, &type, nullptr, nullptr);
     return r == ERROR_SUCCESS && isStringType(type);
+}
+
+std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::string& key,
+                                              const std::string& name, std::size_t maxBytes) {
+    OpenKey k(hive, key, KEY_QUERY_VALUE);
+    if (!k.ok())
+        return std::nullopt;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!queryValue(k.get(), name, type, data) || type != REG_BINARY)
+        return std::nullopt;
+    return std::string(data.begin(),
+                       data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), maxBytes)));
 }
 
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,

@@ -7,23 +7,36 @@
 
 namespace tolvarin::selfinstall {
 
+namespace {
+constexpr auto kHive = platform::RegistryHive::CurrentUser;
+
+// Whether Task Manager's switch says off. Only the first byte counts, so only that one is read.
+bool switchedOffInTaskManager() {
+    const auto approval =
+        platform::readRegistryBinary(kHive, std::string(kStartupApprovedKey), std::string(kRunValue), 1);
+    return approval && !approval->empty() && (static_cast<unsigned char>(approval->front()) & 1) != 0;
+}
+} // namespace
+
 bool autostartEnabled() {
-    return platform::registryValueIsString(platform::RegistryHive::CurrentUser, std::string(kRunKey),
-                                           std::string(kRunValue));
+    return platform::registryValueIsString(kHive, std::string(kRunKey), std::string(kRunValue)) &&
+           !switchedOffInTaskManager();
 }
 
 void setAutostartPath(bool on, const std::string& path) {
-    const auto hive = platform::RegistryHive::CurrentUser;
     if (on)
-        (void)platform::setRegistryString(hive, std::string(kRunKey), std::string(kRunValue),
+        (void)platform::setRegistryString(kHive, std::string(kRunKey), std::string(kRunValue),
                                           "\"" + path + "\"");
     else
-        (void)platform::deleteRegistryValue(hive, std::string(kRunKey), std::string(kRunValue));
+        (void)platform::deleteRegistryValue(kHive, std::string(kRunKey), std::string(kRunValue));
 }
 
 void setAutostart(bool on) {
     const std::string installed = installedExe();
     setAutostartPath(on, platform::fileInfo(installed).ok() ? installed : platform::runningExePath());
+    // A missing key or value is fine: either way Windows reads the entry as enabled.
+    if (on)
+        (void)platform::deleteRegistryValue(kHive, std::string(kStartupApprovedKey), std::string(kRunValue));
 }
 
 } // namespace tolvarin::selfinstall

@@ -34,4 +34,30 @@ TEST(MemoryRegistry, ReadSetDelete) {
     reg::reset();
 }
 
+TEST(MemoryRegistry, ReadsTheFirstBytesOfBinaryValuesOnly) {
+    reg::reset();
+    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+    const auto read = [&](const std::string& name, std::size_t maxBytes) {
+        return platform::readRegistryBinary(RegistryHive::CurrentUser, key, name, maxBytes);
+    };
+    EXPECT_FALSE(read("Tolvarin", 1)) << "no key";
+    reg::setValue(RegistryHive::CurrentUser, key, "Tolvarin",
+                  {reg::ValueType::Binary, std::string("\3\0\0\0", 4)});
+    reg::setValue(RegistryHive::CurrentUser, key, "Empty", {reg::ValueType::Binary, ""});
+    reg::setValue(RegistryHive::CurrentUser, key, "Number",
+                  {reg::ValueType::DWord, std::string("\3\0\0\0", 4)});
+    reg::setValue(RegistryHive::CurrentUser, key, "Text", {reg::ValueType::Sz, "03"});
+    reg::setValue(RegistryHive::CurrentUser, key, "Huge",
+                  {reg::ValueType::Binary, std::string((1 << 20) + 1, '\3')});
+    EXPECT_EQ(read("tolvarin", 1), "\3");
+    EXPECT_EQ(read("Tolvarin", 100), std::string("\3\0\0\0", 4));
+    EXPECT_EQ(read("Empty", 1), "");
+    EXPECT_FALSE(read("Number", 1));
+    EXPECT_FALSE(read("Text", 1));
+    EXPECT_FALSE(read("Huge", 1));
+    EXPECT_FALSE(read("Missing", 1));
+    EXPECT_FALSE(platform::readRegistryBinary(RegistryHive::LocalMachine, key, "Tolvarin", 1));
+    reg::reset();
+}
+
 } // namespace tolvarin::platform

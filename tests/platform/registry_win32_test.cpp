@@ -69,6 +69,34 @@ TEST_F(ScratchKey, ReadsStringTypesAsStored) {
     EXPECT_FALSE(platform::registryValueIsString(RegistryHive::CurrentUser, path_, "Missing"));
 }
 
+TEST_F(ScratchKey, ReadsTheFirstBytesOfBinaryValuesOnly) {
+    const BYTE disabled[12] = {0x03, 0x5a, 0x01, 0xd9};
+    put(L"Disabled", REG_BINARY, disabled, sizeof disabled);
+    put(L"Empty", REG_BINARY, nullptr, 0);
+    // Past the first read's buffer, and past the 1 MiB that is read at all.
+    const std::string large = "\x07" + std::string(100000, '\x02');
+    put(L"Large", REG_BINARY, large.data(), static_cast<DWORD>(large.size()));
+    const std::string huge = "\x03" + std::string(1 << 20, '\0');
+    put(L"Huge", REG_BINARY, huge.data(), static_cast<DWORD>(huge.size()));
+    const DWORD number = 3;
+    put(L"Number", REG_DWORD, &number, sizeof number);
+    putText(L"Text", REG_SZ, std::wstring(L"03") + L'\0');
+    const auto read = [&](const std::string& name, std::size_t maxBytes) {
+        return platform::readRegistryBinary(RegistryHive::CurrentUser, path_, name, maxBytes);
+    };
+
+    EXPECT_EQ(read("disabled", 1), "\x03");
+    EXPECT_EQ(read("Disabled", 100), std::string(reinterpret_cast<const char*>(disabled), sizeof disabled));
+    EXPECT_EQ(read("Empty", 1), "");
+    EXPECT_EQ(read("Large", 2), "\x07\x02");
+    EXPECT_EQ(read("Huge", 1), std::nullopt);
+    EXPECT_EQ(read("Number", 1), std::nullopt);
+    EXPECT_EQ(read("Text", 1), std::nullopt);
+    EXPECT_EQ(read("Missing", 1), std::nullopt);
+    EXPECT_EQ(platform::readRegistryBinary(RegistryHive::CurrentUser, path_ + "\\Missing", "Disabled", 1),
+              std::nullopt);
+}
+
 TEST_F(ScratchKey, SetAndDeleteNeverCreateKeys) {
     const std::string missing = path_ + "\\Sub";
     EXPECT_FALSE(platform::setRegistryString(RegistryHive::CurrentUser, missing, "Tolvarin", "x").ok());

@@ -256,6 +256,27 @@ TEST_F(TrayMenuTest, AutostartClickedTwiceReturnsRegistryAndMark) {
                                                   std::string(selfinstall::kRunKey), "Tolvarin"));
 }
 
+TEST_F(TrayMenuTest, AutostartSwitchedOffInTaskManagerShowsUntickedAndAClickTurnsItOn) {
+    namespace mem = platform::memory_registry;
+    const auto user = platform::RegistryHive::CurrentUser;
+    const std::string approved(selfinstall::kStartupApprovedKey);
+    selfinstall::setAutostartPath(true, "/x/TolvarinApp.exe");
+    mem::setValue(user, approved, "Tolvarin",
+                  {mem::ValueType::Binary, std::string("\3\0\0\0\0\0\0\0\0\0\0\0", 12)});
+    startHost();
+    startMenu();
+    startLoop();
+    const platform::TrayItemId box = idOf("Start with Windows");
+    ASSERT_FALSE(host.checked(box));
+    click(box, [&] { return host.checked(box); });
+    EXPECT_FALSE(mem::value(user, approved, "Tolvarin"));
+    const auto run = mem::value(user, std::string(selfinstall::kRunKey), "Tolvarin");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->type, mem::ValueType::Sz);
+    EXPECT_NE(run->data, "\"/x/TolvarinApp.exe\"") << "the tick writes this program's path";
+    EXPECT_TRUE(selfinstall::autostartEnabled());
+}
+
 TEST_F(TrayMenuTest, ShowLogAndWebsiteStartTheirPrograms) {
     startHost();
     startMenu();

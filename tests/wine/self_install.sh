@@ -19,6 +19,9 @@ point_profile
 
 # A Run value of the wrong type reads as off and is replaced when the install switches autostart on.
 wine reg add "$run_key" /v Tolvarin /t REG_DWORD /d 1 /f >/dev/null
+# The player's switch in Task Manager stays as it is.
+approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+wine reg add "$approved_key" /v Tolvarin /t REG_BINARY /d 030000000000000000000000 /f >/dev/null
 
 downloads="$profile/Downloads"
 mkdir -p "$downloads"
@@ -67,6 +70,8 @@ PY
 expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1].replace("\\", "\\\\") + "\\\"\"")' \
     "$installed_win")
 [ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+wine reg query "$approved_key" /v Tolvarin 2>/dev/null | grep -qi 'REG_BINARY *030000000000000000000000' ||
+    fail "the install changed the StartupApproved switch: $(wine reg query "$approved_key" 2>&1)"
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
 # WelcomePending was saved before the installed copy started: that copy greets the player at once (and clears
 # the flag after its first sync, so the state file alone cannot tell).

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The autostart checkbox and Task Manager's startup switch under Wine: with the Run value present but marked
+# disabled in StartupApproved\Run (as Task Manager leaves it), the menu shows the box unticked (screenshot
+# saved in the build tree), so one click ticks it: the Run value names this exe and the switch is deleted,
+# another program's switch stays. A second click removes the Run value and writes no switch back.
+# Usage: startup_approved.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+exe=$1
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+fixtures="$build/tests/fixtures"
+[ -f "$fixtures/tray_demo.exe" ] || fail "missing $fixtures/tray_demo.exe"
+shots="$build/wine-screenshots"
+mkdir -p "$shots"
+
+scenario_work approved "$build"
+
+source "$here/lib/tray_common.sh"
+process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+measure_menu
+
+appdata="$work/Hélène O’Brien/AppData"
+mkdir -p "$appdata"
+wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
+log="$appdata/Tolvarin/app.log"
+
+# Switched off in Task Manager: the Run value kept, its switch at 03; another program switched off too.
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+disabled=030000000000000000000000
+wine reg add "$run_key" /v Tolvarin /d '"C:\Old\TolvarinApp.exe"' /f >/dev/null
+wine reg add "$approved_key" /v Tolvarin /t REG_BINARY /d "$disabled" /f >/dev/null
+wine reg add "$approved_key" /v Other /t REG_BINARY /d "$disabled" /f >/dev/null
+
+run_on() { wine reg query "$run_key" /v Tolvarin 2>/dev/null | grep -qF "\"$(to_windows_path "$exe")\""; }
+run_off() { ! wine reg query "$run_key" /v Tolvarin >/dev/null 2>&1; }
+switch_gone() { ! wine reg query "$approved_key" /v Tolvarin >/dev/null 2>&1; }
+ticked() { run_on && switch_gone; }
+clicked() { ticked || run_off; }
+
+cd "$work"
+TOLVARIN_NO_INSTALL=1 wine "$exe" -api http://127.0.0.1:9 </dev/null >"$work/app.out" 2>"$work/app.err" &
+pid=$!
+await 30 tray_shown || fail "the program shows no icon: $(cat "$log" 2>/dev/null)"
+menu_titles "$appdata/Tolvarin/state.json"
+
+open_menu
+screenshot startup_approved_menu
+close_menu
+
+# A box shown ticked would make this click remove the Run value instead.
+choose_until autostart 5 clicked
+ticked || fail "the box was shown ticked: $(wine reg query "$run_key" 2>&1) $(wine reg query "$approved_key" 2>&1)"
+wine reg query "$approved_key" /v Other 2>/dev/null | grep -qi "REG_BINARY *$disabled" ||
+    fail "another program's switch changed: $(wine reg query "$approved_key" 2>&1)"
+
+choose_until autostart 5 run_off
+switch_gone || fail "unticking wrote a switch: $(wine reg query "$approved_key" 2>&1)"
+
+choose_until quit 20 process_ended
+pid=
+echo "startup approved scenario passed"
