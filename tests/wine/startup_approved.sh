@@ -55,7 +55,7 @@ close_menu
 
 # A box shown ticked would make this click remove the Run value instead.
 choose_until autostart 5 clicked
-ticked || fail "the box was shown ticked: $(wine reg query "$run_key" 2>&1) $(wine reg query "$approved_key" 2>&1)"
+ticked || fail "the box was shown ticked: the click removed the Run value"
 wine reg query "$approved_key" /v Other 2>/dev/null | grep -qi "REG_BINARY *$disabled" ||
     fail "another program's switch changed: $(wine reg query "$approved_key" 2>&1)"
 
