@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/held_retry.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -106,8 +107,14 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
 }
 
 Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        return Error{"renommage de " + from + " en " + to + " : " + std::strerror(errno)};
+    // Nothing holds files here; the retry only meets the faults that tests inject.
+    const CallOutcome moved = retryFileCall(FileCall::Rename, from, EBUSY, [&] {
+        return CallOutcome{std::rename(from.c_str(), to.c_str()) == 0 ? 0ul
+                                                                      : static_cast<unsigned long>(errno)};
+    });
+    if (!moved.ok())
+        return Error{"renommage de " + from + " en " + to + " : " +
+                     std::strerror(static_cast<int>(moved.code))};
     if (durability == Durability::Flushed) {
         // The new name is durable once the folder that holds it is.
         const std::string folder = std::filesystem::path(to).parent_path().string();
@@ -273,9 +280,12 @@ Status makeDirs(const std::string& path, unsigned mode) {
 Status removeTree(const std::string& path) {
     // std::filesystem removes symbolic links as links on POSIX systems.
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(path), ec);
-    if (ec)
-        return Error{"suppression de " + path + " : " + ec.message()};
+    const CallOutcome removed = retryFileCall(FileCall::Remove, path, EBUSY, [&] {
+        std::filesystem::remove_all(std::filesystem::path(path), ec);
+        return CallOutcome{ec ? static_cast<unsigned long>(ec.value()) : 0ul};
+    });
+    if (!removed.ok())
+        return Error{"suppression de " + path + " : " + std::strerror(static_cast<int>(removed.code))};
     return {};
 }
 } // namespace tolvarin::platform

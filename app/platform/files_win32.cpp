@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/held_retry.h"
 #include "platform/self_path.h"
 #include "platform/text_win32.h"
 
@@ -11,6 +12,15 @@ namespace tolvarin::platform {
 namespace {
 Error systemError(const char* what, const std::string& path, DWORD code) {
     return Error{std::string(what) + " " + path + " : " + win32ErrorText(code)};
+}
+
+// The errors of a file that another program holds for a moment (see held_retry.h).
+bool isHeldCode(DWORD code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+CallOutcome outcomeOf(DWORD code) {
+    return {code, isHeldCode(code)};
 }
 
 struct Handle {
@@ -80,8 +90,13 @@ Status renameReplace(const std::string& from, const std::string& to, Durability 
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Flushed)
         flags |= MOVEFILE_WRITE_THROUGH;
-    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), flags))
-        return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(GetLastError())};
+    const std::wstring wideFrom = widePath(from);
+    const std::wstring wideTo = widePath(to);
+    const CallOutcome moved = retryFileCall(FileCall::Rename, from, ERROR_SHARING_VIOLATION, [&] {
+        return outcomeOf(MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags) ? 0 : GetLastError());
+    });
+    if (!moved.ok())
+        return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(moved.code)};
     return {};
 }
 } // namespace tolvarin::platform
@@ -300,17 +315,21 @@ Status removeTree(const std::string& path) {
     std::wstring wide = widePath(path);
     while (wide.size() > 1 && isSeparator(wide.back()) && wide[wide.size() - 2] != L':')
         wide.pop_back();
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return {};
-        return systemError("suppression de", path, code);
-    }
-    DWORD firstError = 0;
-    removeEntry(wide, attributes, firstError);
-    if (firstError != 0)
-        return systemError("suppression de", path, firstError);
+    // The whole removal is one call for the retry: what a try removed is gone, the next one goes on with the
+    // rest.
+    const CallOutcome removed = retryFileCall(FileCall::Remove, path, ERROR_SHARING_VIOLATION, [&] {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD code = GetLastError();
+            return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? CallOutcome{}
+                                                                                : outcomeOf(code);
+        }
+        DWORD firstError = 0;
+        removeEntry(wide, attributes, firstError);
+        return outcomeOf(firstError);
+    });
+    if (!removed.ok())
+        return systemError("suppression de", path, removed.code);
     return {};
 }
 } // namespace tolvarin::platform
