@@ -1,8 +1,10 @@
 #include "platform/files.h"
 #include "platform/held_retry.h"
+#include "platform/write_loop.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +41,28 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
                              : systemError("ouverture de", path, err);
     }
     return fd;
+}
+// Writes all of `data` to `fd`.
+Status writeAll(int fd, std::string_view data, const std::string& path) {
+    int err = 0;
+    const WriteEnd end = writeWhole(data, SSIZE_MAX, [&](std::string_view chunk, std::size_t& written) {
+        for (;;) {
+            const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+            if (n >= 0) {
+                written = static_cast<std::size_t>(n);
+                return true;
+            }
+            if (errno != EINTR) {
+                err = errno;
+                return false;
+            }
+        }
+    });
+    if (end == WriteEnd::Failed)
+        return systemError("écriture de", path, err);
+    if (end == WriteEnd::Stalled)
+        return Error{"écriture de " + path + " : " + kNothingWritten};
+    return {};
 }
 } // namespace
 
@@ -84,17 +108,9 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         return systemError("ouverture de", path, errno);
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            return systemError("écriture de", path, err);
-        }
-        done += static_cast<std::size_t>(n);
+    if (Status written = writeAll(fd, data, path); !written.ok()) {
+        ::close(fd);
+        return written;
     }
     if (durability == Durability::Flushed && ::fsync(fd) != 0) {
         const int err = errno;
@@ -168,18 +184,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
-    Status write(std::string_view data) override {
-        while (!data.empty()) {
-            const ssize_t n = ::write(fd_, data.data(), data.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return systemError("écriture de", path_, errno);
-            }
-            data.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return {};
-    }
+    Status write(std::string_view data) override { return writeAll(fd_, data, path_); }
     Status close() override {
         const int fd = fd_;
         fd_ = -1;

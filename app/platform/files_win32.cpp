@@ -2,6 +2,7 @@
 #include "platform/held_retry.h"
 #include "platform/self_path.h"
 #include "platform/text_win32.h"
+#include "platform/write_loop.h"
 
 #include <windows.h>
 
@@ -21,6 +22,25 @@ bool isHeldCode(DWORD code) {
 
 CallOutcome outcomeOf(DWORD code) {
     return {code, isHeldCode(code)};
+}
+
+// Writes all of `data` to `file`, in chunks that a DWORD counts.
+Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
+    DWORD code = 0;
+    const WriteEnd end = writeWhole(data, 1u << 20, [&](std::string_view chunk, std::size_t& written) {
+        DWORD n = 0;
+        if (!WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr)) {
+            code = GetLastError();
+            return false;
+        }
+        written = n;
+        return true;
+    });
+    if (end == WriteEnd::Failed)
+        return systemError("écriture de", path, code);
+    if (end == WriteEnd::Stalled)
+        return Error{"écriture de " + path + " : " + kNothingWritten};
+    return {};
 }
 
 struct Handle {
@@ -73,14 +93,7 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE)
         return systemError("ouverture de", path, GetLastError());
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file.h, data.data() + done, chunk, &written, nullptr))
-            return systemError("écriture de", path, GetLastError());
-        done += written;
-    }
+    TOLVARIN_TRY(writeAll(file.h, data, path));
     if (durability == Durability::Flushed && !FlushFileBuffers(file.h))
         return systemError("écriture de", path, GetLastError());
     return {};
@@ -142,16 +155,7 @@ public:
         if (h_ != INVALID_HANDLE_VALUE)
             CloseHandle(h_);
     }
-    Status write(std::string_view data) override {
-        while (!data.empty()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 20));
-            DWORD written = 0;
-            if (!WriteFile(h_, data.data(), chunk, &written, nullptr))
-                return systemError("écriture de", path_, GetLastError());
-            data.remove_prefix(written);
-        }
-        return {};
-    }
+    Status write(std::string_view data) override { return writeAll(h_, data, path_); }
     Status close() override {
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
