@@ -111,9 +111,13 @@ public:
             (void)removeBackup(path);
         }
     }
-    // Waits for the removals when one of them is still busy with `path`, which is about to be reused.
-    void settle(const std::string& path) {
-        if (std::find(paths_.begin(), paths_.end(), path) != paths_.end())
+    // Waits for the removals when one of them is still busy with a backup of the folder whose plain backup
+    // is `plain` (that name or a numbered one), about to be looked at again.
+    void settle(const std::string& plain) {
+        auto ofFolder = [&](const std::string& path) {
+            return path.starts_with(plain) && (path.size() == plain.size() || path[plain.size()] == '.');
+        };
+        if (std::any_of(paths_.begin(), paths_.end(), ofFolder))
             finish();
     }
 
