@@ -1,11 +1,10 @@
 // A second start's note: its text, checked as hostile input, and the running copy's answer to it.
 #include "selfinstall/second_start.h"
 
-#include "support/temp_dir.h"
+#include "base/path_clean.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace tolvarin::selfinstall {
@@ -57,7 +56,16 @@ TEST(SecondStartNote, RefusesWhatNoCopySends) {
 }
 
 TEST(AnswerSecondStart, StepsAsideOnlyForANewerBuildAtTheInstalledPath) {
-    const std::string installed = "/home/p/.local/Programs/Tolvarin/TolvarinApp.exe";
+    // The installed path, the same file spelled otherwise, and another copy, under the host's path rules.
+    const bool windows = base::hostPathRules() == base::PathRules::Windows;
+    const std::string installed = windows
+                                      ? "C:\\Users\\p\\AppData\\Local\\Programs\\Tolvarin\\TolvarinApp.exe"
+                                      : "/home/p/.local/Programs/Tolvarin/TolvarinApp.exe";
+    const std::string respelled = windows
+                                      ? "c:\\users\\P\\AppData\\Local\\Programs\\Tolvarin\\.\\TolvarinApp.EXE"
+                                      : "/home/p/.local/Programs/Tolvarin//./TolvarinApp.exe";
+    const std::string downloaded =
+        windows ? "C:\\Users\\p\\Downloads\\TolvarinApp.exe" : "/home/p/Downloads/TolvarinApp.exe";
     struct Case {
         std::string note;
         bool ending;
@@ -67,14 +75,14 @@ TEST(AnswerSecondStart, StepsAsideOnlyForANewerBuildAtTheInstalledPath) {
         {"0.4.5\n" + installed, false, SecondStartAnswer::StepAside},
         {"0.4.10\n" + installed, false, SecondStartAnswer::StepAside}, // numbers, not text
         {"v0.5\n" + installed, false, SecondStartAnswer::StepAside},
-        {"0.4.5\n/home/p/.local/Programs/Tolvarin//./TolvarinApp.exe", false, SecondStartAnswer::StepAside},
+        {"0.4.5\n" + respelled, false, SecondStartAnswer::StepAside},
         {"0.4.4\n" + installed, false, SecondStartAnswer::ShowBalloon}, // the same build started again
         {"0.4.3\n" + installed, false, SecondStartAnswer::ShowBalloon}, // an older one
-        {"0.4.5\n/home/p/Downloads/TolvarinApp.exe", false, SecondStartAnswer::ShowBalloon},
+        {"0.4.5\n" + downloaded, false, SecondStartAnswer::ShowBalloon},
         {"0.4.5\n" + installed + ".old", false, SecondStartAnswer::ShowBalloon},
         {"0.4.5\n", false, SecondStartAnswer::ShowBalloon}, // a path it could not tell
         {"0.4.5\n" + installed, true, SecondStartAnswer::Ignore},
-        {"0.4.4\n/home/p/Downloads/TolvarinApp.exe", true, SecondStartAnswer::Ignore},
+        {"0.4.4\n" + downloaded, true, SecondStartAnswer::Ignore},
         {"not a note", false, SecondStartAnswer::Ignore},
     };
     for (const Case& c : cases)
@@ -83,21 +91,15 @@ TEST(AnswerSecondStart, StepsAsideOnlyForANewerBuildAtTheInstalledPath) {
 }
 
 TEST(AnswerSecondStart, KnowsTheInstalledCopyReachedThroughALink) {
-    test::TempDir dir("second start");
-    const std::string real = dir.write("real/TolvarinApp.exe", "exe");
-    std::filesystem::create_directory_symlink(std::filesystem::u8path(dir.sub("real")),
-                                              std::filesystem::u8path(dir.sub("link")));
-    const std::string throughLink = dir.sub("link/TolvarinApp.exe");
-    // The sender names its own file resolved; the installed path as configured passes through the link.
+    // The sender names its own file resolved; the installed path as configured passes through a link.
     const auto resolve = [](const std::string& path) {
-        std::error_code error;
-        const std::filesystem::path p = std::filesystem::canonical(std::filesystem::u8path(path), error);
-        if (error)
-            return std::string();
-        const std::u8string text = p.u8string();
-        return std::string(text.begin(), text.end());
+        return path == "/link/TolvarinApp.exe" || path == "C:\\Link\\TolvarinApp.exe"
+                   ? std::string("/real/TolvarinApp.exe")
+                   : std::string();
     };
-    EXPECT_EQ(answerSecondStart("0.4.5\n" + resolve(real), false, "0.4.4", throughLink, resolve),
+    const std::string link = base::hostPathRules() == base::PathRules::Windows ? "C:\\Link\\TolvarinApp.exe"
+                                                                               : "/link/TolvarinApp.exe";
+    EXPECT_EQ(answerSecondStart("0.4.5\n/real/TolvarinApp.exe", false, "0.4.4", link, resolve),
               SecondStartAnswer::StepAside);
 }
 
