@@ -102,7 +102,7 @@ public:
     void onNote(std::function<void(const std::string& note)> receive);
 
     // A notification balloon from the icon (Windows shows up to 63 and 255 UTF-16 units of title and text).
-    // Nothing is shown while the icon is not in the notification area.
+    // Nothing is shown when the icon is not in the notification area and the shell will not take it now.
     void showBalloon(std::string_view title, std::string_view text);
 
     // The icon's image from the bytes of an ICO file (PNG or bitmap images); bytes that do not hold an icon

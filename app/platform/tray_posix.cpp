@@ -161,6 +161,8 @@ void TrayHost::onNote(std::function<void(const std::string& note)> receive) {
 
 void TrayHost::showBalloon(std::string_view title, std::string_view text) {
     std::lock_guard lock(impl_->shellMu);
+    if (impl_->running)
+        impl_->icon.add([this] { return !impl_->shell.addIcon || impl_->shell.addIcon(); });
     if (impl_->icon.added())
         impl_->balloons.emplace_back(std::string(title), std::string(text));
 }

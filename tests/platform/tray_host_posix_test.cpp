@@ -264,11 +264,10 @@ TEST(TrayHost, RefusedIconIsOfferedAgainOnEachTickUntilTheShellTakesIt) {
     EXPECT_FALSE(headless_tray::iconShown(host));
     EXPECT_TRUE(headless_tray::iconRetryPending(host));
     host.showBalloon("Tolvarin", "no icon yet");
+    EXPECT_EQ(attempts, 2) << "a balloon offers the icon first";
     EXPECT_TRUE(headless_tray::balloons(host).empty()) << "no balloon without an icon";
-
-    headless_tray::iconRetryTick(host);
-    EXPECT_EQ(attempts, 2);
     EXPECT_TRUE(headless_tray::iconRetryPending(host));
+
     headless_tray::iconRetryTick(host);
     EXPECT_EQ(attempts, 3);
     EXPECT_TRUE(headless_tray::iconShown(host));
