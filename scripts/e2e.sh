@@ -6,14 +6,15 @@
 #      (the recorder stands in for powershell.exe), writes the Run value and the installed copy takes over;
 #   2. the greeting box, the first full sync (guide addon over an older copy and in a second client, Questie
 #      + QuestieDB, route data, presence files, one upload), the report box with its exact text;
-#   3. the tray icon and its menu, "Sync now" installing new route data, the autostart checkbox;
+#   3. the tray icon and its menu, "Sync now" installing new route data, the autostart checkbox; a second
+#      start of the installed copy: the running copy's balloon, the second copy ends, one process is left;
 #   4. the game (tests/fixtures' WoW.exe) started and closed: the sync after the settle time uploads what it
 #      wrote on exit;
 #   5. "Quit": one "arrêt", every presence file running = false;
 #   6. the next logon, the service publishing the next build (same code, next version): the Run value's
 #      program replaces the installed exe, starts the new one and ends; the new one finds itself and stays;
 #      its "Quit" ends the journey.
-# Screenshots of the greeting, the report and the menu land in BUILD/e2e-screenshots.
+# Screenshots of the greeting, the report, the menu and the balloon land in BUILD/e2e-screenshots.
 # Usage: scripts/e2e.sh [BUILD]   (BUILD: a windows-tests build tree, default build/windows-tests, with
 #        TolvarinApp, TolvarinAppNext, testservice and the test fixtures built)
 set -euo pipefail
@@ -181,6 +182,20 @@ run_set() { [ "$(run_value)" = "$expected_run" ]; }
 choose_until autostart 5 run_gone
 choose_until autostart 5 run_set
 
+# The player, not finding the icon, starts the program again from its shortcut: the running copy answers
+# with its balloon; the second copy waits for the lock, then ends with status 0.
+step "second start"
+balloon_text='Tolvarin is already running: its icon is near the clock (or under the ^ arrow).'
+wine "$installed" </dev/null >/dev/null 2>&1 &
+second=$!
+await 20 has_balloon "$balloon_text" || fail "no balloon after the second start: $(balloons)"
+screenshot_balloon balloon "$balloon_text"
+status=0
+wait "$second" || status=$?
+[ "$status" -eq 0 ] || fail "the second copy exited with $status"
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the second start: $(tolvarin_processes)"
+[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ended at the second start: $(cat "$app_log")"
+
 # --- 4. The game: started, then closed after writing its saved variables; the watcher polls every 20 s and
 # only a poll that sees the game running can notice its close, so the game runs for one period at least.
 step "game start and close"
@@ -250,6 +265,6 @@ await 20 tray_shown || fail "the new build shows no icon"
 quit_and_check 2 "$next_version"
 
 echo "== e2e: the journey passed; screenshots:"
-for name in greeting report menu; do
+for name in greeting report menu balloon; do
     echo "   $shots/$name.png"
 done

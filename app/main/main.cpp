@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     // player quits; the hourly check updates the program in the same way.
     if (!main::prepareTrayRoad(*app))
         return 0;
-    const int status = tray::runTray(*app, [](core::App& a) { return selfinstall::selfUpdate(a); });
+    const int status = tray::runTray(
+        *app, [](core::App& a, const selfinstall::SelfSystem& s) { return selfinstall::selfUpdate(a, s); });
     // The background tasks are never joined: the process ends here, whatever they are doing.
     platform::exitProcessNow(status);
 }

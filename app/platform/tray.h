@@ -9,9 +9,18 @@
 // Clicks are handed to a thread that waits for them in waitForClick at that moment. A click with nobody
 // waiting is lost, never queued: the host never waits for a receiver.
 //
+// Another process of the user can hand the running host a short note (another copy of the program, started
+// while this one runs); the host shows a notification balloon from its icon when asked.
+//
+// An icon that the shell refuses to add (at logon the shell is often not ready) is tried again on a timer
+// until the shell takes it, besides the new add when the shell restarts.
+//
 // Windows: our own Shell_NotifyIconW host on a hidden top-level window. POSIX: a headless host with the same
 // model and no icon, driven by tests (tray_headless.h); SIGINT and SIGTERM during run count as quit.
+#include "platform/error.h"
+
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +50,12 @@ struct TrayItemView {
 };
 
 class TrayHost;
+
+// How often an icon that the shell refused is offered again.
+inline constexpr std::chrono::milliseconds kIconRetryPeriod{2000};
+
+// The longest note another process may hand the host, in bytes as sent (UTF-16 on Windows).
+inline constexpr std::size_t kTrayNoteLimit = 64 * 1024;
 
 // A handle on one item of a host; copyable, valid as long as its host. A default-made handle does nothing.
 class TrayItem {
@@ -78,7 +93,17 @@ public:
     // icon and its menu exist; it may wait for the host's calls and must return (run joins it). onExit is
     // called exactly once when the host ends: after quit, or on Windows when the session ends (log-off,
     // shut-down), on the host's thread; run returns only after it. A host runs once.
-    void run(std::function<void()> onReady, std::function<void()> onExit);
+    // When the host's window cannot be made, run returns the reason at once and calls neither callback.
+    Status run(std::function<void()> onReady, std::function<void()> onExit);
+
+    // Receives the notes that other processes hand the running host (sendTrayNote), as UTF-8 text that is
+    // still to be checked: on the host's thread, one at a time, never after quit has been asked. Set before
+    // run; a note with no receiver set is dropped.
+    void onNote(std::function<void(const std::string& note)> receive);
+
+    // A notification balloon from the icon (Windows shows up to 63 and 255 UTF-16 units of title and text).
+    // Nothing is shown when the icon is not in the notification area and the shell will not take it now.
+    void showBalloon(std::string_view title, std::string_view text);
 
     // The icon's image from the bytes of an ICO file (PNG or bitmap images); bytes that do not hold an icon
     // leave the image as it was.
@@ -122,5 +147,10 @@ private:
     friend struct TrayHostAccess; // each build's own access to the host's internals
     std::unique_ptr<Impl> impl_;
 };
+
+// Hands a note to the host running in another process of this user (found by its window), waiting at most
+// about a second for it to be taken. False when no host runs, or it did not take the note in time; POSIX has
+// no such hosts and always answers false.
+bool sendTrayNote(std::string_view note);
 
 } // namespace tolvarin::platform

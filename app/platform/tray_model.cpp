@@ -1,5 +1,7 @@
 #include "platform/tray_model.h"
 
+#include <utility>
+
 namespace tolvarin::platform {
 
 void TrayItem::setTitle(std::string_view title) const {
@@ -142,6 +144,34 @@ void TrayModel::end() {
     std::lock_guard lock(mu_);
     ended_ = true;
     clicked_.notify_all();
+}
+
+void TrayModel::setNoteReceiver(std::function<void(const std::string&)> receive) {
+    std::lock_guard lock(mu_);
+    noteReceiver_ = std::move(receive);
+}
+
+bool TrayModel::deliverNote(const std::string& note) {
+    std::function<void(const std::string&)> receive;
+    {
+        std::lock_guard lock(mu_);
+        if (quit_ || ended_ || !noteReceiver_)
+            return false;
+        receive = noteReceiver_;
+    }
+    receive(note);
+    return true;
+}
+
+bool IconPlacement::add(const std::function<bool()>& shellAdd) {
+    if (!added_ && !retired_)
+        added_ = shellAdd();
+    return added_;
+}
+
+bool IconPlacement::retire() {
+    retired_ = true;
+    return std::exchange(added_, false);
 }
 
 std::size_t menuPosition(const std::vector<bool>& shown, TrayItemId id) {

@@ -46,6 +46,11 @@ public:
     // The host has ended: waiting receivers are released and later waits return nothing.
     void end();
 
+    void setNoteReceiver(std::function<void(const std::string&)> receive);
+    // Gives a note to the receiver unless there is none or quit has been asked; true when given. The receiver
+    // runs on the calling thread, without the model's lock.
+    bool deliverNote(const std::string& note);
+
 private:
     mutable std::mutex mu_;
     std::condition_variable clicked_;
@@ -57,6 +62,26 @@ private:
     bool quit_ = false;
     bool ended_ = false;
     std::once_flag exited_;
+    std::function<void(const std::string&)> noteReceiver_;
+};
+
+// The icon's place in the notification area, on the host's thread: an add that the shell refuses waits for
+// the retry timer, the shell's restart loses the icon, a removed icon is never added again.
+class IconPlacement {
+public:
+    // Adds the icon through the shell unless it is there or removed for good; true when it is there now.
+    bool add(const std::function<bool()>& shellAdd);
+    // The shell restarted with an empty notification area.
+    void lost() { added_ = false; }
+    // Removed for good; true when the icon was there (the shell must then be told to delete it).
+    bool retire();
+    bool added() const { return added_; }
+    // Whether the retry timer must run: the icon is missing and not removed for good.
+    bool retryPending() const { return !added_ && !retired_; }
+
+private:
+    bool added_ = false;
+    bool retired_ = false;
 };
 
 // The place of an item in the displayed menu: the number of shown items before it.

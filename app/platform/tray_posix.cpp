@@ -10,8 +10,11 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tolvarin::platform {
 namespace {
@@ -91,14 +94,38 @@ struct TrayHost::Impl {
     tray_detail::TrayModel model;
     Pipe wake;
     std::atomic<bool> running{false};
+
+    // The stand-in shell and what it was asked (no real icon exists here).
+    mutable std::mutex shellMu;
+    headless_tray::Shell shell;
+    tray_detail::IconPlacement icon;
+    std::vector<std::pair<std::string, std::string>> balloons;
+
+    void addIcon() {
+        std::lock_guard lock(shellMu);
+        icon.add([this] { return !shell.addIcon || shell.addIcon(); });
+    }
 };
 
 TrayHost::TrayHost() : impl_(std::make_unique<Impl>()) {}
 TrayHost::~TrayHost() = default;
 
-void TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
+Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
     Impl& impl = *impl_;
     {
+        std::function<Status()> makeWindow;
+        {
+            std::lock_guard lock(impl.shellMu);
+            makeWindow = impl.shell.makeWindow;
+        }
+        if (makeWindow) {
+            Status made = makeWindow();
+            if (!made.ok()) {
+                impl.model.end();
+                return made;
+            }
+        }
+        impl.addIcon();
         StopSignals signals;
         impl.running = true;
         std::thread ready([&] {
@@ -118,9 +145,26 @@ void TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) 
         }
         impl.model.runExitOnce(onExit);
         impl.model.end();
+        {
+            std::lock_guard lock(impl.shellMu);
+            impl.icon.retire();
+        }
         impl.running = false;
         ready.join();
     }
+    return {};
+}
+
+void TrayHost::onNote(std::function<void(const std::string& note)> receive) {
+    impl_->model.setNoteReceiver(std::move(receive));
+}
+
+void TrayHost::showBalloon(std::string_view title, std::string_view text) {
+    std::lock_guard lock(impl_->shellMu);
+    if (impl_->running)
+        impl_->icon.add([this] { return !impl_->shell.addIcon || impl_->shell.addIcon(); });
+    if (impl_->icon.added())
+        impl_->balloons.emplace_back(std::string(title), std::string(text));
 }
 
 void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
@@ -213,6 +257,39 @@ std::vector<std::uint8_t> icon(const TrayHost& host) {
 bool running(const TrayHost& host) {
     return TrayHostAccess::of(host).running;
 }
+bool sendNote(TrayHost& host, const std::string& note) {
+    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    return impl.running && impl.model.deliverNote(note);
+}
+std::vector<std::pair<std::string, std::string>> balloons(const TrayHost& host) {
+    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    std::lock_guard lock(impl.shellMu);
+    return impl.balloons;
+}
+void useShell(TrayHost& host, Shell shell) {
+    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    std::lock_guard lock(impl.shellMu);
+    impl.shell = std::move(shell);
+}
+bool iconShown(const TrayHost& host) {
+    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    std::lock_guard lock(impl.shellMu);
+    return impl.icon.added();
+}
+bool iconRetryPending(const TrayHost& host) {
+    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    std::lock_guard lock(impl.shellMu);
+    return impl.icon.retryPending();
+}
+void iconRetryTick(TrayHost& host) {
+    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    if (impl.running)
+        impl.addIcon();
+}
 } // namespace headless_tray
+
+bool sendTrayNote(std::string_view) {
+    return false;
+}
 
 } // namespace tolvarin::platform

@@ -5,6 +5,9 @@
 // Only the host's thread touches the window, the menu, the icon and Shell_NotifyIconW. Other threads change
 // the model, then hand the matching menu update to the host's thread through the call queue and wait until
 // it is applied; the window's message loop never waits for them.
+//
+// Notes from other processes come as WM_COPYDATA, tagged with kNoteTag, the text in UTF-16; they are checked
+// for size and for valid UTF-16 before the receiver sees them as UTF-8.
 #include "platform/text_win32.h"
 #include "platform/tray.h"
 #include "platform/tray_model.h"
@@ -18,6 +21,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -28,7 +34,9 @@ constexpr UINT kIconMessage = WM_APP + 1; // notifications from the icon
 constexpr UINT kRunCalls = WM_APP + 2;    // calls handed over by other threads are waiting
 constexpr UINT kDestroy = WM_APP + 3;     // the host has finished: destroy the window
 constexpr UINT kIconId = 1;
-constexpr UINT kFirstCommand = 1000; // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
+constexpr UINT_PTR kIconRetryTimer = 1;
+constexpr ULONG_PTR kNoteTag = 0x544C5631; // "TLV1": a note from another copy of the program
+constexpr UINT kFirstCommand = 1000;       // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
 constexpr wchar_t kWindowClass[] = L"TolvarinTrayHost";
 
 struct MenuDeleter {
@@ -128,6 +136,31 @@ private:
     bool closed_ = false;
 };
 
+// Copies a text into a fixed field of the shell's record, cut to fit without splitting a surrogate pair.
+template <std::size_t N> void copyTruncated(std::wstring text, wchar_t (&field)[N]) {
+    if (text.size() > N - 1) {
+        text.resize(N - 1);
+        if (IS_HIGH_SURROGATE(text.back()))
+            text.pop_back();
+    }
+    text.copy(field, text.size());
+    field[text.size()] = L'\0';
+}
+
+// UTF-8 from UTF-16 that must be whole: nothing when it holds an unpaired surrogate or a NUL.
+std::optional<std::string> strictNarrow(std::wstring_view text) {
+    if (text.find(L'\0') != std::wstring_view::npos)
+        return std::nullopt;
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(),
+                                         static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return std::nullopt;
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
+                        size, nullptr, nullptr);
+    return out;
+}
+
 // A menu title as the menu shows it: an ampersand would otherwise mark the next letter as a mnemonic.
 std::wstring menuText(const std::string& title) {
     std::wstring text;
@@ -155,9 +188,8 @@ struct TrayHost::Impl {
     std::vector<bool> shown; // per item: whether it is in the menu now
     std::function<void()> onExit;
     UINT taskbarCreated = 0;
-    bool iconAdded = false;
-    bool iconRetired = false; // removed for good: never added again
-    bool tracking = false;    // the menu is open
+    tray_detail::IconPlacement placement;
+    bool tracking = false; // the menu is open
     bool resyncAfterMenu = false;
     bool destroyAfterMenu = false;
     bool finished = false;
@@ -219,31 +251,31 @@ struct TrayHost::Impl {
         data.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP | (icon ? NIF_ICON : 0);
         data.uCallbackMessage = kIconMessage;
         data.hIcon = icon.get();
-        std::wstring tip = widen(model.tooltip());
-        constexpr std::size_t kMax = sizeof data.szTip / sizeof data.szTip[0] - 1;
-        if (tip.size() > kMax) {
-            tip.resize(kMax);
-            if (IS_HIGH_SURROGATE(tip.back()))
-                tip.pop_back();
-        }
-        tip.copy(data.szTip, tip.size());
+        copyTruncated(widen(model.tooltip()), data.szTip);
         return data;
     }
 
+    // At logon the shell may not take the icon yet: a refused add is tried again on the retry timer until
+    // the shell takes it.
     void addIcon() {
-        if (iconRetired || !window)
+        if (!window)
             return;
         NOTIFYICONDATAW data = iconData();
-        iconAdded = Shell_NotifyIconW(NIM_ADD, &data) || Shell_NotifyIconW(NIM_MODIFY, &data);
-        if (iconAdded) {
+        const bool added = placement.add(
+            [&] { return Shell_NotifyIconW(NIM_ADD, &data) || Shell_NotifyIconW(NIM_MODIFY, &data); });
+        if (added) {
             data.uVersion = NOTIFYICON_VERSION_4;
             Shell_NotifyIconW(NIM_SETVERSION, &data);
         }
+        if (placement.retryPending())
+            SetTimer(window, kIconRetryTimer, static_cast<UINT>(kIconRetryPeriod.count()), nullptr);
+        else
+            KillTimer(window, kIconRetryTimer);
     }
 
     // Image and tooltip as the model holds them now.
     void updateIcon() {
-        if (!iconAdded) {
+        if (!placement.added()) {
             addIcon();
             return;
         }
@@ -252,15 +284,44 @@ struct TrayHost::Impl {
     }
 
     void removeIcon() {
-        iconRetired = true;
-        if (!iconAdded)
+        const bool wasAdded = placement.retire();
+        if (window)
+            KillTimer(window, kIconRetryTimer);
+        if (!wasAdded)
             return;
         NOTIFYICONDATAW data{};
         data.cbSize = sizeof data;
         data.hWnd = window;
         data.uID = kIconId;
         Shell_NotifyIconW(NIM_DELETE, &data);
-        iconAdded = false;
+    }
+
+    void balloon(const std::string& title, const std::string& text) {
+        if (!placement.added())
+            addIcon();
+        if (!placement.added())
+            return;
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = window;
+        data.uID = kIconId;
+        data.uFlags = NIF_INFO;
+        data.dwInfoFlags = NIIF_INFO;
+        copyTruncated(widen(title), data.szInfoTitle);
+        copyTruncated(widen(text), data.szInfo);
+        Shell_NotifyIconW(NIM_MODIFY, &data);
+    }
+
+    // A note from another process: a bounded, whole UTF-16 text, handed on as UTF-8. Anything else is
+    // dropped.
+    void receiveNote(const COPYDATASTRUCT& copy) {
+        if (copy.dwData != kNoteTag || !copy.lpData || copy.cbData == 0 || copy.cbData > kTrayNoteLimit ||
+            copy.cbData % sizeof(wchar_t) != 0)
+            return;
+        const std::wstring_view text(static_cast<const wchar_t*>(copy.lpData), copy.cbData / sizeof(wchar_t));
+        const std::optional<std::string> note = strictNarrow(text);
+        if (note)
+            model.deliverNote(*note);
     }
 
     // A new image from the model's ICO bytes, at the size of the notification area's icons.
@@ -347,6 +408,16 @@ struct TrayHost::Impl {
         case kDestroy:
             destroy();
             return 0;
+        case WM_TIMER:
+            if (wparam == kIconRetryTimer) {
+                addIcon();
+                return 0;
+            }
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+        case WM_COPYDATA:
+            if (const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam))
+                receiveNote(*copy);
+            return TRUE;
         case WM_CLOSE:
             if (model.requestQuit()) {
                 finish();
@@ -370,7 +441,7 @@ struct TrayHost::Impl {
         default:
             if (taskbarCreated != 0 && message == taskbarCreated) {
                 // The shell has restarted with an empty notification area.
-                iconAdded = false;
+                placement.lost();
                 addIcon();
                 return 0;
             }
@@ -395,10 +466,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 TrayHost::TrayHost() : impl_(std::make_unique<Impl>()) {}
 TrayHost::~TrayHost() = default;
 
-void TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
+Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
     Impl& impl = *impl_;
     if (impl.started)
-        return;
+        return {};
     impl.started = true;
     impl.onExit = std::move(onExit);
 
@@ -414,11 +485,16 @@ void TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) 
     impl.window = CreateWindowExW(0, kWindowClass, L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
                                   instance, &impl);
     if (!impl.window) {
-        impl.finish();
-        return;
+        const DWORD error = GetLastError();
+        impl.model.end();
+        impl.calls.close();
+        return makeError("fenêtre de l'icône : " + win32ErrorText(error));
     }
     if (impl.taskbarCreated != 0)
         ChangeWindowMessageFilterEx(impl.window, impl.taskbarCreated, MSGFLT_ALLOW, nullptr);
+    // A copy started with fewer rights (the player's own start while this one runs elevated) still reaches
+    // it.
+    ChangeWindowMessageFilterEx(impl.window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
     impl.syncAll();
     impl.addIcon();
     impl.applyIcon();
@@ -438,6 +514,17 @@ void TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) 
     if (impl.window)
         DestroyWindow(impl.window);
     ready.join();
+    return {};
+}
+
+void TrayHost::onNote(std::function<void(const std::string& note)> receive) {
+    impl_->model.setNoteReceiver(std::move(receive));
+}
+
+void TrayHost::showBalloon(std::string_view title, std::string_view text) {
+    impl_->calls.call([impl = impl_.get(), title = std::string(title),
+                       text = std::string(text)] { impl->balloon(title, text); },
+                      std::nullopt);
 }
 
 void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
@@ -533,6 +620,23 @@ void TrayHost::quit() {
 
 bool TrayHost::removeIconNow(std::chrono::milliseconds timeout) {
     return impl_->calls.call([impl = impl_.get()] { impl->removeIcon(); }, timeout) != CallOutcome::TimedOut;
+}
+
+bool sendTrayNote(std::string_view note) {
+    const HWND host = FindWindowW(kWindowClass, L"Tolvarin");
+    if (!host)
+        return false;
+    std::wstring text = widen(note);
+    if (text.empty() || text.size() * sizeof(wchar_t) > kTrayNoteLimit)
+        return false;
+    COPYDATASTRUCT copy{};
+    copy.dwData = kNoteTag;
+    copy.cbData = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    copy.lpData = text.data();
+    DWORD_PTR answer = 0;
+    // A host that hangs must not hold up this start: it is given a second at most.
+    return SendMessageTimeoutW(host, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                               SMTO_ABORTIFHUNG | SMTO_BLOCK, 1000, &answer) != 0;
 }
 
 } // namespace tolvarin::platform

@@ -1,11 +1,19 @@
 #include "tray/run_tray.h"
 
 #include "core/app.h"
+#include "core/language.h"
+#include "core/version.h"
 #include "platform/process_exit.h"
+#include "platform/self_path.h"
+#include "selfinstall/install_paths.h"
+#include "selfinstall/second_start.h"
 #include "sync/mark_installed.h"
 #include "tasks/sync_once.h"
 #include "welcome/welcome.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -19,9 +27,17 @@ void startDetachedTask(std::function<void()> task) {
         // No thread could be made: the task is missing, the tray still serves its menu.
     }
 }
-} // namespace
 
-TrayMenu& onReady(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
+[[noreturn]] void waitForever() {
+    std::mutex mu;
+    std::condition_variable never;
+    std::unique_lock lock(mu);
+    for (;;)
+        never.wait(lock);
+}
+
+// The defaults of the hooks left empty.
+void fillHooks(platform::TrayHost& host, TrayHooks& hooks) {
     if (!hooks.startTask)
         hooks.startTask = startDetachedTask;
     if (!hooks.loop.sync)
@@ -42,6 +58,55 @@ TrayMenu& onReady(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
     };
     if (!hooks.watch.sync)
         hooks.watch.sync = tasks::syncOnce;
+    if (!hooks.waitWithoutTray)
+        hooks.waitWithoutTray = waitForever;
+}
+
+// The tray's window could not be made: the schedule and the game watcher run all the same, with nothing to
+// refresh, and the main thread waits while they work.
+void runWithoutTray(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
+    fillHooks(host, hooks);
+    const std::function<void()> refresh = [] {};
+    hooks.startTask(
+        [&app, refresh, loopHooks = std::move(hooks.loop)] { tasks::loop(app, refresh, loopHooks); });
+    hooks.startTask(
+        [&app, refresh, watchHooks = std::move(hooks.watch)] { tasks::watchGame(app, refresh, watchHooks); });
+    hooks.waitWithoutTray();
+}
+} // namespace
+
+selfinstall::SelfSystem handOverSystem(selfinstall::SelfSystem system, HandOver& handOver) {
+    system.start = [&handOver, start = std::move(system.start)](const std::string& exe) {
+        handOver.begin();
+        Status started = start ? start(exe) : Status(makeError("pas de démarrage"));
+        if (!started.ok())
+            handOver.cancel();
+        return started;
+    };
+    return system;
+}
+
+std::string alreadyRunningText(bool french) {
+    return french ? "Tolvarin est déjà lancé : son icône est près de l'horloge (ou sous la flèche ^)."
+                  : "Tolvarin is already running: its icon is near the clock (or under the ^ arrow).";
+}
+
+void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver) {
+    switch (selfinstall::answerSecondStart(note, handingOver, core::appVersion, selfinstall::installedExe(),
+                                           platform::resolvedPath)) {
+    case selfinstall::SecondStartAnswer::StepAside:
+        host.quit();
+        break;
+    case selfinstall::SecondStartAnswer::ShowBalloon:
+        host.showBalloon(kBalloonTitle, alreadyRunningText(core::uiFrench));
+        break;
+    case selfinstall::SecondStartAnswer::Ignore:
+        break;
+    }
+}
+
+TrayMenu& onReady(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
+    fillHooks(host, hooks);
 
     // Never destroyed: the tasks below use it until the process ends.
     TrayMenu* menu = new TrayMenu(app, host, std::move(hooks.menu));
@@ -61,14 +126,32 @@ void exitStep(core::App& app) {
     app.logf("arrêt");
 }
 
-int runTray(core::App& app, std::function<bool(core::App&)> selfUpdate) {
-    // Never destroyed: the background tasks call it until the process ends.
-    platform::TrayHost* host = new platform::TrayHost;
-    TrayHooks hooks;
-    hooks.selfUpdate = std::move(selfUpdate);
-    host->run([&app, host, hooks = std::move(hooks)]() mutable { onReady(app, *host, std::move(hooks)); },
-              [&app] { exitStep(app); });
+int runTray(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
+    host.onNote([&host, handOver = hooks.handOver](const std::string& note) {
+        answerNote(host, note, handOver && handOver->underway());
+    });
+    // Taken by onReady when the tray starts, or by the road without a tray when it cannot.
+    auto shared = std::make_shared<TrayHooks>(std::move(hooks));
+    const Status ran = host.run([&app, &host, shared] { onReady(app, host, std::move(*shared)); },
+                                [&app] { exitStep(app); });
+    if (!ran.ok()) {
+        app.logf("icône de notification impossible, synchronisation sans menu : %v", ran.error());
+        runWithoutTray(app, host, std::move(*shared));
+    }
     return 0;
+}
+
+int runTray(core::App& app, std::function<bool(core::App&, const selfinstall::SelfSystem&)> selfUpdate) {
+    // Never destroyed: the background tasks use them until the process ends.
+    platform::TrayHost* host = new platform::TrayHost;
+    HandOver* handOver = new HandOver;
+    TrayHooks hooks;
+    hooks.handOver = handOver;
+    hooks.selfUpdate = [update = std::move(selfUpdate),
+                        system = handOverSystem(selfinstall::hostSystem(), *handOver)](core::App& a) {
+        return update(a, system);
+    };
+    return runTray(app, *host, std::move(hooks));
 }
 
 } // namespace tolvarin::tray

@@ -9,7 +9,11 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tolvarin::platform {
 
@@ -41,10 +45,12 @@ class RunningTray : public testing::Test {
 protected:
     void start(std::function<void()> onReady = {}) {
         runner_ = std::thread([this, onReady] {
-            host.run(onReady, [this] {
-                ++exits;
-                exitThread = std::this_thread::get_id();
-            });
+            EXPECT_TRUE(host.run(onReady,
+                                 [this] {
+                                     ++exits;
+                                     exitThread = std::this_thread::get_id();
+                                 })
+                            .ok());
             returned = true;
         });
         ASSERT_TRUE(eventually([&] { return headless_tray::running(host); }));
@@ -201,7 +207,7 @@ TEST(TrayHost, QuitBeforeRunEndsTheRunAtOnce) {
     host.quit();
     int exits = 0;
     bool ready = false;
-    host.run([&] { ready = true; }, [&] { ++exits; });
+    EXPECT_TRUE(host.run([&] { ready = true; }, [&] { ++exits; }).ok());
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(ready);
 }
@@ -213,7 +219,7 @@ TEST(TrayHost, StopSignalsCountAsQuit) {
         sigaction(signal, nullptr, &before);
         TrayHost host;
         std::atomic<int> exits{0};
-        std::thread runner([&] { host.run({}, [&] { ++exits; }); });
+        std::thread runner([&] { EXPECT_TRUE(host.run({}, [&] { ++exits; }).ok()); });
         ASSERT_TRUE(eventually([&] { return headless_tray::running(host); }));
         kill(getpid(), signal);
         runner.join();
@@ -222,6 +228,73 @@ TEST(TrayHost, StopSignalsCountAsQuit) {
         sigaction(signal, nullptr, &after);
         EXPECT_EQ(after.sa_handler, before.sa_handler) << "the previous handler is back";
     }
+}
+
+TEST_F(RunningTray, NotesReachTheReceiverOnlyWhileTheHostRunsAndIsNotQuitting) {
+    std::vector<std::string> notes;
+    std::mutex mu;
+    host.onNote([&](const std::string& note) {
+        std::lock_guard lock(mu);
+        notes.push_back(note);
+    });
+    EXPECT_FALSE(headless_tray::sendNote(host, "before run"));
+    start();
+    EXPECT_TRUE(headless_tray::sendNote(host, "0.4.5\nC:\\x.exe"));
+    host.quit();
+    EXPECT_FALSE(headless_tray::sendNote(host, "while quitting"));
+    finish();
+    EXPECT_FALSE(headless_tray::sendNote(host, "after the end"));
+    std::lock_guard lock(mu);
+    EXPECT_EQ(notes, std::vector<std::string>{"0.4.5\nC:\\x.exe"});
+}
+
+TEST_F(RunningTray, NoteWithoutReceiverIsDropped) {
+    start();
+    EXPECT_FALSE(headless_tray::sendNote(host, "0.4.5\nC:\\x.exe"));
+}
+
+TEST(TrayHost, RefusedIconIsOfferedAgainOnEachTickUntilTheShellTakesIt) {
+    TrayHost host;
+    std::atomic<int> attempts{0};
+    headless_tray::useShell(host, {{}, [&] { return ++attempts >= 3; }}); // the shell is ready at the third
+    std::promise<void> ready;
+    std::thread runner([&] { EXPECT_TRUE(host.run([&] { ready.set_value(); }, {}).ok()); });
+    ready.get_future().wait();
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(headless_tray::iconShown(host));
+    EXPECT_TRUE(headless_tray::iconRetryPending(host));
+    host.showBalloon("Tolvarin", "no icon yet");
+    EXPECT_EQ(attempts, 2) << "a balloon offers the icon first";
+    EXPECT_TRUE(headless_tray::balloons(host).empty()) << "no balloon without an icon";
+    EXPECT_TRUE(headless_tray::iconRetryPending(host));
+
+    headless_tray::iconRetryTick(host);
+    EXPECT_EQ(attempts, 3);
+    EXPECT_TRUE(headless_tray::iconShown(host));
+    EXPECT_FALSE(headless_tray::iconRetryPending(host));
+    headless_tray::iconRetryTick(host); // a late tick adds nothing twice
+    EXPECT_EQ(attempts, 3);
+
+    host.showBalloon("Tolvarin", "here");
+    EXPECT_EQ(headless_tray::balloons(host),
+              (std::vector<std::pair<std::string, std::string>>{{"Tolvarin", "here"}}));
+    host.quit();
+    runner.join();
+    EXPECT_FALSE(headless_tray::iconShown(host));
+    EXPECT_FALSE(headless_tray::iconRetryPending(host)) << "a removed icon is never offered again";
+}
+
+TEST(TrayHost, WindowThatCannotBeMadeEndsRunWithItsReasonAndNoCallback) {
+    TrayHost host;
+    headless_tray::useShell(host, {[] { return Status(makeError("fenêtre de l'icône : refusée")); }, {}});
+    bool ready = false;
+    int exits = 0;
+    const Status ran = host.run([&] { ready = true; }, [&] { ++exits; });
+    ASSERT_FALSE(ran.ok());
+    EXPECT_EQ(ran.error().message, "fenêtre de l'icône : refusée");
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(host.waitForClick(), std::nullopt) << "nobody waits for clicks that cannot come";
 }
 
 } // namespace tolvarin::platform

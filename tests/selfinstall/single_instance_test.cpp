@@ -14,9 +14,12 @@ namespace {
 using std::chrono::milliseconds;
 
 // Runs acquireInstanceLock on the fake clock with attempts that fail until attempt number `succeedAt`
-// (1-based; 0 for never), and records when each attempt came and when the call returned.
+// (1-based; 0 for never), and records when each attempt came, when the running copy was told of this start,
+// and when the call returned.
 struct Attempts {
     std::vector<milliseconds> attempts;
+    std::vector<std::size_t> announcedAfter; // the number of attempts made at each announcement
+    std::vector<milliseconds> announcedAt;
     milliseconds returnedAt{-1};
     bool held = false;
 };
@@ -35,7 +38,12 @@ Attempts runAttempts(int succeedAt) {
                         return platform::InstanceLock();
                     return platform::tryAcquireInstanceLock("TolvarinRetryTest", dir.path());
                 },
-                clock);
+                clock,
+                [&] {
+                    run.announcedAfter.push_back(run.attempts.size());
+                    run.announcedAt.push_back(
+                        std::chrono::duration_cast<milliseconds>(clock.now() - clock.start()));
+                });
             run.held = lock.held();
             run.returnedAt = std::chrono::duration_cast<milliseconds>(clock.now() - clock.start());
         });
@@ -52,6 +60,18 @@ TEST(AcquireInstanceLock, GivesUpAfterTwentyAttemptsHalfASecondApart) {
     for (std::size_t i = 0; i < run.attempts.size(); ++i)
         EXPECT_EQ(run.attempts[i], milliseconds(500 * static_cast<int>(i)));
     EXPECT_EQ(run.returnedAt, milliseconds(10000)) << "the last attempt is followed by its pause";
+}
+
+TEST(AcquireInstanceLock, TellsTheRunningCopyOnceRightAfterTheFirstRefusal) {
+    for (int succeedAt : {0, 2, 20}) {
+        SCOPED_TRACE(succeedAt);
+        const Attempts run = runAttempts(succeedAt);
+        EXPECT_EQ(run.announcedAfter, std::vector<std::size_t>{1});
+        EXPECT_EQ(run.announcedAt, std::vector<milliseconds>{milliseconds(0)}) << "before the first pause";
+    }
+    const Attempts free = runAttempts(1);
+    EXPECT_TRUE(free.held);
+    EXPECT_TRUE(free.announcedAfter.empty()) << "nobody to tell when the lock was free";
 }
 
 TEST(AcquireInstanceLock, TakesTheLockAsSoonAsItIsFree) {

@@ -88,10 +88,12 @@ protected:
 
     void startHost() {
         runner = std::thread([this] {
-            host.run({}, [this] {
-                ++exits;
-                exitStep(*app);
-            });
+            EXPECT_TRUE(host.run({},
+                                 [this] {
+                                     ++exits;
+                                     exitStep(*app);
+                                 })
+                            .ok());
         });
         ASSERT_TRUE(eventually([&] { return headless::running(host); }));
     }

@@ -128,3 +128,20 @@ screenshot() {
     fi
     import -window "$window" "$shots/$1.png"
 }
+
+# balloons: the notification balloons on screen, one "<left> <top> <right> <bottom> <text>" line each (read by
+# tray_demo.exe, from Wine's tray window too).
+balloons() { wine "$fixtures/tray_demo.exe" balloons </dev/null 2>/dev/null | tr -d '\r' | sed -n 's/^balloon //p'; }
+# has_balloon TEXT: a balloon shows exactly TEXT.
+has_balloon() { balloons | cut -d' ' -f5- | grep -qxF -- "$1"; }
+no_balloon() { [ -z "$(balloons)" ]; }
+
+# screenshot_balloon NAME TEXT: the balloon showing TEXT, cut from the screen, into $shots/NAME.png.
+screenshot_balloon() {
+    local left top right bottom
+    read -r left top right bottom < <(balloons | awk -v text="$2" '{ t = $0; for (i = 0; i < 4; i++) sub(/^[^ ]+ /, "", t) }
+        t == text { print $1, $2, $3, $4; exit }') || true
+    [ -n "${bottom:-}" ] || fail "no balloon showing: $2"
+    mkdir -p "$shots"
+    import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$shots/$1.png"
+}

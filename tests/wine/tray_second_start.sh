@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# A second start while the program runs, under Wine and an X server, with the real exe installed in a
+# profile named "Hélène O’Brien":
+#   1. the installed copy started again: the running copy shows its balloon from the icon (read back through
+#      tray_demo.exe, screenshot saved in the build tree); the second copy waits for the lock, logs nothing
+#      but its start line, ends with status 0, and one process is left;
+#   2. the next build (same code, next version), downloaded and started while the older copy runs: it
+#      installs itself over the running copy and starts the installed exe, whose note makes the older copy
+#      end with its exit step ("arrêt"); the new copy takes the lock within its wait and stays alone.
+# Usage: tray_second_start.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+exe=$(realpath "$1")
+build=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+next_exe="$build/app/next/TolvarinApp.exe"
+for f in "$next_exe" "$build/app/next/version.txt" "$build/tests/fixtures/tray_demo.exe" \
+    "$build/tests/fixtures/platform_probe.exe"; do
+    [ -f "$f" ] || fail "missing $f"
+done
+version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+next_version=$(cat "$build/app/next/version.txt")
+shots="$build/wine-screenshots"
+
+scenario_work secondstart "$build"
+source "$here/lib/self_common.sh"
+source "$here/lib/tray_common.sh"
+point_profile
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+log_lines() { wc -l <"$app_log"; }
+
+# Installed already, shortcuts done: the installed copy starts straight into its tray.
+mkdir -p "$installed_dir" "$roaming/Tolvarin"
+cp "$exe" "$installed"
+printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
+
+wine "$installed" </dev/null >/dev/null 2>&1 &
+pid=$!
+wait_lines "Tolvarin app $version démarrée" 1 60
+wait_lock_held
+await 30 tray_shown || fail "the installed copy shows no icon"
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running at first: $(tolvarin_processes)"
+
+# --- 1. The installed copy started again: the balloon, and the second copy ends quietly.
+balloon_text='Tolvarin is already running: its icon is near the clock (or under the ^ arrow).'
+no_balloon || fail "a balloon before the second start: $(balloons)"
+lines_before=$(log_lines)
+started_at=$(date +%s)
+wine "$installed" </dev/null >"$work/second.out" 2>"$work/second.err" &
+second=$!
+await 20 has_balloon "$balloon_text" || fail "no balloon: $(balloons)"
+screenshot_balloon second_start_balloon "$balloon_text"
+status=0
+wait "$second" || status=$?
+took=$(($(date +%s) - started_at))
+[ "$status" -eq 0 ] || fail "the second copy exited with $status: $(cat "$work/second.err")"
+[ "$took" -ge 9 ] || fail "the second copy ended after $took s, before its wait for the lock"
+added=$(tail -n +"$((lines_before + 1))" "$app_log")
+grep -qE "^[0-9/]+ [0-9:]+ Tolvarin app $version démarrée$" <<<"$added" && [ "$(wc -l <<<"$added")" -eq 1 ] ||
+    fail "the second start logged more than its start line: $added"
+process_ended "$pid" && fail "the running copy ended"
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the second start: $(tolvarin_processes)"
+lock_held || fail "nobody holds the lock after the second start"
+[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ran its exit step: $(cat "$app_log")"
+
+# --- 2. The next build from Downloads, while the older copy runs: it installs itself and takes over.
+downloads="$profile/Downloads"
+mkdir -p "$downloads"
+cp "$next_exe" "$downloads/TolvarinApp.exe"
+cd "$downloads"
+status=0
+timeout 60 wine "$downloads/TolvarinApp.exe" </dev/null >/dev/null 2>"$work/next.err" || status=$?
+[ "$status" -eq 0 ] || fail "the downloaded copy exited with $status: $(cat "$work/next.err")"
+handed_at=$(date +%s)
+cd "$work"
+cmp -s "$next_exe" "$installed" || fail "the next build did not install itself"
+wait_lines "Tolvarin app $next_version démarrée" 2 30
+wait_lines " arrêt" 1 20
+await 20 process_ended "$pid" || fail "the older copy did not end"
+pid=
+wait_lock_held
+took=$(($(date +%s) - handed_at))
+[ "$took" -le 10 ] || fail "the new copy took the lock after $took s, beyond its wait"
+[ "$(count_lines " arrêt")" -eq 1 ] || fail "arrêt lines: $(count_lines " arrêt")"
+await 20 tray_shown || fail "the new copy shows no icon"
+sleep 2
+[ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the takeover: $(tolvarin_processes)"
+lock_held || fail "the new copy did not stay"
+echo "second start scenario passed"
