@@ -2,7 +2,9 @@
 # Self-update under Wine with the real exe and testservice.exe: a published build with a wrong digest logs
 # "mise à jour de l'app : … empreinte incorrecte …" and changes nothing; a good one replaces the installed
 # exe (".old" kept), logs the update line and starts the new copy, which stays; the new copy, whose own
-# digest is the published one, does not download it again.
+# digest is the published one, does not download it again. A published file with the right digest that is
+# not a program, or a program that ends at once, is put back out of the way: the running copy returns under
+# the installed name with its recorded version, logs why, and runs on.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -71,5 +73,56 @@ sleep 5
 [ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
 [ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"
 cmp -s "$exe" "$installed.old" || fail ".old changed"
+
+# reset_installed: a new session with the build under test installed and recorded, no side files.
+reset_installed() {
+    restart_session
+    rm -f "$installed" "$installed".old* "$installed.new"
+    cp "$exe" "$installed"
+    printf '{"installedVersion": "0.4.4", "shortcutsDone": true}' >"$state_file"
+}
+
+# publish FILE: FILE as the published build 0.4.5, with its right digest.
+publish() {
+    cp "$1" "$service/TolvarinApp.exe"
+    printf '{"version": "0.4.5", "sha256": "%s"}' "$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)" \
+        >"$service/app.json"
+}
+
+# expect_rolled_back REASON: the update was put in place, did not start, and was undone: one more update line,
+# one failure line with REASON, the build under test under the installed name again with its version, no
+# side file, and the copy still running.
+expect_rolled_back() {
+    wait_lines "mise à jour de l'app : $1" 1 60
+    [ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq "$((updates_before + 1))" ] ||
+        fail "no update line before the rollback: $(cat "$app_log")"
+    cmp -s "$exe" "$installed" || fail "the running copy is not back under the installed name"
+    for side in .old .old.2 .new; do
+        [ ! -e "$installed$side" ] || fail "$side left by a rolled-back update"
+    done
+    [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+    lock_held || fail "the copy did not run on after the rollback"
+}
+
+installed_win=$(to_windows_path "$installed")
+
+# 4. The right digest, but not a program: Windows refuses to start it.
+reset_installed
+publish <(printf 'not a program, published as 0.4.5')
+start_service
+updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+expect_rolled_back "démarrage de $installed_win : "
+
+# 5. The right digest and a program, which ends at once (as one that an antivirus stops would): it counts as
+#    not started.
+reset_installed
+publish "$fixtures/recorder.exe"
+start_service
+updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
+records_before=$( [ -f "$recorder_log" ] && wc -l <"$recorder_log" || echo 0)
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+expect_rolled_back "$installed_win s'est arrêté aussitôt après son démarrage (code de sortie 0)"
+[ "$(wc -l <"$recorder_log")" -eq "$((records_before + 1))" ] || fail "the new build did not run once"
 
 echo "self-update scenario passed"
