@@ -1,7 +1,10 @@
 #include "platform/files.h"
+#include "platform/held_retry.h"
+#include "platform/write_loop.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +41,28 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
                              : systemError("ouverture de", path, err);
     }
     return fd;
+}
+// Writes all of `data` to `fd`.
+Status writeAll(int fd, std::string_view data, const std::string& path) {
+    int err = 0;
+    const WriteEnd end = writeWhole(data, SSIZE_MAX, [&](std::string_view chunk, std::size_t& written) {
+        for (;;) {
+            const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+            if (n >= 0) {
+                written = static_cast<std::size_t>(n);
+                return true;
+            }
+            if (errno != EINTR) {
+                err = errno;
+                return false;
+            }
+        }
+    });
+    if (end == WriteEnd::Failed)
+        return systemError("écriture de", path, err);
+    if (end == WriteEnd::Stalled)
+        return Error{"écriture de " + path + " : " + kNothingWritten};
+    return {};
 }
 } // namespace
 
@@ -83,17 +108,9 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         return systemError("ouverture de", path, errno);
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            return systemError("écriture de", path, err);
-        }
-        done += static_cast<std::size_t>(n);
+    if (Status written = writeAll(fd, data, path); !written.ok()) {
+        ::close(fd);
+        return written;
     }
     if (durability == Durability::Flushed && ::fsync(fd) != 0) {
         const int err = errno;
@@ -106,8 +123,14 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
 }
 
 Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        return Error{"renommage de " + from + " en " + to + " : " + std::strerror(errno)};
+    // Nothing holds files here; the retry only meets the faults that tests inject.
+    const CallOutcome moved = retryFileCall(FileCall::Rename, from, EBUSY, [&] {
+        return CallOutcome{std::rename(from.c_str(), to.c_str()) == 0 ? 0ul
+                                                                      : static_cast<unsigned long>(errno)};
+    });
+    if (!moved.ok())
+        return Error{"renommage de " + from + " en " + to + " : " +
+                     std::strerror(static_cast<int>(moved.code))};
     if (durability == Durability::Flushed) {
         // The new name is durable once the folder that holds it is.
         const std::string folder = std::filesystem::path(to).parent_path().string();
@@ -161,18 +184,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
-    Status write(std::string_view data) override {
-        while (!data.empty()) {
-            const ssize_t n = ::write(fd_, data.data(), data.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return systemError("écriture de", path_, errno);
-            }
-            data.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return {};
-    }
+    Status write(std::string_view data) override { return writeAll(fd_, data, path_); }
     Status close() override {
         const int fd = fd_;
         fd_ = -1;
@@ -273,9 +285,12 @@ Status makeDirs(const std::string& path, unsigned mode) {
 Status removeTree(const std::string& path) {
     // std::filesystem removes symbolic links as links on POSIX systems.
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(path), ec);
-    if (ec)
-        return Error{"suppression de " + path + " : " + ec.message()};
+    const CallOutcome removed = retryFileCall(FileCall::Remove, path, EBUSY, [&] {
+        std::filesystem::remove_all(std::filesystem::path(path), ec);
+        return CallOutcome{ec ? static_cast<unsigned long>(ec.value()) : 0ul};
+    });
+    if (!removed.ok())
+        return Error{"suppression de " + path + " : " + std::strerror(static_cast<int>(removed.code))};
     return {};
 }
 } // namespace tolvarin::platform

@@ -1,6 +1,8 @@
 #include "platform/files.h"
+#include "platform/held_retry.h"
 #include "platform/self_path.h"
 #include "platform/text_win32.h"
+#include "platform/write_loop.h"
 
 #include <windows.h>
 
@@ -11,6 +13,34 @@ namespace tolvarin::platform {
 namespace {
 Error systemError(const char* what, const std::string& path, DWORD code) {
     return Error{std::string(what) + " " + path + " : " + win32ErrorText(code)};
+}
+
+// The errors of a file that another program holds for a moment (see held_retry.h).
+bool isHeldCode(DWORD code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+CallOutcome outcomeOf(DWORD code) {
+    return {code, isHeldCode(code)};
+}
+
+// Writes all of `data` to `file`, in chunks that a DWORD counts.
+Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
+    DWORD code = 0;
+    const WriteEnd end = writeWhole(data, 1u << 20, [&](std::string_view chunk, std::size_t& written) {
+        DWORD n = 0;
+        if (!WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr)) {
+            code = GetLastError();
+            return false;
+        }
+        written = n;
+        return true;
+    });
+    if (end == WriteEnd::Failed)
+        return systemError("écriture de", path, code);
+    if (end == WriteEnd::Stalled)
+        return Error{"écriture de " + path + " : " + kNothingWritten};
+    return {};
 }
 
 struct Handle {
@@ -63,14 +93,7 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE)
         return systemError("ouverture de", path, GetLastError());
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file.h, data.data() + done, chunk, &written, nullptr))
-            return systemError("écriture de", path, GetLastError());
-        done += written;
-    }
+    TOLVARIN_TRY(writeAll(file.h, data, path));
     if (durability == Durability::Flushed && !FlushFileBuffers(file.h))
         return systemError("écriture de", path, GetLastError());
     return {};
@@ -80,8 +103,13 @@ Status renameReplace(const std::string& from, const std::string& to, Durability 
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Flushed)
         flags |= MOVEFILE_WRITE_THROUGH;
-    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), flags))
-        return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(GetLastError())};
+    const std::wstring wideFrom = widePath(from);
+    const std::wstring wideTo = widePath(to);
+    const CallOutcome moved = retryFileCall(FileCall::Rename, from, ERROR_SHARING_VIOLATION, [&] {
+        return outcomeOf(MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags) ? 0 : GetLastError());
+    });
+    if (!moved.ok())
+        return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(moved.code)};
     return {};
 }
 } // namespace tolvarin::platform
@@ -127,16 +155,7 @@ public:
         if (h_ != INVALID_HANDLE_VALUE)
             CloseHandle(h_);
     }
-    Status write(std::string_view data) override {
-        while (!data.empty()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 20));
-            DWORD written = 0;
-            if (!WriteFile(h_, data.data(), chunk, &written, nullptr))
-                return systemError("écriture de", path_, GetLastError());
-            data.remove_prefix(written);
-        }
-        return {};
-    }
+    Status write(std::string_view data) override { return writeAll(h_, data, path_); }
     Status close() override {
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
@@ -300,17 +319,21 @@ Status removeTree(const std::string& path) {
     std::wstring wide = widePath(path);
     while (wide.size() > 1 && isSeparator(wide.back()) && wide[wide.size() - 2] != L':')
         wide.pop_back();
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return {};
-        return systemError("suppression de", path, code);
-    }
-    DWORD firstError = 0;
-    removeEntry(wide, attributes, firstError);
-    if (firstError != 0)
-        return systemError("suppression de", path, firstError);
+    // The whole removal is one call for the retry: what a try removed is gone, the next one goes on with the
+    // rest.
+    const CallOutcome removed = retryFileCall(FileCall::Remove, path, ERROR_SHARING_VIOLATION, [&] {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD code = GetLastError();
+            return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? CallOutcome{}
+                                                                                : outcomeOf(code);
+        }
+        DWORD firstError = 0;
+        removeEntry(wide, attributes, firstError);
+        return outcomeOf(firstError);
+    });
+    if (!removed.ok())
+        return systemError("suppression de", path, removed.code);
     return {};
 }
 } // namespace tolvarin::platform

@@ -1,0 +1,63 @@
+#pragma once
+// Other programs hold a freshly written file for a moment: antivirus scanners, the search indexer, sync
+// clients, backup tools, an Explorer window open on the folder. Renames and deletions then fail for a few
+// hundred milliseconds. Each file call that renames, replaces or deletes goes through retryHeld, which tries
+// again for 2 s in all, with pauses doubling from 10 ms up to 250 ms, and then gives the last failure.
+// Pure logic on every build: time and the held-file test seam are passed in.
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace tolvarin::platform {
+
+inline constexpr std::chrono::milliseconds kHeldRetryTotal{2000};
+inline constexpr std::chrono::milliseconds kHeldFirstPause{10};
+inline constexpr std::chrono::milliseconds kHeldLongestPause{250};
+
+// What one try of a file call found.
+struct CallOutcome {
+    unsigned long code = 0; // 0 on success, else the system's error code
+    bool held = false;      // failed because another program holds the file: worth another try
+    bool ok() const { return code == 0; }
+};
+
+// Time as the retry sees it.
+class RetryClock {
+public:
+    using Duration = std::chrono::steady_clock::duration;
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual ~RetryClock() = default;
+    virtual TimePoint now() = 0;
+    virtual void sleepFor(Duration pause) = 0;
+};
+
+// The steady clock and a real sleep.
+RetryClock& systemRetryClock();
+
+// Calls `attempt` until it succeeds, fails for another reason than a held file, or the 2 s that follow its
+// first failure have passed (the last try falls at their end). Returns the last outcome.
+CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, RetryClock& clock);
+
+// The file calls that retry held files.
+enum class FileCall { Rename, Remove };
+
+// A test seam: Linux never holds files, so a native test shows a held file through this hook. When one is
+// set, every try of a rename or removal first asks it, and the clock of the retry is its own.
+class HeldFileFaults {
+public:
+    virtual ~HeldFileFaults() = default;
+    // True: this try fails as if another program held `path` (the `from` of a rename). Called from any
+    // thread.
+    virtual bool held(FileCall call, const std::string& path) = 0;
+    virtual RetryClock& clock() = 0;
+};
+
+// Sets the process's hook (null: none) and returns the previous one.
+HeldFileFaults* setHeldFileFaults(HeldFileFaults* faults);
+
+// One file call through retryHeld and the hook: a try that the hook holds fails with `heldCode`, the
+// system's own code for a held file.
+CallOutcome retryFileCall(FileCall call, const std::string& path, unsigned long heldCode,
+                          const std::function<CallOutcome()>& attempt);
+
+} // namespace tolvarin::platform

@@ -1,0 +1,52 @@
+#include "support/held_files.h"
+
+namespace tolvarin::test {
+
+HeldFiles::HeldFiles() : previous_(platform::setHeldFileFaults(this)) {}
+
+HeldFiles::~HeldFiles() {
+    platform::setHeldFileFaults(previous_);
+}
+
+void HeldFiles::hold(platform::FileCall call, const std::string& path, int tries) {
+    std::lock_guard lock(mu_);
+    holds_[{call, path}] = tries;
+}
+
+void HeldFiles::release(platform::FileCall call, const std::string& path) {
+    std::lock_guard lock(mu_);
+    holds_.erase({call, path});
+}
+
+int HeldFiles::heldTries() const {
+    std::lock_guard lock(mu_);
+    return heldTries_;
+}
+
+std::chrono::milliseconds HeldFiles::waited() const {
+    std::lock_guard lock(mu_);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed_);
+}
+
+bool HeldFiles::held(platform::FileCall call, const std::string& path) {
+    std::lock_guard lock(mu_);
+    const auto found = holds_.find({call, path});
+    if (found == holds_.end() || found->second == 0)
+        return false;
+    if (found->second > 0)
+        --found->second;
+    ++heldTries_;
+    return true;
+}
+
+platform::RetryClock::TimePoint HeldFiles::Clock::now() {
+    std::lock_guard lock(owner_.mu_);
+    return TimePoint{} + owner_.elapsed_;
+}
+
+void HeldFiles::Clock::sleepFor(Duration pause) {
+    std::lock_guard lock(owner_.mu_);
+    owner_.elapsed_ += pause;
+}
+
+} // namespace tolvarin::test
