@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "self_fixture.h"
+#include "support/held_files.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +218,13 @@ TEST(EnsureInstalled, AFailedCopyKeepsThePreviousInstall) {
     f.runFrom("Downloads/TolvarinApp.exe", "new build");
     f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe", "old build");
     f.setRecorded("0.4.3");
-    // The side file's name is taken by a folder: the bytes cannot be written.
-    f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe.new/x", "");
+    // A ".new" left by an earlier run stays held: the bytes cannot be written.
+    const std::string fresh =
+        f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe.new", "earlier");
+    test::HeldFiles held;
+    held.hold(platform::FileCall::Remove, fresh);
     EXPECT_FALSE(ensureInstalled(*f.app, f.system));
+    EXPECT_EQ(test::readAll(fresh), "earlier");
     EXPECT_EQ(test::readAll(installedExe()), "old build");
     EXPECT_TRUE(f.starts.empty());
     const std::vector<std::string> lines = f.logLines();
