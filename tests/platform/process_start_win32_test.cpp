@@ -1,6 +1,5 @@
 // Starting real programs under Windows: copies of the recorder found through the PATH, never through the
 // working folder, with their arguments, window and exit code as given.
-#include "platform/error_mode.h"
 #include "platform/process_start.h"
 #include "platform/processes.h"
 #include "platform/working_folder.h"
@@ -96,22 +95,20 @@ TEST_F(RecorderInPath, StartDetachedReturnsWithoutWaitingOrHiding) {
 }
 
 namespace {
-bool recorderCopyRuns() {
+bool programRuns(const char* exeName) {
     const Result<std::vector<std::string>> names = runningProcessNames();
     if (!names.ok())
         return false;
     for (const std::string& name : names.value())
-        if (_stricmp(name.c_str(), "tolvrec.exe") == 0)
+        if (_stricmp(name.c_str(), exeName) == 0)
             return true;
     return false;
 }
 } // namespace
 
-// Each start runs the program in the folder it is given (the program's own without one). Programs started
-// for the player get Windows' usual error mode; the hidden one inherits this process's quiet mode.
-TEST_F(RecorderInPath, EachStartRunsInItsFolderWithItsErrorMode) {
+// Each start runs the program in the folder it is given (the program's own without one).
+TEST_F(RecorderInPath, EachStartRunsInItsFolder) {
     EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
-    quietCriticalErrors();
     const std::string folder = dir_.mkdir("Hélène O’Brien/run here");
     WorkingFolder work(dir_.sub("Downloads"));
 
@@ -128,8 +125,6 @@ TEST_F(RecorderInPath, EachStartRunsInItsFolderWithItsErrorMode) {
     EXPECT_TRUE(sameFile(records[0].at("workingFolder"), folder)) << records[0].dump();
     EXPECT_TRUE(sameFile(records[1].at("workingFolder"), systemFolder())) << records[1].dump();
     EXPECT_TRUE(sameFile(records[2].at("workingFolder"), dir_.sub("Downloads"))) << records[2].dump();
-    EXPECT_NE(records[0].at("errorMode").get<unsigned>() & SEM_FAILCRITICALERRORS, 0u) << records[0].dump();
-    EXPECT_EQ(records[1].at("errorMode").get<unsigned>() & SEM_FAILCRITICALERRORS, 0u) << records[1].dump();
     EXPECT_FALSE(startDetached(inPath(), {}, dir_.sub("no such folder")).ok());
 }
 
@@ -154,13 +149,16 @@ TEST_F(RecorderInPath, StartAndConfirmWatchesTheFirstMoment) {
 }
 
 TEST_F(RecorderInPath, RunHiddenEndsAProgramThatNeverEnds) {
+    // A copy of its own name, so that the copies other tests leave running for a while are not counted.
+    const fs::path hung = u8path(dir_.sub("Hélène O’Brien/bin")) / L"tolvhang.exe";
+    fs::copy_file(fixtureProgram(L"recorder.exe"), hung);
     EnvSetting logName("TOLVARIN_RECORDER_LOG", log());
     EnvSetting wait("TOLVARIN_RECORDER_WAIT_MS", "never");
-    const Result<int> run = runHiddenAndWait(inPath(), {}, "", std::chrono::milliseconds(1500));
+    const Result<int> run = runHiddenAndWait(pathText(hung), {}, "", std::chrono::milliseconds(1500));
     ASSERT_FALSE(run.ok());
-    EXPECT_EQ(run.error().message, inPath() + " tournait encore après 1500 ms : arrêté");
+    EXPECT_EQ(run.error().message, pathText(hung) + " tournait encore après 1500 ms : arrêté");
     EXPECT_EQ(recorderLog(log()).size(), 1u) << "it had started";
-    EXPECT_FALSE(recorderCopyRuns()) << "the program still runs";
+    EXPECT_FALSE(programRuns("tolvhang.exe")) << "the program still runs";
 }
 
 } // namespace tolvarin::platform

@@ -24,8 +24,8 @@ TEST(ReplaceExecutable, SetsTheOldCopyAsideAndClearsEarlierOnes) {
         // only look alike stay.
         {"leftovers",
          true,
-         {".new", ".old", ".old.2", ".old.13", ".old.x", ".old."},
-         {".old", ".old.x", ".old."}},
+         {".new", ".old", ".old.2", ".old.13", ".old.x", ".old.2x"},
+         {".old", ".old.x", ".old.2x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,7 +42,7 @@ TEST(ReplaceExecutable, SetsTheOldCopyAsideAndClearsEarlierOnes) {
         ASSERT_TRUE(aside.ok()) << aside.error().message;
         EXPECT_EQ(test::readAll(target), "new build");
         EXPECT_EQ(aside.value(), c.target ? target + ".old" : "");
-        for (const char* side : {".new", ".old", ".old.2", ".old.13", ".old.x", ".old."}) {
+        for (const char* side : {".new", ".old", ".old.2", ".old.13", ".old.x", ".old.2x"}) {
             const bool kept = std::find(c.sidesAfter.begin(), c.sidesAfter.end(), side) != c.sidesAfter.end();
             EXPECT_EQ(test::exists(target + side), kept) << side;
         }

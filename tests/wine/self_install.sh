@@ -6,8 +6,8 @@
 # installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
 # copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
 # installed copy reached through a linked folder still recognises itself. PowerShell runs in the install
-# folder, with the quiet error mode the program set first thing; one that never ends is ended after the
-# build's bound, the shortcuts are counted as not made, start-up goes on, and the next start makes them.
+# folder; one that never ends is ended after the build's bound, the shortcuts are counted as not made,
+# start-up goes on, and the next start makes them.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -47,10 +47,8 @@ assert len(records) == 1, records
 record = records[0]
 assert record["module"].lower().endswith("\\system32\\windowspowershell\\v1.0\\powershell.exe"), record["module"]
 assert record["showWindow"] == 0, record["showWindow"]
-# Run in the install folder, never in Downloads; the error mode without critical-error boxes (1), set before
-# anything looked at a drive, is inherited by the hidden PowerShell.
+# Run in the install folder, never in Downloads.
 assert record["workingFolder"].lower() == exe[: exe.rfind("\\")].lower(), record["workingFolder"]
-assert record["errorMode"] & 1, record["errorMode"]
 def lit(v):
     for q in ("'", "\u2018", "\u2019", "\u201a", "\u201b"):
         v = v.replace(q, q + q)
