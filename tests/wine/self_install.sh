@@ -179,7 +179,9 @@ wait_lock_held
 took=$(($(date +%s) - start))
 [ "$took" -ge 7 ] || fail "the start went on after $took s, before PowerShell's bound"
 [ "$(wc -l <"$recorder_log")" -eq $((records_before + 1)) ] || fail "PowerShell was not run: $(cat "$recorder_log")"
-! ps -eo args= | grep -qiF 'WindowsPowerShell\v1.0\powershell.exe' || fail "the hung PowerShell still runs"
+# (The bracket keeps grep's own command line from matching.)
+! ps -eo args= | grep -qiE '^[C]:.WINDOWS.system32.WindowsPowerShell.v1\.0.powershell\.exe' ||
+    fail "the hung PowerShell still runs"
 [ "$(state_field shortcutsDone)" = false ] || fail "shortcutsDone after a hung PowerShell: $(cat "$state_file")"
 restart_session
 wine "$installed" </dev/null >/dev/null 2>&1 &
