@@ -7,7 +7,8 @@
 # copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
 # installed copy reached through a linked folder still recognises itself. PowerShell runs in the install
 # folder; one that never ends is ended after the build's bound, the shortcuts are counted as not made,
-# start-up goes on, and the next start makes them.
+# start-up goes on, and the next start makes them. The folders that copies were started from (Downloads,
+# another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -96,6 +97,11 @@ grep -qF 'Programs\Tolvarin\TolvarinApp.exe' <<<"$processes" || fail "no install
 ! grep -qF -- '-api' <<<"$processes" || fail "the installed copy was given arguments: $processes"
 [ "$(count_lines "app installée")" -eq 1 ] || fail "the installed copy installed again: $(cat "$app_log")"
 [ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "shortcuts made twice: $(cat "$recorder_log")"
+# The installed copy runs in the install folder, not in Downloads where the first run was started: Downloads
+# can be deleted while it runs (Windows, and Wine, keep a process's current folder in use).
+cd "$work"
+wine cmd /c rmdir /s /q "$(to_windows_path "$downloads")" </dev/null >/dev/null 2>&1 || true
+[ ! -e "$downloads" ] || fail "Downloads is still in use while the installed copy runs"
 
 # 2. A second instance waits for the lock about 10 s and ends quietly with 0.
 lines_before=$(wc -l <"$app_log")
@@ -184,8 +190,14 @@ took=$(($(date +%s) - start))
     fail "the hung PowerShell still runs"
 [ "$(state_field shortcutsDone)" = false ] || fail "shortcutsDone after a hung PowerShell: $(cat "$state_file")"
 restart_session
-wine "$installed" </dev/null >/dev/null 2>&1 &
+# This start comes from another folder (a USB stick, say): the copy moves to its own folder at once, so that
+# the folder it came from can be deleted while it runs.
+other="$work/Clé USB"
+mkdir -p "$other"
+(cd "$other" && exec wine "$installed" </dev/null >/dev/null 2>&1) &
 wait_lock_held
+wine cmd /c rmdir /s /q "$(to_windows_path "$other")" </dev/null >/dev/null 2>&1 || true
+[ ! -e "$other" ] || fail "the folder the copy was started from is still in use"
 for _ in $(seq 50); do
     [ "$(state_field shortcutsDone)" = true ] && break
     sleep 0.2
