@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <system_error>
 
 namespace tolvarin::core {
 
@@ -55,8 +54,7 @@ std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir)
     app->githubWeb = build::githubWeb;
     app->http = platform::HttpClient::create();
 
-    std::error_code ec;
-    fs::create_directories(platform::u8path(dir), ec);
+    (void)platform::makeDirs(dir, 0755);
 
     std::shared_ptr<platform::AppendFile> file =
         platform::AppendFile::open(platform::joinPath(dir, "app.log"), 0644);

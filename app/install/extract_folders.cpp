@@ -5,6 +5,7 @@
 #include "install/entry_paths.h"
 #include "install/parallel_steps.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -90,16 +91,11 @@ Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector
 }
 
 bool hasTocAtTop(const std::string& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(platform::u8path(folder), ec), end; !ec && it != end; it.increment(ec))
-        if (platform::pathText(it->path().filename()).ends_with(".toc"))
+    for (const platform::FolderEntry& entry :
+         platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        if (entry.name.ends_with(".toc"))
             return true;
     return false;
-}
-
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return fs::status(platform::u8path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
 // Old copies are removed on other threads while the next folder swaps; all removals end before the call
@@ -109,15 +105,19 @@ public:
     ~BackupRemovals() { finish(); }
     void remove(const std::string& path) {
         try {
-            threads_.emplace_back([path] { (void)platform::removeTree(path); });
+            threads_.emplace_back([path] { (void)removeBackup(path); });
             paths_.push_back(path);
         } catch (const std::system_error&) {
-            (void)platform::removeTree(path);
+            (void)removeBackup(path);
         }
     }
-    // Waits for the removals when one of them is still busy with `path`, which is about to be reused.
-    void settle(const std::string& path) {
-        if (std::find(paths_.begin(), paths_.end(), path) != paths_.end())
+    // Waits for the removals when one of them is still busy with a backup of the folder whose plain backup
+    // is `plain` (that name or a numbered one), about to be looked at again.
+    void settle(const std::string& plain) {
+        auto ofFolder = [&](const std::string& path) {
+            return path.starts_with(plain) && (path.size() == plain.size() || path[plain.size()] == '.');
+        };
+        if (std::any_of(paths_.begin(), paths_.end(), ofFolder))
             finish();
     }
 
@@ -136,21 +136,26 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
               BackupRemovals& removals) {
     const std::string current = joinClean(destination, name);
     const std::string staged = joinClean(staging, name);
-    const std::string backup = joinClean(destination, kBackupPrefix + name);
-    removals.settle(backup);
+    const std::string plainBackup = platform::joinPath(destination, kBackupPrefix + name);
+    removals.settle(plainBackup);
     // A backup left by an interrupted run is the only copy when the folder is gone: it is put back first,
     // and a backup is removed only while its folder exists.
     restoreBackup(destination, name);
-    if (exists(current)) {
-        (void)platform::removeTree(backup);
+    std::string backup;
+    if (platform::statusFollowingLinks(current)) {
+        // A backup that stays held keeps its name; the folder is then set aside under a numbered one.
+        (void)removeBackup(plainBackup);
+        backup = freeBackupName(destination, name);
         if (auto failed = platform::renameReplace(current, backup); !failed.ok())
             return failed;
     }
     if (auto failed = platform::renameReplace(staged, current); !failed.ok()) {
-        (void)platform::renameReplace(backup, current);
+        if (!backup.empty())
+            (void)platform::renameReplace(backup, current);
         return failed;
     }
-    removals.remove(backup);
+    if (!backup.empty())
+        removals.remove(backup);
     return {};
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
@@ -34,6 +35,13 @@ std::optional<EntryKind> statusFollowingLinks(const std::string& path) {
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+bool hasEntry(const std::string& path) {
+    struct stat st {};
+    if (path.empty())
+        return false;
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 bool isLinkOrJunction(const std::string& path) {

@@ -97,6 +97,17 @@ std::optional<EntryKind> statusFollowingLinks(const std::string& path) {
     return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::Other;
 }
 
+bool hasEntry(const std::string& path) {
+    const std::wstring wide = widePath(path);
+    if (wide.empty())
+        return false;
+    // GetFileAttributesW reports a link itself, not what it points to.
+    if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD code = GetLastError();
+    return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND && code != ERROR_INVALID_DRIVE;
+}
+
 bool isLinkOrJunction(const std::string& path) {
     const std::wstring wide = widePath(path);
     if (wide.empty())

@@ -2,15 +2,19 @@
 
 #include "base/format.h"
 #include "core/app.h"
+#include "platform/file_info.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
+#include "platform/wall_clock.h"
 #include "questie/latest_questie.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <random>
-#include <system_error>
 #include <vector>
 
 namespace tolvarin::questie {
@@ -30,8 +34,7 @@ Result<TempArchive> createTempArchive(const std::string& dir) {
     for (int attempt = 0;; ++attempt) {
         const std::string path =
             platform::joinPath(dir, "questie-" + std::to_string(random() % 10000000000ull) + ".zip");
-        std::error_code ec;
-        if (fs::exists(platform::u8path(path), ec) && attempt < 100)
+        if (platform::hasEntry(path) && attempt < 100)
             continue; // taken: draw another name
         auto file = platform::FileWriter::create(path, platform::CreateMode::Exclusive, 0644);
         if (!file.ok())
@@ -70,16 +73,18 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
 } // namespace
 
 void removeStaleArchives(const std::string& dir) {
-    std::error_code ec;
-    const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator it(platform::u8path(dir), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = platform::pathText(it->path().filename());
-        if (!name.starts_with("questie-") || !name.ends_with(".zip"))
+    const platform::WallTime now = platform::wallNow();
+    const std::int64_t nowNanos = now.unixSeconds * 1000000000 + now.nanos;
+    const std::int64_t staleNanos =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(kQuestieDownloadTimeout).count();
+    for (const platform::FolderEntry& entry :
+         platform::listFolder(dir).value_or(std::vector<platform::FolderEntry>{})) {
+        if (!entry.name.starts_with("questie-") || !entry.name.ends_with(".zip"))
             continue;
-        std::error_code timeError;
-        const auto written = fs::last_write_time(it->path(), timeError);
-        if (!timeError && now - written > kQuestieDownloadTimeout)
-            (void)platform::removeTree(platform::pathText(it->path()));
+        const std::string path = platform::joinPath(dir, entry.name);
+        if (auto info = platform::fileInfo(path);
+            info.ok() && nowNanos - info->modifiedUnixNanos > staleNanos)
+            (void)platform::removeTree(path);
     }
 }
 

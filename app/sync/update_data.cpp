@@ -11,7 +11,6 @@
 #include "wow/dev_link.h"
 
 #include <optional>
-#include <system_error>
 
 namespace tolvarin::sync {
 
@@ -57,8 +56,7 @@ Status updateData(core::App& app) {
             continue;
         }
         if (Status failed = platform::renameReplace(side, target); !failed.ok()) {
-            std::error_code ec;
-            fs::remove(platform::u8path(side), ec);
+            (void)platform::removeTree(side);
             app.logf("écriture impossible dans %s : %v", client.Addon, failed.error());
             continue;
         }

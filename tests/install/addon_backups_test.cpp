@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "platform/paths.h"
 #include "support/game_tree.h"
+#include "support/held_files.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,68 @@ TEST_F(AddonBackups, LeftoversGoExceptABackupThatIsTheOnlyCopy) {
     EXPECT_EQ(toc("Questie"), "current");
     EXPECT_EQ(toc(".tolvarin-old-QuestieDB"), "only copy");
     EXPECT_EQ(toc(".tolvarin-old-Other"), "not ours");
+}
+// Backups named with a number (the plain name was held when the folder was set aside) and marked ones (their
+// removal began): only an unmarked backup is put back, the newest first, and always under its folder's name.
+TEST_F(AddonBackups, NewestUnmarkedBackupIsPutBackUnderItsFolderName) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> backups; // backup folder, marked
+        std::string restored;                              // the TOC that Questie then holds ("" none)
+    };
+    const std::vector<Case> cases{
+        {"numbered only", {{".tolvarin-old-Questie.2", false}}, ".tolvarin-old-Questie.2"},
+        {"newest first",
+         {{".tolvarin-old-Questie", false},
+          {".tolvarin-old-Questie.2", false},
+          {".tolvarin-old-Questie.10", false}},
+         ".tolvarin-old-Questie.10"},
+        {"marked skipped",
+         {{".tolvarin-old-Questie", false}, {".tolvarin-old-Questie.3", true}},
+         ".tolvarin-old-Questie"},
+        {"all marked", {{".tolvarin-old-Questie", true}, {".tolvarin-old-Questie.2", true}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(platform::u8path(addons));
+        for (const auto& [backup, marked] : c.backups) {
+            game.dir.write(relative(backup + "/Questie.toc"), backup);
+            if (marked)
+                game.dir.write(relative(backup + "/.tolvarin-removing"), "");
+        }
+        restoreBackups(addons);
+        EXPECT_EQ(has("Questie"), !c.restored.empty());
+        if (!c.restored.empty()) {
+            EXPECT_EQ(test::readAll(game.addons(client, "Questie/Questie.toc")), c.restored);
+        }
+        EXPECT_FALSE(has("Questie.2"));
+        EXPECT_FALSE(has("Questie.10"));
+        for (const auto& [backup, marked] : c.backups)
+            EXPECT_EQ(has(backup), backup != c.restored) << backup;
+    }
+}
+
+TEST_F(AddonBackups, HeldBackupStaysMarkedUntilReleasedThenGoes) {
+    folder("Questie", "current");
+    folder(".tolvarin-old-Questie", "held");
+    game.dir.write(relative(".tolvarin-old-Questie/Modules/code.lua"), "code");
+    folder(".tolvarin-old-Questie.2", "free");
+    test::HeldFiles held;
+    const std::string heldToc = platform::joinPath(addons, ".tolvarin-old-Questie", "Questie.toc");
+    held.hold(platform::FileCall::Remove, heldToc);
+    clearLeftovers(addons, {"Questie"});
+    EXPECT_FALSE(has(".tolvarin-old-Questie.2"));
+    EXPECT_EQ(test::readAll(heldToc), "held");
+    EXPECT_TRUE(has(".tolvarin-old-Questie/.tolvarin-removing"));
+    // What the marked backup lost on the way is no matter: it is never put back.
+    fs::remove_all(platform::u8path(game.addons(client, "Questie")));
+    restoreBackups(addons);
+    EXPECT_FALSE(has("Questie"));
+    held.release(platform::FileCall::Remove, heldToc);
+    folder("Questie", "reinstalled");
+    clearLeftovers(addons, {"Questie"});
+    EXPECT_FALSE(has(".tolvarin-old-Questie"));
+    EXPECT_EQ(toc("Questie"), "reinstalled");
 }
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "install/extract_folders.h"
 
 #include "base/format.h"
+#include "install/addon_backups.h"
+#include "platform/files.h"
 #include "platform/paths.h"
+#include "support/held_files.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -265,6 +268,88 @@ TEST_F(ExtractFolders, FailureMovingTheStagedFolderInPutsTheBackupBack) {
     EXPECT_EQ(test::readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
     EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Questie"));
     EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
+}
+
+// Another program holding a file (Windows: a scanner, an Explorer window) makes renames and removals fail
+// for a while. Each call waits up to 2 s; a backup that stays held never blocks the swap.
+TEST_F(ExtractFolders, HeldFilesAreWaitedForAndAHeldBackupIsSetAside) {
+    using platform::FileCall;
+    const std::string questie = platform::joinPath(addons, "Questie");
+    const std::string backup = platform::joinPath(addons, ".tolvarin-old-Questie");
+    const std::string backupToc = platform::joinPath(backup, "Questie.toc");
+    const std::string staged = platform::joinPath(addons, ".tolvarin-new", "Questie");
+    enum class Outcome { Replaced, Untouched, BackupPutBack };
+    struct Case {
+        const char* name;
+        bool staleBackup; // a backup of Questie left by an earlier run, with its Questie.toc
+        FileCall call;
+        std::string path;
+        int tries;
+        Outcome outcome;
+        bool heldBackupLeft; // the backup named without a number is left, marked, with its held file
+    };
+    const int forever = test::HeldFiles::kForever;
+    const std::vector<Case> cases{
+        {"stale backup held briefly", true, FileCall::Remove, backupToc, 3, Outcome::Replaced, false},
+        {"stale backup held for good", true, FileCall::Remove, backupToc, forever, Outcome::Replaced, true},
+        {"current folder held briefly", false, FileCall::Rename, questie, 5, Outcome::Replaced, false},
+        {"current folder held for good", false, FileCall::Rename, questie, forever, Outcome::Untouched,
+         false},
+        {"new folder held for good", false, FileCall::Rename, staged, forever, Outcome::BackupPutBack, false},
+        {"old copy held for good", false, FileCall::Remove, backupToc, forever, Outcome::Replaced, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)platform::removeTree(addons);
+        SetUp();
+        if (c.staleBackup)
+            dir.write("_classic_era_/Interface/AddOns/.tolvarin-old-Questie/Questie.toc", "older backup");
+        test::HeldFiles held;
+        held.hold(c.call, c.path, c.tries);
+        const Status result = extract(bundle());
+        EXPECT_EQ(result.ok(), c.outcome == Outcome::Replaced) << message(result);
+        if (c.outcome == Outcome::Replaced) {
+            EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+            EXPECT_FALSE(test::exists(addons + "/Questie/old-only.lua"));
+        } else {
+            EXPECT_NE(message(result).find("renommage de"), std::string::npos) << message(result);
+            EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 9.0.0\n");
+            EXPECT_EQ(test::readAll(addons + "/Questie/old-only.lua"), "stale");
+            // Questie comes first: the swap stops before QuestieDB.
+            EXPECT_EQ(test::readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 1.0.0\n");
+        }
+        EXPECT_EQ(test::exists(backup), c.heldBackupLeft);
+        if (c.heldBackupLeft) {
+            EXPECT_TRUE(test::exists(platform::joinPath(backup, ".tolvarin-removing")));
+            EXPECT_TRUE(test::exists(backupToc));
+        }
+        EXPECT_FALSE(test::exists(backup + ".2")); // a numbered backup is removed like any other
+        EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
+    }
+}
+
+// A backup held for good across runs: each run sets the folder aside under the next free name, and once the
+// file is released the leftover clearing takes every backup.
+TEST_F(ExtractFolders, BackupHeldAcrossRunsNeverBlocksAndIsReclaimedOnceReleased) {
+    const std::string backupToc = platform::joinPath(addons, ".tolvarin-old-Questie", "Questie.toc");
+    test::HeldFiles held;
+    held.hold(platform::FileCall::Remove, backupToc);
+    ASSERT_EQ(message(extract(bundle())), "");
+    ASSERT_TRUE(test::exists(backupToc));
+    // The next run's copy is set aside as ".2", whose own removal is held too.
+    const std::string secondToc = platform::joinPath(addons, ".tolvarin-old-Questie.2", "Questie.toc");
+    held.hold(platform::FileCall::Remove, secondToc);
+    test::ZipBuilder next;
+    next.file("Questie/Questie.toc", "## Version: 10.2.0\n")
+        .file("QuestieDB/QuestieDB.toc", "## Version: 2.4.0\n");
+    ASSERT_EQ(message(extract(next)), "");
+    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.2.0\n");
+    EXPECT_EQ(test::readAll(secondToc), "## Version: 10.1.2\n");
+    held.release(platform::FileCall::Remove, backupToc);
+    held.release(platform::FileCall::Remove, secondToc);
+    clearLeftovers(addons, kQuestie);
+    EXPECT_EQ(tree(addons).count(".tolvarin-old-Questie/"), 0u);
+    EXPECT_EQ(tree(addons).count(".tolvarin-old-Questie.2/"), 0u);
 }
 
 TEST_F(ExtractFolders, EntryBeyondTheLimitIsCutWithoutError) {
