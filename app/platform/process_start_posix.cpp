@@ -1,14 +1,21 @@
 #include "platform/process_start.h"
 
 #include "platform/env.h"
+#include "platform/process_messages.h"
 #include "platform/program_search.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,11 +52,133 @@ bool waitFor(pid_t pid, int& status) {
     }
 }
 
+// Reads one value written whole by the other end, or nothing when that end closed first.
+template <class T> bool readValue(int fd, T& value) {
+    ssize_t got;
+    do {
+        got = read(fd, &value, sizeof value);
+    } while (got < 0 && errno == EINTR);
+    return got == static_cast<ssize_t>(sizeof value);
+}
+
+// Milliseconds for poll(): -1 for no bound, and never more than poll can take.
+int pollMilliseconds(std::chrono::milliseconds limit) {
+    if (limit == kNoTimeLimit)
+        return -1;
+    return static_cast<int>(std::clamp<long long>(limit.count(), 0, INT_MAX));
+}
+
 // Everything done between fork and exec is async-signal-safe: the parent may run other threads.
 [[noreturn]] void reportAndExit(int fd, int code) {
     const ssize_t ignored = write(fd, &code, sizeof code);
     (void)ignored;
     _exit(127);
+}
+
+// What the process in between saw of the started program during the moment it watched it.
+struct Watched {
+    int ended = 0; // 0: still running; 1: exited with `value`; 2: ended by the signal `value`
+    int value = 0;
+};
+
+struct Spawned {
+    std::string path; // the program's full path, for messages
+    Watched seen;
+};
+
+long long monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// In the process in between, after fork: waits up to `settleMs` for the program, polling every 10 ms with
+// async-signal-safe calls only.
+Watched watch(pid_t program, long long settleMs) {
+    Watched seen;
+    const long long deadline = monotonicMs() + settleMs;
+    for (;;) {
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == program) {
+            seen.ended = WIFEXITED(status) ? 1 : 2;
+            seen.value = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
+            return seen;
+        }
+        if (monotonicMs() >= deadline)
+            return seen;
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// The program runs as a grandchild in a session of its own: the child in between watches it for `settle`
+// (not at all for zero), tells what it saw and ends, and is reaped here, so that nothing is left to wait for.
+// A pipe closed on exec tells whether exec succeeded.
+Result<Spawned> spawnDetached(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& folder, std::chrono::milliseconds settle) {
+    Result<std::string> found = findProgram(program);
+    if (!found.ok())
+        return found.error();
+    std::string path = found.value();
+    std::vector<std::string> args = arguments;
+    const std::vector<char*> argv = argumentVector(path, args);
+    const long long settleMs = settle.count();
+
+    int report[2];
+    int seen[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return startError(path, errno);
+    if (pipe2(seen, O_CLOEXEC) != 0) {
+        const int code = errno;
+        close(report[0]);
+        close(report[1]);
+        return startError(path, code);
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        const int code = errno;
+        for (int fd : {report[0], report[1], seen[0], seen[1]})
+            close(fd);
+        return startError(path, code);
+    }
+    if (child == 0) {
+        close(report[0]);
+        close(seen[0]);
+        setsid();
+        const pid_t grandchild = fork();
+        if (grandchild < 0)
+            reportAndExit(report[1], errno);
+        if (grandchild > 0) {
+            close(report[1]);
+            const Watched outcome = settleMs > 0 ? watch(grandchild, settleMs) : Watched{};
+            const ssize_t ignored = write(seen[1], &outcome, sizeof outcome);
+            (void)ignored;
+            _exit(0);
+        }
+        // Keep only the standard streams and the report pipe (closed by exec itself).
+        if (report[1] > 3)
+            close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
+        close_range(static_cast<unsigned>(report[1]) + 1, ~0u, 0);
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            reportAndExit(report[1], errno);
+        execve(path.c_str(), argv.data(), environ);
+        reportAndExit(report[1], errno);
+    }
+    close(report[1]);
+    close(seen[1]);
+    int status = 0;
+    waitFor(child, status);
+    int code = 0;
+    const bool execFailed = readValue(report[0], code);
+    Watched outcome;
+    const bool watched = readValue(seen[0], outcome);
+    close(report[0]);
+    close(seen[0]);
+    if (execFailed)
+        return startError(path, code);
+    if (!watched)
+        return startError(path, ECHILD);
+    return Spawned{path, outcome};
 }
 } // namespace
 
@@ -64,56 +193,29 @@ Result<std::string> findProgram(const std::string& program) {
     return Error{"programme " + program + " introuvable dans le PATH"};
 }
 
-// The program runs as a grandchild in a session of its own: the child in between ends at once and is
-// reaped here, so that nothing is left to wait for. A pipe closed on exec tells whether exec succeeded.
-Status startDetached(const std::string& program, const std::vector<std::string>& arguments) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    std::string path = found.value();
-    std::vector<std::string> args = arguments;
-    const std::vector<char*> argv = argumentVector(path, args);
-
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return startError(path, errno);
-    const pid_t child = fork();
-    if (child < 0) {
-        const int code = errno;
-        close(report[0]);
-        close(report[1]);
-        return startError(path, code);
-    }
-    if (child == 0) {
-        close(report[0]);
-        setsid();
-        const pid_t grandchild = fork();
-        if (grandchild < 0)
-            reportAndExit(report[1], errno);
-        if (grandchild > 0)
-            _exit(0);
-        // Keep only the standard streams and the report pipe (closed by exec itself).
-        if (report[1] > 3)
-            close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
-        close_range(static_cast<unsigned>(report[1]) + 1, ~0u, 0);
-        execve(path.c_str(), argv.data(), environ);
-        reportAndExit(report[1], errno);
-    }
-    close(report[1]);
-    int status = 0;
-    waitFor(child, status);
-    int code = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &code, sizeof code);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof code))
-        return startError(path, code);
+Status startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder) {
+    const Result<Spawned> started = spawnDetached(program, arguments, folder, std::chrono::milliseconds(0));
+    if (!started.ok())
+        return started.error();
     return {};
 }
 
-Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+Status startAndConfirm(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder, std::chrono::milliseconds settle) {
+    const Result<Spawned> started = spawnDetached(program, arguments, folder, settle);
+    if (!started.ok())
+        return started.error();
+    const Watched& seen = started->seen;
+    if (seen.ended == 0)
+        return {};
+    // A signal is reported as the shell does: 128 + its number.
+    const int code = seen.ended == 1 ? seen.value : 128 + seen.value;
+    return endedEarlyError(started->path, static_cast<unsigned long>(code));
+}
+
+Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& folder, std::chrono::milliseconds limit) {
     Result<std::string> found = findProgram(program);
     if (!found.ok())
         return found.error();
@@ -124,11 +226,31 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return startError(path, failed);
+    if (limit != kNoTimeLimit) {
+        // The child is not reaped before waitpid below, so its pid names it until then.
+        const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (handle >= 0) {
+            pollfd ready{handle, POLLIN, 0};
+            int polled;
+            do {
+                polled = poll(&ready, 1, pollMilliseconds(limit));
+            } while (polled < 0 && errno == EINTR);
+            close(handle);
+            if (polled == 0) {
+                kill(pid, SIGKILL);
+                int ignored = 0;
+                waitFor(pid, ignored);
+                return overdueError(path, limit);
+            }
+        }
+    }
     int status = 0;
     if (!waitFor(pid, status))
         return Error{"attente de " + path + " : " + std::strerror(errno)};

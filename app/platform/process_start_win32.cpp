@@ -2,6 +2,7 @@
 
 #include "platform/command_line.h"
 #include "platform/env.h"
+#include "platform/process_messages.h"
 #include "platform/program_search.h"
 #include "platform/text_win32.h"
 
@@ -31,15 +32,27 @@ private:
 
 enum class Window { Default, Hidden };
 
+// WaitForSingleObject's time-out for a wait of `limit`: INFINITE for no bound, and never INFINITE by accident
+// for a long one.
+DWORD waitMilliseconds(std::chrono::milliseconds limit) {
+    if (limit == kNoTimeLimit)
+        return INFINITE;
+    const auto count = limit.count();
+    return count <= 0                                  ? 0
+           : count >= static_cast<long long>(INFINITE) ? INFINITE - 1
+                                                       : static_cast<DWORD>(count);
+}
+
 // Starts the program found for `program`; `path` receives its full path for messages.
-Status start(const std::string& program, const std::vector<std::string>& arguments, Window window,
-             StartedProcess& started, std::string& path) {
+Status start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+             Window window, StartedProcess& started, std::string& path) {
     Result<std::string> found = findProgram(program);
     if (!found.ok())
         return found.error();
     path = found.value();
     const std::wstring application = widen(path);
     std::wstring commandLine = widen(windowsCommandLine(path, arguments));
+    const std::wstring currentFolder = folder.empty() ? std::wstring() : widen(folder);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     DWORD flags = 0;
@@ -47,9 +60,13 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_HIDE;
         flags |= CREATE_NO_WINDOW;
+    } else {
+        // A program started for the player (notepad, the browser) gets Windows' usual error boxes, not the
+        // quiet mode this process set for itself (error_mode.h); the program's own copies set it again.
+        flags |= CREATE_DEFAULT_ERROR_MODE;
     }
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                        nullptr, &startup, started.info()))
+                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, started.info()))
         return Error{"démarrage de " + path + " : " + win32ErrorText(GetLastError())};
     return {};
 }
@@ -68,18 +85,41 @@ Result<std::string> findProgram(const std::string& program) {
     return Error{"programme " + program + " introuvable dans le PATH"};
 }
 
-Status startDetached(const std::string& program, const std::vector<std::string>& arguments) {
+Status startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& folder) {
     StartedProcess started;
     std::string path;
-    return start(program, arguments, Window::Default, started, path);
+    return start(program, arguments, folder, Window::Default, started, path);
 }
 
-Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+Status startAndConfirm(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder, std::chrono::milliseconds settle) {
     StartedProcess started;
     std::string path;
-    if (Status failed = start(program, arguments, Window::Hidden, started, path); !failed.ok())
+    TOLVARIN_TRY(start(program, arguments, folder, Window::Default, started, path));
+    const DWORD waited = WaitForSingleObject(started.process(), waitMilliseconds(settle));
+    if (waited == WAIT_TIMEOUT)
+        return {};
+    if (waited != WAIT_OBJECT_0)
+        return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
+    DWORD code = 0;
+    (void)GetExitCodeProcess(started.process(), &code);
+    return endedEarlyError(path, code);
+}
+
+Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& folder, std::chrono::milliseconds limit) {
+    StartedProcess started;
+    std::string path;
+    if (Status failed = start(program, arguments, folder, Window::Hidden, started, path); !failed.ok())
         return failed.error();
-    if (WaitForSingleObject(started.process(), INFINITE) != WAIT_OBJECT_0)
+    const DWORD waited = WaitForSingleObject(started.process(), waitMilliseconds(limit));
+    if (waited == WAIT_TIMEOUT) {
+        TerminateProcess(started.process(), 1);
+        WaitForSingleObject(started.process(), 5000);
+        return overdueError(path, limit);
+    }
+    if (waited != WAIT_OBJECT_0)
         return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
     DWORD code = 0;
     if (!GetExitCodeProcess(started.process(), &code))

@@ -5,6 +5,7 @@
 #include "platform/env.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
+#include "platform/program_search.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/replace_exe.h"
 
@@ -24,37 +25,24 @@ void settleInstalledCopy(core::App& app, const SelfSystem& system, const std::st
         app.saveState();
     }
 }
-} // namespace
 
-bool ensureInstalled(core::App& app, const SelfSystem& system) {
-    if (!system.selfManaged)
-        return false;
-    const std::string current = system.currentExe();
-    const std::string installed = installedExe();
-    if (isInstalledCopy(current, installed, system.resolve)) {
-        settleInstalledCopy(app, system, installed);
-        return false;
-    }
-    if (!platform::getEnv("TOLVARIN_NO_INSTALL").empty())
-        return false;
-
-    // An installed copy as new as this one takes over. When it cannot even be started (a damaged file), this
-    // copy installs itself over it, so that downloading the program again always repairs the install.
-    const std::string recorded = app.readState().InstalledVersion;
-    if (platform::fileInfo(installed).ok() && !recorded.empty() &&
-        !install::newer(system.version, recorded) && system.start(installed).ok())
-        return true;
-
+// Copies this executable into the install folder and starts the copy. True when the copy runs and takes over.
+// When it does not start, the install is undone: a previous copy goes back under the installed name, or on
+// a first install the Run value goes, so that nothing names an executable that does not run.
+bool installAndStart(core::App& app, const SelfSystem& system, const std::string& current,
+                     const std::string& installed) {
     (void)platform::makeDirs(installDir(), 0755);
     const Result<std::string> bytes = platform::readFile(current);
     if (!bytes.ok()) {
         app.logf("installation de l'app impossible : %v", bytes.error());
         return false;
     }
-    if (Status replaced = replaceExecutable(installed, bytes.value()); !replaced.ok()) {
-        app.logf("installation de l'app impossible : %v", replaced.error());
+    const Result<std::string> aside = replaceExecutable(installed, bytes.value());
+    if (!aside.ok()) {
+        app.logf("installation de l'app impossible : %v", aside.error());
         return false;
     }
+    const core::State before = app.readState();
     const bool shortcuts = system.createShortcuts(installed).ok();
     app.editState([&](core::State& s) {
         if (shortcuts)
@@ -66,7 +54,55 @@ bool ensureInstalled(core::App& app, const SelfSystem& system) {
     app.saveState();
     app.logf("app installée dans %s (raccourcis Bureau + menu Démarrer, lancement avec Windows)",
              installDir());
-    return system.start(installed).ok();
+    const Status started = system.start(installed);
+    if (started.ok())
+        return true;
+
+    const Status restored = restoreExecutable(installed, aside.value());
+    if (aside.value().empty())
+        system.setAutostartPath(false, installed);
+    app.editState([&](core::State& s) {
+        s.InstalledVersion = before.InstalledVersion;
+        s.WelcomePending = before.WelcomePending;
+    });
+    app.saveState();
+    app.logf("installation de l'app impossible : %v", rollbackError(started.error(), restored));
+    return false;
+}
+
+bool installOrHandOver(core::App& app, const SelfSystem& system, const std::string& current) {
+    const std::string installed = installedExe();
+    if (isInstalledCopy(current, installed, system.resolve)) {
+        settleInstalledCopy(app, system, installed);
+        return false;
+    }
+    if (!platform::getEnv("TOLVARIN_NO_INSTALL").empty())
+        return false;
+
+    // An installed copy as new as this one takes over. When it does not start (a damaged or blocked file),
+    // this copy installs itself over it, so that downloading the program again always repairs the install.
+    const std::string recorded = app.readState().InstalledVersion;
+    if (platform::fileInfo(installed).ok() && !recorded.empty() &&
+        !install::newer(system.version, recorded) && system.start(installed).ok())
+        return true;
+    return installAndStart(app, system, current, installed);
+}
+} // namespace
+
+bool ensureInstalled(core::App& app, const SelfSystem& system) {
+    if (!system.selfManaged)
+        return false;
+    const std::string current = system.currentExe();
+    if (installOrHandOver(app, system, current))
+        return true;
+    // This process goes on: it runs in its own folder (the install folder for the installed copy), never in
+    // the one it was started from (Downloads, a USB stick), which it would keep in use for the whole session.
+    // A relative install folder (no LOCALAPPDATA) names the install only from the current folder, which then
+    // stays as it is.
+    const std::string folder = folderToRunIn(current);
+    if (!folder.empty() && platform::isAbsoluteProgramPath(installDir(), platform::hostSearchRules()))
+        system.enterFolder(folder);
+    return false;
 }
 
 } // namespace tolvarin::selfinstall

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "platform/env.h"
+#include "platform/program_search.h"
 #include "platform/self_path.h"
 
 namespace tolvarin::selfinstall {
@@ -31,6 +32,12 @@ std::string installedExe() {
 
 std::string currentExe() {
     return platform::currentExe();
+}
+
+std::string folderToRunIn(std::string_view exe) {
+    if (!platform::isAbsoluteProgramPath(exe, platform::hostSearchRules()))
+        return {};
+    return base::parentPath(exe, base::hostPathRules());
 }
 
 bool sameFile(std::string_view a, std::string_view b, base::PathRules rules) {

@@ -17,6 +17,11 @@ std::string installedExe();
 // The running executable with links resolved; empty when it cannot be obtained or resolved.
 std::string currentExe();
 
+// The folder that a copy of the program, and what it starts for itself, run in: the folder holding `exe`.
+// Empty for a relative path (an install folder without LOCALAPPDATA), which names the file only from the
+// current folder: the current folder is then kept as it is, so that a copy still finds itself.
+std::string folderToRunIn(std::string_view exe);
+
 // Whether two paths are equal once lexically cleaned and compared without regard to letter case (simple
 // case folding). The file system is not consulted.
 bool sameFile(std::string_view a, std::string_view b, base::PathRules rules = base::hostPathRules());

@@ -1,34 +1,96 @@
 #include "selfinstall/replace_exe.h"
 
+#include "base/path_clean.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+
+#include <algorithm>
 
 namespace tolvarin::selfinstall {
 
-Status replaceExecutable(const std::string& target, std::string_view bytes) {
+namespace {
+// More numbered copies than any run of held files could leave: past this, something else is wrong.
+constexpr int kMaxSetAside = 100;
+
+std::string numbered(const std::string& old, int n) {
+    return old + "." + std::to_string(n);
+}
+
+// The numbered copies ".old.<n>" present beside `target`, as full paths.
+std::vector<std::string> numberedCopies(const std::string& target) {
+    std::vector<std::string> found;
+    const std::string folder = base::parentPath(target, base::hostPathRules());
+    const std::string prefix = base::lastElement(target, base::hostPathRules()) + ".old.";
+    const auto entries = platform::listFolder(folder);
+    if (!entries)
+        return found;
+    for (const platform::FolderEntry& entry : *entries) {
+        if (!entry.name.starts_with(prefix) || entry.name.size() == prefix.size())
+            continue;
+        const std::string_view n = std::string_view(entry.name).substr(prefix.size());
+        if (std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            found.push_back(platform::joinPath(folder, entry.name));
+    }
+    return found;
+}
+
+// ".old" when its name is free (it was just removed), else the first free ".old.<n>".
+Result<std::string> asideName(const std::string& old) {
+    if (!platform::hasEntry(old))
+        return old;
+    for (int n = 2; n <= kMaxSetAside; ++n)
+        if (!platform::hasEntry(numbered(old, n)))
+            return numbered(old, n);
+    return makeError(old + " : plus de nom libre pour mettre l'ancienne copie de côté");
+}
+} // namespace
+
+Error rollbackError(const Error& reason, const Status& restored) {
+    if (restored.ok())
+        return reason;
+    return makeError(reason.message + " ; ancienne copie non remise en place : " + restored.error().message);
+}
+
+Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes) {
     using platform::Durability;
     const std::string fresh = target + ".new";
     const std::string old = target + ".old";
+    // A ".new" left by an earlier run is replaced; one that stays held fails the update here, before
+    // anything has moved.
+    TOLVARIN_TRY(platform::removeTree(fresh));
     if (Status written = platform::writeFile(fresh, bytes, 0755, Durability::Flushed); !written.ok()) {
         (void)platform::removeTree(fresh);
-        return written;
+        return written.error();
     }
+    // The copies set aside by earlier replacements go, where nothing holds them any more.
     (void)platform::removeTree(old);
+    for (const std::string& copy : numberedCopies(target))
+        (void)platform::removeTree(copy);
     // The running executable cannot be overwritten but can be renamed; there is none on a first install.
-    const bool hadTarget = platform::fileInfo(target).ok();
-    if (hadTarget) {
-        if (Status aside = platform::renameReplace(target, old); !aside.ok()) {
+    std::string aside;
+    if (platform::fileInfo(target).ok()) {
+        Result<std::string> name = asideName(old);
+        Status moved = name.ok() ? platform::renameReplace(target, name.value()) : Status(name.error());
+        if (!moved.ok()) {
             (void)platform::removeTree(fresh);
-            return aside;
+            return moved.error();
         }
+        aside = std::move(name.value());
     }
     if (Status moved = platform::renameReplace(fresh, target, Durability::Flushed); !moved.ok()) {
-        if (hadTarget)
-            (void)platform::renameReplace(old, target, Durability::Flushed);
+        (void)restoreExecutable(target, aside);
         (void)platform::removeTree(fresh);
-        return moved;
+        return moved.error();
     }
-    return {};
+    return aside;
+}
+
+Status restoreExecutable(const std::string& target, const std::string& aside) {
+    if (aside.empty())
+        return {};
+    return platform::renameReplace(aside, target, platform::Durability::Flushed);
 }
 
 } // namespace tolvarin::selfinstall

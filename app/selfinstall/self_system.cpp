@@ -5,7 +5,9 @@
 #include "platform/files.h"
 #include "platform/process_start.h"
 #include "platform/self_path.h"
+#include "platform/working_folder.h"
 #include "selfinstall/autostart.h"
+#include "selfinstall/install_paths.h"
 #include "selfinstall/shortcuts.h"
 
 namespace tolvarin::selfinstall {
@@ -31,9 +33,12 @@ SelfSystem makeHostSystem() {
     s.currentExe = platform::currentExe;
     s.resolve = platform::resolvedPath;
     s.runningDigest = runningImageDigest;
-    s.start = [](const std::string& exe) { return platform::startDetached(exe, {}); };
-    s.createShortcuts = createShortcuts;
+    s.start = [](const std::string& exe) {
+        return platform::startAndConfirm(exe, {}, folderToRunIn(exe), kStartSettle);
+    };
+    s.createShortcuts = [](const std::string& exe) { return createShortcuts(exe); };
     s.setAutostartPath = setAutostartPath;
+    s.enterFolder = [](const std::string& folder) { (void)platform::setCurrentFolder(folder); };
     return s;
 }
 } // namespace

@@ -3,6 +3,7 @@
 // running executable, the started programs, the shortcuts and the Run key. The program uses hostSystem().
 #include "platform/error.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -19,11 +20,18 @@ struct SelfSystem {
     std::function<std::string(const std::string&)> resolve;
     // The lower-case hex SHA-256 of the running program's own file, taken once; empty when unreadable.
     std::function<std::string()> runningDigest;
-    // Starts a program without arguments and without waiting for it.
+    // Starts a copy of the program without arguments, in its own folder, and confirms that it stays up: an
+    // error when it could not be started or ended within kStartSettle (blocked by the system or an antivirus,
+    // removed, or damaged), so that the caller never hands over to a copy that does not run.
     std::function<Status(const std::string& exe)> start;
     std::function<Status(const std::string& exe)> createShortcuts;
     std::function<void(bool on, const std::string& path)> setAutostartPath;
+    // Makes a folder this process's current folder; a failure changes nothing and is not reported.
+    std::function<void(const std::string& folder)> enterFolder;
 };
+
+// A started copy counts as started when its process is still alive this long after its start.
+inline constexpr std::chrono::milliseconds kStartSettle = std::chrono::seconds(3);
 
 // The real system: this program's version, its executable, CreateProcessW, PowerShell and the Run key.
 const SelfSystem& hostSystem();

@@ -52,14 +52,26 @@ bool selfUpdate(core::App& app, const SelfSystem& system) {
         app.logf("mise à jour de l'app : %v", bytes.error());
         return false;
     }
-    if (Status replaced = replaceExecutable(installed, bytes.value()); !replaced.ok()) {
-        app.logf("mise à jour de l'app : %v", replaced.error());
+    const Result<std::string> aside = replaceExecutable(installed, bytes.value());
+    if (!aside.ok()) {
+        app.logf("mise à jour de l'app : %v", aside.error());
         return false;
     }
+    const std::string previous = app.readState().InstalledVersion;
     app.editState([&](core::State& s) { s.InstalledVersion = info->Version; });
     app.saveState();
     app.logf("app mise à jour : %s -> %s", system.version, info->Version);
-    return system.start(installed).ok();
+    const Status started = system.start(installed);
+    if (started.ok())
+        return true;
+    // The new build was put in place but does not run (blocked, removed or damaged): this copy goes back
+    // under the installed name, so that the Run value and the shortcuts start a program that runs, and goes
+    // on.
+    const Status restored = restoreExecutable(installed, aside.value());
+    app.editState([&](core::State& s) { s.InstalledVersion = previous; });
+    app.saveState();
+    app.logf("mise à jour de l'app : %v", rollbackError(started.error(), restored));
+    return false;
 }
 
 } // namespace tolvarin::selfinstall

@@ -26,7 +26,9 @@ inline constexpr std::string_view kPublishedExePath = "/v1/data/TolvarinApp.exe"
 Result<AppInfo> decodeAppInfo(std::string_view bytes);
 
 // True when a newer build is in place under the installed name and has been started: the caller ends the
-// process. False when nothing was started; only download and replacement failures are logged. Skipped
+// process. False when nothing was started; only download and replacement failures are logged, and a new
+// build that does not stay up once started, which is then undone (this copy back under the installed name,
+// with its recorded version). Skipped
 // silently by a copy that is not the installed one, and when the running image already is the published one
 // (which also stops a published version that is newer than the build it names from updating again and
 // again).

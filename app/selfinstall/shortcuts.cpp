@@ -1,7 +1,9 @@
 #include "selfinstall/shortcuts.h"
 
 #include "base/format.h"
+#include "core/build_settings.h"
 #include "platform/process_start.h"
+#include "selfinstall/install_paths.h"
 #include "selfinstall/powershell_literal.h"
 
 namespace tolvarin::selfinstall {
@@ -32,14 +34,19 @@ std::string shortcutScript(std::string_view exe) {
     return script;
 }
 
-Status createShortcuts(const std::string& exe) {
+Status createShortcuts(const std::string& exe, std::chrono::milliseconds limit) {
     const Result<int> code = platform::runHiddenAndWait(
-        "powershell", {"-NoProfile", "-NonInteractive", "-Command", shortcutScript(exe)});
+        "powershell", {"-NoProfile", "-NonInteractive", "-Command", shortcutScript(exe)}, folderToRunIn(exe),
+        limit);
     if (!code.ok())
         return code.error();
     if (code.value() != 0)
         return base::errorf("powershell : code de sortie %d", code.value());
     return {};
+}
+
+Status createShortcuts(const std::string& exe) {
+    return createShortcuts(exe, std::chrono::seconds(core::build::shortcutsWaitSeconds));
 }
 
 } // namespace tolvarin::selfinstall

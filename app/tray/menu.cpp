@@ -5,6 +5,7 @@
 #include "core/version.h"
 #include "platform/paths.h"
 #include "platform/process_start.h"
+#include "platform/working_folder.h"
 #include "questie/update_questie.h"
 #include "selfinstall/autostart.h"
 #include "tasks/sync_once.h"
@@ -148,12 +149,15 @@ void TrayMenu::menuLoop() {
         if (id == autostart_.id()) {
             toggleAutostart();
         } else if (id == showLog_.id()) {
-            // A failed start is not reported; the menu goes on.
-            (void)hooks_.startProgram("notepad", {platform::joinPath(app_.dir, "app.log")});
+            // A failed start is not reported; the menu goes on. Notepad and the browser may stay open for
+            // hours or outlive the program: they run in the system folder, holding no folder of the player's.
+            (void)hooks_.startProgram("notepad", {platform::joinPath(app_.dir, "app.log")},
+                                      platform::systemFolder());
         } else if (id == questieRetry_.id()) {
             hooks_.startTask([this] { retryQuestie(); });
         } else if (id == website_.id()) {
-            (void)hooks_.startProgram("rundll32", {"url.dll,FileProtocolHandler", app_.siteAddress});
+            (void)hooks_.startProgram("rundll32", {"url.dll,FileProtocolHandler", app_.siteAddress},
+                                      platform::systemFolder());
         } else if (id == syncNow_.id()) {
             hooks_.sync(app_, true);
             refresh();

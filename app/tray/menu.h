@@ -37,8 +37,9 @@ struct MenuHooks {
     std::function<Status(core::App&, bool force)> updateQuestie; // default: questie::updateQuestie
     std::function<bool()> autostartEnabled;                      // default: selfinstall::autostartEnabled
     std::function<void(bool on)> setAutostart;                   // default: selfinstall::setAutostart
-    // Starts a program by name without waiting; default: platform::startDetached.
-    std::function<Status(const std::string&, const std::vector<std::string>&)> startProgram;
+    // Starts a program by name, in a folder, without waiting; default: platform::startDetached.
+    std::function<Status(const std::string&, const std::vector<std::string>&, const std::string& folder)>
+        startProgram;
     // Starts a short-lived task that is never waited for; default: a detached std::thread.
     std::function<void(std::function<void()>)> startTask;
 };

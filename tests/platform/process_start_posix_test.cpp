@@ -3,6 +3,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process_start.h"
+#include "platform/self_path.h"
+#include "platform/working_folder.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +131,93 @@ TEST(StartDetached, StartsWithoutWaitingAndReportsAFailedStart) {
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().message.find(notExecutable), std::string::npos) << refused.error().message;
     EXPECT_FALSE(platform::startDetached(dir.sub("missing"), {}).ok());
+}
+
+// Each way of starting runs the program in the folder it is given, and in this process's own without one.
+TEST(StartInFolder, EveryStartRunsTheProgramInItsFolder) {
+    test::TempDir dir("folder-é");
+    const std::string folder = dir.mkdir("Hélène O’Brien/run here");
+    const std::string own = currentFolder();
+    ASSERT_FALSE(own.empty());
+    const std::string pwd = "pwd -P > \"$0\"";
+    struct Row {
+        const char* name;
+        std::function<Status(const std::string& out, const std::string& in)> start;
+    };
+    const Row rows[] = {
+        {"runHiddenAndWait",
+         [&](const std::string& out, const std::string& in) -> Status {
+             const Result<int> run = runHiddenAndWait("sh", {"-c", pwd, out}, in);
+             return run.ok() ? Status{} : Status(run.error());
+         }},
+        {"startDetached",
+         [&](const std::string& out, const std::string& in) {
+             return startDetached("sh", {"-c", pwd, out}, in);
+         }},
+        {"startAndConfirm",
+         [&](const std::string& out, const std::string& in) {
+             return startAndConfirm("sh", {"-c", pwd + "; sleep 1", out}, in, std::chrono::milliseconds(100));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string inFolder = dir.sub(std::string(row.name) + "-in.txt");
+        const std::string inOwn = dir.sub(std::string(row.name) + "-own.txt");
+        const Status given = row.start(inFolder, folder);
+        ASSERT_TRUE(given.ok()) << given.error().message;
+        const Status kept = row.start(inOwn, "");
+        ASSERT_TRUE(kept.ok()) << kept.error().message;
+        ASSERT_TRUE(eventually(inFolder) && eventually(inOwn));
+        EXPECT_EQ(test::readAll(inFolder), platform::resolvedPath(folder) + "\n");
+        EXPECT_EQ(test::readAll(inOwn), own + "\n");
+        EXPECT_FALSE(row.start(dir.sub("never.txt"), dir.sub("no such folder")).ok());
+    }
+}
+
+// A program that ends within the moment it is watched failed to start; one that is still running then
+// started. A bound of a few hundred milliseconds stands for the program's 3 s.
+TEST(StartAndConfirm, AProgramThatEndsAtOnceDidNotStart) {
+    const Status ended = startAndConfirm("sh", {"-c", "exit 3"}, "", std::chrono::seconds(30));
+    ASSERT_FALSE(ended.ok());
+    EXPECT_NE(ended.error().message.find("s'est arrêté aussitôt après son démarrage (code de sortie 3)"),
+              std::string::npos)
+        << ended.error().message;
+    const Status killed = startAndConfirm("sh", {"-c", "kill -9 $$"}, "", std::chrono::seconds(30));
+    ASSERT_FALSE(killed.ok());
+    EXPECT_NE(killed.error().message.find("(code de sortie 137)"), std::string::npos)
+        << killed.error().message;
+
+    const Status running = startAndConfirm("sleep", {"2"}, "", std::chrono::milliseconds(200));
+    EXPECT_TRUE(running.ok()) << running.error().message;
+    EXPECT_FALSE(startAndConfirm("tolvarin-no-such-program", {}, "", std::chrono::seconds(1)).ok());
+}
+
+// A hidden program still running when the wait runs out is ended and reported; one that ends in time is not.
+TEST(RunHiddenAndWait, EndsAProgramThatOutlivesItsBound) {
+    test::TempDir dir("bound");
+    const std::string pidFile = dir.sub("pid");
+    const Result<int> hung = runHiddenAndWait("sh", {"-c", "echo $$ > \"$0\"; exec sleep 60", pidFile}, "",
+                                              std::chrono::milliseconds(300));
+    ASSERT_FALSE(hung.ok());
+    EXPECT_NE(hung.error().message.find("tournait encore après 300 ms : arrêté"), std::string::npos)
+        << hung.error().message;
+    const std::string pid = test::readAll(pidFile);
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(fs::exists("/proc/" + pid.substr(0, pid.find('\n')))) << "the hung program still runs";
+
+    const Result<int> quick = runHiddenAndWait("sh", {"-c", "exit 4"}, "", std::chrono::seconds(30));
+    ASSERT_TRUE(quick.ok()) << quick.error().message;
+    EXPECT_EQ(quick.value(), 4);
+}
+
+TEST(WorkingFolder, SetAndReadBackAndTheSystemFolder) {
+    test::TempDir dir("cwd-é");
+    const std::string own = currentFolder();
+    ASSERT_TRUE(setCurrentFolder(dir.path()).ok());
+    EXPECT_EQ(currentFolder(), platform::resolvedPath(dir.path()));
+    EXPECT_FALSE(setCurrentFolder(dir.sub("missing")).ok());
+    ASSERT_TRUE(setCurrentFolder(own).ok());
+    EXPECT_EQ(systemFolder(), "/");
 }
 
 } // namespace tolvarin::platform

@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "self_fixture.h"
+#include "support/held_files.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,6 @@ TEST(EnsureInstalled, DecidesBetweenInstallingAndHandingOver) {
         {"recorded 0.4.1", true, "0.4.1", true, true, true},
         {"missing installed executable", false, "0.4.4", true, true, true},
         {"empty recorded version", true, "", true, true, true},
-        // A damaged installed copy that cannot be started is repaired by installing over it; the start of
-        // the fresh copy then fails too, so this process stays.
-        {"installed copy does not start", true, "0.4.4", false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +67,7 @@ TEST(EnsureInstalled, DecidesBetweenInstallingAndHandingOver) {
         }
         EXPECT_EQ(f.shortcuts, std::vector<std::string>{installed});
         EXPECT_EQ(f.autostart, std::vector<std::string>{"on " + installed});
+        EXPECT_TRUE(f.folders.empty()) << "a process that hands over keeps its folder for its last moment";
         const core::State saved = f.savedState();
         EXPECT_EQ(saved.InstalledVersion, "0.4.4");
         EXPECT_TRUE(saved.WelcomePending);
@@ -77,6 +76,56 @@ TEST(EnsureInstalled, DecidesBetweenInstallingAndHandingOver) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(lines[0].find(base::format(kInstalledLine, installDir())) != std::string::npos)
             << lines[0];
+    }
+}
+
+// A fresh copy that does not stay up (blocked by the system or an antivirus, removed, damaged) is never
+// left as the installed program: the previous copy goes back, or on a first install the Run value goes. This
+// process logs why and runs on in place.
+TEST(EnsureInstalled, ANewCopyThatDoesNotStartIsUndone) {
+    struct Case {
+        const char* name;
+        bool installedExists;
+        const char* recorded;
+        const char* expectInstalled; // what is left under the installed name
+        bool expectAutostartOff;
+    };
+    const Case cases[] = {
+        {"over an older copy", true, "0.4.3", "old build", false},
+        // The installed copy of the same version does not start either: installing over it is tried, then
+        // undone.
+        {"over a copy that does not start", true, "0.4.4", "old build", false},
+        {"first install", false, "", "new build", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelfFixture f;
+        f.runFrom("Downloads/TolvarinApp.exe", "new build");
+        if (c.installedExists)
+            f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe", "old build");
+        f.setRecorded(c.recorded);
+        f.startWorks = false;
+
+        EXPECT_FALSE(ensureInstalled(*f.app, f.system));
+
+        const std::string installed = installedExe();
+        EXPECT_EQ(test::readAll(installed), c.expectInstalled);
+        EXPECT_FALSE(test::exists(installed + ".old"));
+        EXPECT_FALSE(test::exists(installed + ".new"));
+        std::vector<std::string> autostart = {"on " + installed};
+        if (c.expectAutostartOff)
+            autostart.push_back("off " + installed);
+        EXPECT_EQ(f.autostart, autostart);
+        const core::State saved = f.savedState();
+        EXPECT_EQ(saved.InstalledVersion, c.recorded);
+        EXPECT_FALSE(saved.WelcomePending) << "no greeting for an install that was undone";
+        const std::vector<std::string> lines = f.logLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("lancement avec Windows)"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("installation de l'app impossible : démarrage refusé"), std::string::npos)
+            << lines[1];
+        EXPECT_EQ(f.folders, std::vector<std::string>{platform::resolvedPath(f.profile.sub("Downloads"))})
+            << "runs on in its own folder";
     }
 }
 
@@ -89,6 +138,18 @@ TEST(EnsureInstalled, NoInstallRunsInPlace) {
     EXPECT_TRUE(f.starts.empty());
     EXPECT_TRUE(f.shortcuts.empty());
     EXPECT_TRUE(f.logLines().empty());
+    EXPECT_EQ(f.folders, std::vector<std::string>{platform::resolvedPath(f.profile.sub("Downloads"))});
+}
+
+// Without LOCALAPPDATA the install folder is relative: it names the install only from the current folder,
+// which must then stay as it is.
+TEST(EnsureInstalled, ARelativeInstallFolderKeepsTheCurrentFolder) {
+    SelfFixture f;
+    f.env.set("LOCALAPPDATA", "");
+    f.env.set("TOLVARIN_NO_INSTALL", "1");
+    f.runFrom("Downloads/TolvarinApp.exe", "build");
+    EXPECT_FALSE(ensureInstalled(*f.app, f.system));
+    EXPECT_TRUE(f.folders.empty());
 }
 
 TEST(EnsureInstalled, ASystemWithoutSelfInstallRunsInPlace) {
@@ -117,6 +178,8 @@ TEST(EnsureInstalled, TheInstalledCopyRecordsItselfAndRetriesShortcuts) {
     EXPECT_EQ(f.shortcuts.size(), 2u) << "done shortcuts are not made again";
     EXPECT_TRUE(f.starts.empty());
     EXPECT_TRUE(f.logLines().empty());
+    EXPECT_EQ(f.folders, std::vector<std::string>(3, platform::resolvedPath(installDir())))
+        << "the installed copy runs in its folder";
 }
 
 // The install folder reached through a link: the running path is resolved, the installed one is written as
@@ -155,9 +218,13 @@ TEST(EnsureInstalled, AFailedCopyKeepsThePreviousInstall) {
     f.runFrom("Downloads/TolvarinApp.exe", "new build");
     f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe", "old build");
     f.setRecorded("0.4.3");
-    // The side file's name is taken by a folder: the bytes cannot be written.
-    f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe.new/x", "");
+    // A ".new" left by an earlier run stays held: the bytes cannot be written.
+    const std::string fresh =
+        f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe.new", "earlier");
+    test::HeldFiles held;
+    held.hold(platform::FileCall::Remove, fresh);
     EXPECT_FALSE(ensureInstalled(*f.app, f.system));
+    EXPECT_EQ(test::readAll(fresh), "earlier");
     EXPECT_EQ(test::readAll(installedExe()), "old build");
     EXPECT_TRUE(f.starts.empty());
     const std::vector<std::string> lines = f.logLines();

@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in system for the self-install and the self-update: a profile folder with LOCALAPPDATA, a
-// "running" executable file, and a SelfSystem that records what would be started, linked and registered.
+// "running" executable file, and a SelfSystem that records what would be started, linked and registered,
+// and which folder the process would move to.
 #include "core/app.h"
 #include "core/sha.h"
 #include "platform/self_path.h"
@@ -45,6 +46,7 @@ public:
         system.setAutostartPath = [this](bool on, const std::string& path) {
             autostart.push_back((on ? "on " : "off ") + path);
         };
+        system.enterFolder = [this](const std::string& folder) { folders.push_back(folder); };
     }
 
     // Makes the running program a file in the download folder (or elsewhere) holding `bytes`.
@@ -77,6 +79,7 @@ public:
     std::vector<std::string> starts;
     std::vector<std::string> shortcuts;
     std::vector<std::string> autostart;
+    std::vector<std::string> folders; // made the current folder, in order
 
 private:
     std::mutex mu;

@@ -110,19 +110,36 @@ TEST(SelfUpdate, ACopyOutsideTheInstallFolderAsksNothing) {
     EXPECT_TRUE(local.service.requests().empty());
 }
 
-TEST(SelfUpdate, AFailedStartOfTheNewCopyIsSilent) {
-    test::LocalService local;
-    SelfFixture f(local.base());
-    f.runInstalled(kRunning);
-    local.publish("app.json", appJson("0.4.5", core::sha(kPublished)));
-    local.publish("TolvarinApp.exe", kPublished);
-    f.startWorks = false;
-    EXPECT_FALSE(selfUpdate(*f.app, f.system));
-    EXPECT_EQ(test::readAll(installedExe()), kPublished) << "the update is complete on disk";
-    EXPECT_EQ(f.savedState().InstalledVersion, "0.4.5");
-    const std::vector<std::string> lines = f.logLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].find("app mise à jour : 0.4.4 -> 0.4.5") != std::string::npos) << lines[0];
+// A new build that is put in place but does not stay up (blocked, removed or damaged) is rolled back: the
+// running copy goes back under the installed name, with its version, whether the previous update's ".old" was
+// there or not, and the process runs on.
+TEST(SelfUpdate, ANewBuildThatDoesNotStartIsRolledBack) {
+    for (const bool previousOld : {false, true}) {
+        SCOPED_TRACE(previousOld ? "with an .old of the previous update" : "without .old");
+        test::LocalService local;
+        SelfFixture f(local.base());
+        f.runInstalled(kRunning);
+        f.setRecorded("0.4.4");
+        if (previousOld)
+            f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe.old", "previous build");
+        local.publish("app.json", appJson("0.4.5", core::sha(kPublished)));
+        local.publish("TolvarinApp.exe", kPublished);
+        f.startWorks = false;
+
+        EXPECT_FALSE(selfUpdate(*f.app, f.system));
+
+        const std::string installed = installedExe();
+        EXPECT_EQ(f.starts, std::vector<std::string>{installed});
+        EXPECT_EQ(test::readAll(installed), kRunning);
+        for (const char* side : {".old", ".old.2", ".new"})
+            EXPECT_FALSE(test::exists(installed + side)) << side;
+        EXPECT_EQ(f.app->readState().InstalledVersion, "0.4.4");
+        EXPECT_EQ(f.savedState().InstalledVersion, "0.4.4");
+        const std::vector<std::string> lines = f.logLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("app mise à jour : 0.4.4 -> 0.4.5"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("mise à jour de l'app : démarrage refusé"), std::string::npos) << lines[1];
+    }
 }
 
 // An older copy still holding the lock after a newer download replaced the installed file: the digest of

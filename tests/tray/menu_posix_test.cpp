@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/registry_memory.h"
 #include "platform/tray_headless.h"
+#include "platform/working_folder.h"
 #include "selfinstall/autostart.h"
 #include "support/fake_clock.h"
 #include "support/guide_client.h"
@@ -64,8 +65,10 @@ protected:
             std::lock_guard lock(app->mu);
             syncs.push_back(full);
         };
-        hooks.startProgram = [this](const std::string& program, const std::vector<std::string>& args) {
+        hooks.startProgram = [this](const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& folder) {
             std::lock_guard lock(recorded);
+            startFolders.push_back(folder);
             started.push_back(program);
             for (const std::string& a : args)
                 started.push_back(a);
@@ -149,6 +152,7 @@ protected:
     std::vector<bool> syncs; // under app->mu
     std::mutex recorded;
     std::vector<std::string> started;
+    std::vector<std::string> startFolders;
     std::vector<std::thread> tasks;
 };
 } // namespace
@@ -289,6 +293,8 @@ TEST_F(TrayMenuTest, ShowLogAndWebsiteStartTheirPrograms) {
     EXPECT_EQ(started,
               (std::vector<std::string>{"notepad", platform::joinPath(data.path(), "app.log"), "rundll32",
                                         "url.dll,FileProtocolHandler", "https://tolvarin.app"}));
+    // Both may stay open long after a click: they run in the system folder, not in the program's.
+    EXPECT_EQ(startFolders, (std::vector<std::string>{platform::systemFolder(), platform::systemFolder()}));
 }
 
 TEST_F(TrayMenuTest, QuitEndsTheLoopAndRunsTheExitStepOnce) {

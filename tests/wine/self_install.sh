@@ -5,7 +5,10 @@
 # WelcomePending, logs the installed line, starts the installed copy without arguments and ends with 0; the
 # installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
 # copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
-# installed copy reached through a linked folder still recognises itself.
+# installed copy reached through a linked folder still recognises itself. PowerShell runs in the install
+# folder; one that never ends is ended after the build's bound, the shortcuts are counted as not made,
+# start-up goes on, and the next start makes them. The folders that copies were started from (Downloads,
+# another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -48,6 +51,8 @@ assert len(records) == 1, records
 record = records[0]
 assert record["module"].lower().endswith("\\system32\\windowspowershell\\v1.0\\powershell.exe"), record["module"]
 assert record["showWindow"] == 0, record["showWindow"]
+# Run in the install folder, never in Downloads.
+assert record["workingFolder"].lower() == exe[: exe.rfind("\\")].lower(), record["workingFolder"]
 def lit(v):
     for q in ("'", "\u2018", "\u2019", "\u201a", "\u201b"):
         v = v.replace(q, q + q)
@@ -97,6 +102,11 @@ grep -qF 'Programs\Tolvarin\TolvarinApp.exe' <<<"$processes" || fail "no install
 ! grep -qF -- '-api' <<<"$processes" || fail "the installed copy was given arguments: $processes"
 [ "$(count_lines "app installée")" -eq 1 ] || fail "the installed copy installed again: $(cat "$app_log")"
 [ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "shortcuts made twice: $(cat "$recorder_log")"
+# The installed copy runs in the install folder, not in Downloads where the first run was started: Downloads
+# can be deleted while it runs (Windows, and Wine, keep a process's current folder in use).
+cd "$work"
+wine cmd /c rmdir /s /q "$(to_windows_path "$downloads")" </dev/null >/dev/null 2>&1 || true
+[ ! -e "$downloads" ] || fail "Downloads is still in use while the installed copy runs"
 
 # 2. A second instance waits for the lock about 10 s and ends quietly with 0.
 lines_before=$(wc -l <"$app_log")
@@ -163,5 +173,41 @@ sleep 3
 [ "$(count_lines "démarrée")" -eq $((started_before + 1)) ] || fail "the installed copy started another copy"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "more than one copy runs: $(tolvarin_processes)"
 [ "$(count_lines "app installée")" -eq 1 ] || fail "installed again through the link: $(cat "$app_log")"
+
+# 6. A PowerShell that never ends: the installed copy ends it after the build's bound (8 s in the test build),
+#    counts the shortcuts as not made and goes on with its start; the next start makes them.
+restart_session
+python3 - "$state_file" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+state["shortcutsDone"] = False
+json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
+PY
+records_before=$(wc -l <"$recorder_log")
+start=$(date +%s)
+TOLVARIN_RECORDER_WAIT_MS=never wine "$installed" </dev/null >/dev/null 2>&1 &
+wait_lock_held
+took=$(($(date +%s) - start))
+[ "$took" -ge 7 ] || fail "the start went on after $took s, before PowerShell's bound"
+[ "$(wc -l <"$recorder_log")" -eq $((records_before + 1)) ] || fail "PowerShell was not run: $(cat "$recorder_log")"
+# (The bracket keeps grep's own command line from matching.)
+! ps -eo args= | grep -qiE '^[C]:.WINDOWS.system32.WindowsPowerShell.v1\.0.powershell\.exe' ||
+    fail "the hung PowerShell still runs"
+[ "$(state_field shortcutsDone)" = false ] || fail "shortcutsDone after a hung PowerShell: $(cat "$state_file")"
+restart_session
+# This start comes from another folder (a USB stick, say): the copy moves to its own folder at once, so that
+# the folder it came from can be deleted while it runs.
+other="$work/Clé USB"
+mkdir -p "$other"
+(cd "$other" && exec wine "$installed" </dev/null >/dev/null 2>&1) &
+wait_lock_held
+wine cmd /c rmdir /s /q "$(to_windows_path "$other")" </dev/null >/dev/null 2>&1 || true
+[ ! -e "$other" ] || fail "the folder the copy was started from is still in use"
+for _ in $(seq 50); do
+    [ "$(state_field shortcutsDone)" = true ] && break
+    sleep 0.2
+done
+[ "$(state_field shortcutsDone)" = true ] || fail "shortcuts not made again: $(cat "$state_file")"
+[ "$(wc -l <"$recorder_log")" -eq $((records_before + 2)) ] || fail "PowerShell runs: $(cat "$recorder_log")"
 
 echo "self-install scenario passed"

@@ -2,7 +2,13 @@
 # Self-update under Wine with the real exe and testservice.exe: a published build with a wrong digest logs
 # "mise à jour de l'app : … empreinte incorrecte …" and changes nothing; a good one replaces the installed
 # exe (".old" kept), logs the update line and starts the new copy, which stays; the new copy, whose own
-# digest is the published one, does not download it again.
+# digest is the published one, does not download it again. A published file with the right digest that is
+# not a program, or a program that ends at once, is put back out of the way: the running copy returns under
+# the installed name with its recorded version, logs why, and runs on. Side files held by another program
+# (hold_file.exe, as a scanner or an older copy running from ".old" would): held half a second, the update
+# goes through as usual; ".old" held for good, the running exe goes aside as ".old.2" and the next update
+# clears both; ".new" held for good, the update fails with its line, leaves the exe whole in place, and the
+# next update succeeds once the file is released.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -71,5 +77,165 @@ sleep 5
 [ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
 [ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"
 cmp -s "$exe" "$installed.old" || fail ".old changed"
+
+# reset_installed: a new session with the build under test installed and recorded, no side files.
+reset_installed() {
+    restart_session
+    rm -f "$installed" "$installed".old* "$installed.new"
+    cp "$exe" "$installed"
+    printf '{"installedVersion": "0.4.4", "shortcutsDone": true}' >"$state_file"
+}
+
+# publish FILE: FILE as the published build 0.4.5, with its right digest.
+publish() {
+    cp "$1" "$service/TolvarinApp.exe"
+    printf '{"version": "0.4.5", "sha256": "%s"}' "$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)" \
+        >"$service/app.json"
+}
+
+# expect_rolled_back REASON: the update was put in place, did not start, and was undone: one more update line,
+# one failure line with REASON, the build under test under the installed name again with its version, no
+# side file, and the copy still running.
+expect_rolled_back() {
+    wait_lines "mise à jour de l'app : $1" 1 60
+    [ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq "$((updates_before + 1))" ] ||
+        fail "no update line before the rollback: $(cat "$app_log")"
+    cmp -s "$exe" "$installed" || fail "the running copy is not back under the installed name"
+    for side in .old .old.2 .new; do
+        [ ! -e "$installed$side" ] || fail "$side left by a rolled-back update"
+    done
+    [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+    lock_held || fail "the copy did not run on after the rollback"
+}
+
+installed_win=$(to_windows_path "$installed")
+
+# 4. The right digest, but not a program: Windows refuses to start it.
+reset_installed
+publish <(printf 'not a program, published as 0.4.5')
+start_service
+updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+expect_rolled_back "démarrage de $installed_win : "
+
+# 5. The right digest and a program, which ends at once (as one that an antivirus stops would): it counts as
+#    not started.
+reset_installed
+publish "$fixtures/recorder.exe"
+start_service
+updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
+records_before=$( [ -f "$recorder_log" ] && wc -l <"$recorder_log" || echo 0)
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+expect_rolled_back "$installed_win s'est arrêté aussitôt après son démarrage (code de sortie 0)"
+[ "$(wc -l <"$recorder_log")" -eq "$((records_before + 1))" ] || fail "the new build did not run once"
+# The new copy ran in the install folder, not in the folder this run was started from.
+python3 - "$recorder_log" "$(to_windows_path "$installed_dir")" <<'PY' || fail "new copy's folder: $(tail -n 1 "$recorder_log")"
+import json, sys
+record = json.loads(open(sys.argv[1], encoding="utf-8").read().splitlines()[-1])
+assert record["workingFolder"].lower() == sys.argv[2].lower(), record["workingFolder"]
+PY
+
+# hold FILE MILLISECONDS: hold_file.exe holds FILE without sharing deletion; returns once it holds it, with
+# its process id in $holder.
+hold() {
+    rm -f "$work/held"
+    wine "$fixtures/hold_file.exe" "$(to_windows_path "$1")" "$2" "$(to_windows_path "$work/held")" \
+        </dev/null >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 200); do
+        [ -e "$work/held" ] && return 0
+        sleep 0.1
+    done
+    fail "hold_file never held $1"
+}
+
+# update_now: one start of the installed copy that updates itself and hands over, ending with 0.
+update_now() {
+    local status=0
+    timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 0 ] || fail "the updating copy exited with $status: $(tail -n 5 "$app_log")"
+}
+
+# expect_sides SIDE...: exactly these side files beside the installed exe.
+expect_sides() {
+    local found
+    found=$(cd "$installed_dir" && ls -A | grep -E '^TolvarinApp\.exe\.' | sed 's/^TolvarinApp\.exe//' | sort | tr '\n' ' ')
+    [ "$found" = "$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')" ] ||
+        fail "side files: '$found', expected: '$*'"
+}
+
+cp "$exe" "$service/TolvarinApp.exe"
+printf 'published build 0.4.5' >>"$service/TolvarinApp.exe"
+published="$work/published.exe"
+cp "$service/TolvarinApp.exe" "$published"
+
+# 6. ".old" held half a second: waited out, the update goes through as usual.
+reset_installed
+printf 'earlier build' >"$installed.old"
+publish "$published"
+start_service
+hold "$installed.old" 500
+update_now
+cmp -s "$published" "$installed" || fail ".old held briefly: the published build is not in place"
+cmp -s "$exe" "$installed.old" || fail ".old held briefly: the previous exe is not .old"
+expect_sides .old
+
+# 7. ".old" held for good (10 s): the running exe goes aside as ".old.2"; the update goes through. Once the
+#    file is released, the next update clears both.
+reset_installed
+printf 'earlier build' >"$installed.old"
+publish "$published"
+start_service
+hold "$installed.old" 10000
+update_now
+cmp -s "$published" "$installed" || fail ".old held: the published build is not in place"
+cmp -s "$exe" "$installed.old.2" || fail ".old held: the previous exe is not .old.2"
+[ "$(cat "$installed.old")" = 'earlier build' ] || fail ".old held: the held file changed"
+expect_sides .old .old.2
+wait "$holder" || true
+restart_session
+second="$work/second.exe"
+cp "$exe" "$second"
+printf 'published build 0.4.6' >>"$second"
+cp "$second" "$service/TolvarinApp.exe"
+printf '{"version": "0.4.6", "sha256": "%s"}' "$(sha256sum "$second" | cut -d' ' -f1)" >"$service/app.json"
+start_service
+update_now
+cmp -s "$second" "$installed" || fail "after the release: the next build is not in place"
+cmp -s "$published" "$installed.old" || fail "after the release: .old is not the previous build"
+expect_sides .old
+
+# 8. ".new" left by an earlier run and held half a second: waited out, replaced, the update goes through.
+reset_installed
+printf 'earlier' >"$installed.new"
+publish "$published"
+start_service
+hold "$installed.new" 500
+update_now
+cmp -s "$published" "$installed" || fail ".new held briefly: the published build is not in place"
+expect_sides .old
+
+# 9. ".new" held for good (10 s): the update fails with its line before anything moved; the exe stays whole
+#    in place and runs on. Once the file is released, the next update goes through.
+reset_installed
+printf 'earlier' >"$installed.new"
+publish "$published"
+start_service
+failures_before=$(count_lines "mise à jour de l'app : ")
+hold "$installed.new" 10000
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+wait_lines "mise à jour de l'app : " $((failures_before + 1)) 60
+grep -F "mise à jour de l'app : " "$app_log" | tail -n 1 | grep -qF "TolvarinApp.exe.new" ||
+    fail "the failure line does not name .new: $(tail -n 1 "$app_log")"
+cmp -s "$exe" "$installed" || fail ".new held: the exe is not whole in place"
+expect_sides .new
+[ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+lock_held || fail ".new held: the copy did not run on"
+wait "$holder" || true
+restart_session
+start_service
+update_now
+cmp -s "$published" "$installed" || fail "after the release: the published build is not in place"
+expect_sides .old
 
 echo "self-update scenario passed"

@@ -108,6 +108,7 @@ records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
 assert len(records) == 1, records
 assert records[0]["module"].lower().endswith("\\notepad.exe"), records[0]
 assert records[0]["args"][1:] == [sys.argv[2]], records[0]["args"]
+assert records[0]["workingFolder"].lower().endswith("\\system32"), records[0]["workingFolder"]
 PY
 
 # Quit: one "arrêt", the presence file marked as not running, the icon gone, the process ended.

@@ -37,7 +37,9 @@ restart_session() {
 
 # count_lines TEXT: how many lines of app.log contain TEXT.
 count_lines() {
-    { grep -cF -- "$1" "$app_log" 2>/dev/null || true; } | head -n 1
+    local n
+    n=$({ grep -cF -- "$1" "$app_log" 2>/dev/null || true; } | head -n 1)
+    echo "${n:-0}"
 }
 
 # wait_lines TEXT N [SECONDS]: until app.log holds N lines containing TEXT.
