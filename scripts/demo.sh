@@ -7,7 +7,7 @@
 # service's fixed port.
 #
 # scripts/demo.sh --windows: the same default road as a player's PC runs it, to watch: the Windows test build
-# of TolvarinApp.exe under Wine and an X server (scripts/e2e.sh: install from Downloads, greeting, first full
+# of TolvarinApp.exe under Wine and an X server (tests/wine/e2e.sh: install from Downloads, greeting, first full
 # sync, report, tray menu, game close, self-update, Quit), ending with the paths of the screenshots of the
 # tray menu and both message boxes.
 set -euo pipefail
@@ -22,7 +22,7 @@ if [ "${1:-}" = --windows ]; then
     export TOLVARIN_WINE_TEMPLATE="$PWD/build/windows-tests/wine-template"
     echo "== preparing the Wine prefix"
     ensure_template_prefix "$TOLVARIN_WINE_TEMPLATE"
-    exec bash scripts/e2e.sh build/windows-tests
+    exec bash tests/wine/e2e.sh build/windows-tests
 fi
 
 port=${DEMO_PORT:-47632}

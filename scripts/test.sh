@@ -44,8 +44,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     start_wine_session
     status=0
     ctest --test-dir build/windows-tests --output-on-failure || status=$?
-    echo "== the journey, end to end (scripts/e2e.sh)"
-    bash scripts/e2e.sh build/windows-tests || status=$?
+    echo "== the journey, end to end (tests/wine/e2e.sh)"
+    bash tests/wine/e2e.sh build/windows-tests || status=$?
     wineserver -k || true
     exit $status
 '

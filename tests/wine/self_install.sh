@@ -18,6 +18,8 @@ source "$here/../../scripts/wine_env.sh"
 
 scenario_work selfinstall "$build"
 source "$here/lib/self_common.sh"
+self_profile
+stand_in_powershell
 point_profile
 
 # A Run value of the wrong type reads as off and is replaced when the install switches autostart on.

@@ -18,6 +18,8 @@ source "$here/../../scripts/wine_env.sh"
 
 scenario_work selfupdate "$build"
 source "$here/lib/self_common.sh"
+self_profile
+stand_in_powershell
 point_profile
 
 # Installed already, shortcuts done: the installed copy only checks for an update.

@@ -1,24 +1,34 @@
-# Sourced by the self-management scenarios: a profile whose path holds a space and a typographic apostrophe,
-# the user folders pointed there, powershell replaced by the recorder, and helpers to read what happened.
-# Needs: $work, $build, $exe, wine_env.sh sourced and scenario_prefix done.
-fixtures="$build/tests/fixtures"
-profile="$work/Hélène O’Brien"
-roaming="$profile/AppData/Roaming"
-installed_dir="$profile/AppData/Local/Programs/Tolvarin"
-installed="$installed_dir/TolvarinApp.exe"
-app_log="$roaming/Tolvarin/app.log"
-state_file="$roaming/Tolvarin/state.json"
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-recorder_log="$work/recorder.jsonl"
-export TOLVARIN_RECORDER_LOG
-TOLVARIN_RECORDER_LOG=$(to_windows_path "$recorder_log")
-mkdir -p "$roaming" "$profile/AppData/Local"
+# Sourced by the self-management scenarios; defines functions only. self_profile: a profile whose path holds a
+# space and a typographic apostrophe, and the names of the files the program keeps there; stand_in_powershell:
+# the recorder in place of powershell.exe; point_profile: the user folders pointed at the profile; and helpers
+# to read what happened. Needs: $work, $build, $exe, wine_env.sh sourced and scenario_prefix done.
 
-# The prefix's drive_c is hard-linked to the template: remove the file before copying, never write through.
-ps_target="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
-rm -f "$ps_target"
-cp "$fixtures/recorder.exe" "$ps_target"
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;powershell.exe=n"
+# self_profile: sets $fixtures, $profile, $roaming, $installed_dir, $installed, $app_log, $state_file,
+# $run_key and $recorder_log, makes the profile's folders and exports the recorder's log path.
+self_profile() {
+    fixtures="$build/tests/fixtures"
+    profile="$work/Hélène O’Brien"
+    roaming="$profile/AppData/Roaming"
+    installed_dir="$profile/AppData/Local/Programs/Tolvarin"
+    installed="$installed_dir/TolvarinApp.exe"
+    app_log="$roaming/Tolvarin/app.log"
+    state_file="$roaming/Tolvarin/state.json"
+    run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+    recorder_log="$work/recorder.jsonl"
+    export TOLVARIN_RECORDER_LOG
+    TOLVARIN_RECORDER_LOG=$(to_windows_path "$recorder_log")
+    mkdir -p "$roaming" "$profile/AppData/Local"
+}
+
+# stand_in_powershell: the recorder replaces the prefix's powershell.exe (the programs started as powershell
+# log how they were started to $recorder_log). The prefix's drive_c is hard-linked to the template: the file
+# is removed before copying, never written through.
+stand_in_powershell() {
+    local target="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
+    rm -f "$target"
+    cp "$fixtures/recorder.exe" "$target"
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;powershell.exe=n"
+}
 
 # point_profile: APPDATA and LOCALAPPDATA of this wineserver session (Wine sets them from its profile).
 point_profile() {

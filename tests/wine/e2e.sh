@@ -15,10 +15,10 @@
 #      program replaces the installed exe, starts the new one and ends; the new one finds itself and stays;
 #      its "Quit" ends the journey.
 # Screenshots of the greeting, the report, the menu and the balloon land in BUILD/e2e-screenshots.
-# Usage: scripts/e2e.sh [BUILD]   (BUILD: a windows-tests build tree, default build/windows-tests, with
+# Usage: tests/wine/e2e.sh [BUILD]   (BUILD: a windows-tests build tree, default build/windows-tests, with
 #        TolvarinApp, TolvarinAppNext, testservice and the test fixtures built)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$root/build/windows-tests}")
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
@@ -40,6 +40,8 @@ rm -rf "$shots"
 scenario_work e2e "$build"
 source "$root/tests/wine/lib/self_common.sh"
 source "$root/tests/wine/lib/tray_common.sh"
+self_profile
+stand_in_powershell
 point_profile
 step() { echo "== e2e: $*"; }
 
