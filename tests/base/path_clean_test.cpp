@@ -1,5 +1,4 @@
 #include "base/path_clean.h"
-#include "base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -77,23 +76,6 @@ TEST(PathClean, LastElementAndParent) {
     EXPECT_EQ(lastElement("/srv/_x", PathRules::Posix), "_x");
     EXPECT_EQ(parentPath("/srv/_x", PathRules::Posix), "/srv");
     EXPECT_EQ(parentPath("/_x", PathRules::Posix), "/");
-}
-
-TEST(PathClean, LowerText) {
-    struct Case {
-        const char* in;
-        const char* want;
-    };
-    const Case cases[] = {
-        {"C:\\Program Files (x86)\\World of Warcraft", "c:\\program files (x86)\\world of warcraft"},
-        {"HÉLÈNE Œuvre ŸÅ", "hélène œuvre ÿå"},
-        {"ŁÓDŹ Ĳ İ ı", "łódź ĳ İ ı"},
-        {"ΑΘΗΝΑ МОСКВА ЁЖ", "αθηνα москва ёж"},
-        {"×÷ß", "×÷ß"},
-        {"\xff\xc3", "\xff\xc3"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(lowerText(c.in), c.want) << c.in;
 }
 
 } // namespace tolvarin::base

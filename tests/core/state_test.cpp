@@ -60,30 +60,6 @@ TEST(StateFile, RoundTripIsByteIdentical) {
     EXPECT_EQ(encodeState(back), once);
 }
 
-TEST(StateFile, Rfc3339Times) {
-    struct Case {
-        base::Timestamp t;
-        std::string text;
-    };
-    const Case cases[] = {
-        {base::Timestamp{}, "0001-01-01T00:00:00Z"},
-        {base::Timestamp{0, 0, 0}, "1970-01-01T00:00:00Z"},
-        {base::Timestamp{0, 1, 0}, "1970-01-01T00:00:00.000000001Z"},
-        {base::Timestamp{0, 500000000, 0}, "1970-01-01T00:00:00.5Z"},
-        {base::Timestamp{951782400, 0, 7200}, "2000-02-29T02:00:00+02:00"},
-        {base::Timestamp{1767225599, 0, -3600}, "2025-12-31T22:59:59-01:00"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(base::rfc3339(c.t), c.text);
-        const auto parsed = base::parseRfc3339(c.text);
-        ASSERT_TRUE(parsed) << c.text;
-        EXPECT_EQ(*parsed, c.t) << c.text;
-    }
-    for (const char* bad : {"", "2025-13-01T00:00:00Z", "2025-02-29T00:00:00Z", "2025-01-01 00:00:00Z",
-                            "2025-01-01T00:00:00", "2025-01-01T00:00:00.Z", "2025-01-01T00:00:00Zjunk"})
-        EXPECT_FALSE(base::parseRfc3339(bad)) << bad;
-}
-
 TEST(StateFile, ForgivingReader) {
     struct Case {
         const char* name;

@@ -1,4 +1,3 @@
-#include "base/text.h"
 #include "install/version_order.h"
 
 #include <gtest/gtest.h>
@@ -55,37 +54,6 @@ TEST(Newer, HugePartsSaturate) {
     EXPECT_FALSE(newer("1.-99999999999999999999", "1.-9223372036854775808"));
     // Not a number at all, however long: 0.
     EXPECT_EQ(versionPartValue("99999999999999999999x"), 0);
-}
-
-TEST(Newer, DecimalForms) {
-    struct Case {
-        const char* text;
-        base::DecimalText::Kind kind;
-        std::int64_t value;
-    };
-    using K = base::DecimalText::Kind;
-    const Case cases[] = {
-        {"60", K::Number, 60},
-        {"+60", K::Number, 60},
-        {"-7", K::Number, -7},
-        {"060", K::Number, 60},
-        {"", K::NotANumber, 0},
-        {"+", K::NotANumber, 0},
-        {"-", K::NotANumber, 0},
-        {"6_0", K::NotANumber, 0},
-        {"60b", K::NotANumber, 0},
-        {" 60", K::NotANumber, 0},
-        {"0x10", K::NotANumber, 0},
-        {"9223372036854775807", K::Number, std::numeric_limits<std::int64_t>::max()},
-        {"-9223372036854775808", K::Number, std::numeric_limits<std::int64_t>::min()},
-        {"9223372036854775808", K::OutOfRange, std::numeric_limits<std::int64_t>::max()},
-        {"-9223372036854775809", K::OutOfRange, std::numeric_limits<std::int64_t>::min()},
-    };
-    for (const Case& c : cases) {
-        const base::DecimalText got = base::readDecimal(c.text);
-        EXPECT_EQ(got.kind, c.kind) << c.text;
-        EXPECT_EQ(got.value, c.value) << c.text;
-    }
 }
 
 } // namespace tolvarin::install

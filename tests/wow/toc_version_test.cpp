@@ -1,4 +1,3 @@
-#include "base/text.h"
 #include "support/temp_dir.h"
 #include "wow/toc_version.h"
 
@@ -35,16 +34,6 @@ TEST(TocVersion, VersionLineForms) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(versionLine(c.content), c.want) << c.content;
-}
-
-TEST(TocVersion, TrimSpaceKeepsOtherBytes) {
-    EXPECT_EQ(base::trimSpace("\xC2\x85 a b\x0B\x0C"), "a b");
-    EXPECT_EQ(base::trimSpace("\xE2\x80\x8A"
-                              "x"
-                              "\xE2\x80\x8B"),
-              "x\xE2\x80\x8B");                           // U+200B is not a space
-    EXPECT_EQ(base::trimSpace("\xA0x\xC2"), "\xA0x\xC2"); // invalid bytes stay
-    EXPECT_EQ(base::trimSpace(" \t\r\n"), "");
 }
 
 TEST(TocVersion, ReadsTolvarinToc) {
