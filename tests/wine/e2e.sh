@@ -38,6 +38,7 @@ shots="$build/e2e-screenshots"
 rm -rf "$shots"
 
 scenario_work e2e "$build"
+source "$root/tests/wine/lib/fixture_files.sh"
 source "$root/tests/wine/lib/self_common.sh"
 source "$root/tests/wine/lib/tray_common.sh"
 self_profile
@@ -106,16 +107,13 @@ cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of th
 installed_win=$(to_windows_path "$installed")
 [ "$(count_lines "app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)")" -eq 1 ] ||
     fail "no install line: $(cat "$app_log")"
-python3 - "$recorder_log" "$installed_win" <<'PY' || fail "powershell record: $(cat "$recorder_log" 2>/dev/null)"
-import json, sys
-records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
-assert len(records) == 1, records
-args = records[0]["args"]
-assert args[1:4] == ["-NoProfile", "-NonInteractive", "-Command"], args
-assert "$l.TargetPath = '" + sys.argv[2].replace("\u2019", "\u2019\u2019") + "'" in args[4], args[4]
-PY
-expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1].replace("\\", "\\\\") + "\\\"\"")' \
-    "$installed_win")
+[ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "powershell records: $(cat "$recorder_log" 2>/dev/null)"
+mapfile -t ps_args < <(json_value "$recorder_log" /args --line 0 --each | tail -n +2)
+[ "${ps_args[*]:0:3}" = '"-NoProfile" "-NonInteractive" "-Command"' ] || fail "powershell arguments: ${ps_args[*]}"
+ps_script=$(json_value "$recorder_log" /args/4 --line 0 --text)
+[[ $ps_script == *"\$l.TargetPath = '${installed_win//’/’’}'"* ]] || fail "shortcut target: $ps_script"
+# As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
+expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
 [ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
 
 # --- 2. The installed copy: greeting, first full sync, report.

@@ -13,6 +13,7 @@ exe=$1
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 
 scenario_work heldbackup "$build"
 hold_exe="$build/tests/fixtures/hold_file.exe"
@@ -25,19 +26,8 @@ put() {
 
 # publish VERSION: the guide addon at VERSION in the service's folder.
 publish() {
-    python3 - "$work/service" "$1" <<'PY'
-import hashlib, io, json, sys, zipfile
-root, version = sys.argv[1], sys.argv[2]
-buf = io.BytesIO()
-with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("Tolvarin/Tolvarin.toc", f"## Version: {version}\n")
-    z.writestr("Tolvarin/Data/Held.lua", f"-- {version}\n")
-    z.writestr("Tolvarin/Guides/Durotar.lua", f"-- guide {version}\n")
-data = buf.getvalue()
-open(f"{root}/Tolvarin.zip", "wb").write(data)
-json.dump({"version": version, "sha256": hashlib.sha256(data).hexdigest(), "size": len(data)},
-          open(f"{root}/addon.json", "w"))
-PY
+    publish_addon "$work/service" "$1" "Tolvarin/Tolvarin.toc=## Version: $1"$'\n' \
+        "Tolvarin/Data/Held.lua=-- $1"$'\n' "Tolvarin/Guides/Durotar.lua=-- guide $1"$'\n'
 }
 
 root="$work/wow"

@@ -11,6 +11,7 @@ exe=$1
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 
 github=$(sed -n 's/^TOLVARIN_GITHUB_API:[A-Z]*=//p' "$build/CMakeCache.txt")
 if [[ ! $github =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
@@ -40,36 +41,17 @@ mkdir -p "$profile"
 wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$profile")" /f >/dev/null
 log="$work/out.txt" # the one-shot road logs to standard output
 
-# bundle ROOT TAG ENTRY... : publishes releases.json, the bundle archive (entries as name=content) and the
+# publish ROOT TAG ENTRY... : publishes releases.json, the bundle archive (entries as name=content) and the
 # guide addon under ROOT.
 publish() {
     local root=$1 tag=$2
     shift 2
     mkdir -p "$root"
-    python3 - "$root" "$tag" "$@" <<'PY'
-import hashlib, io, json, sys, zipfile
-root, tag, entries = sys.argv[1], sys.argv[2], sys.argv[3:]
-
-def archive(pairs):
-    buf = io.BytesIO()
-    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, content in pairs:
-            z.writestr(name, content)
-    return buf.getvalue()
-
-bundle = archive(e.split("=", 1) for e in entries)
-open(f"{root}/Questie-10.1.2.zip", "wb").write(bundle)
-json.dump([{"tag_name": "bundle/v10.1.2+v2.3.4", "draft": True, "assets": []},
-           {"tag_name": tag, "draft": False, "prerelease": False, "assets": [
-               {"name": "Questie-10.1.2.zip", "size": len(bundle),
-                "digest": "sha256:" + hashlib.sha256(bundle).hexdigest(),
-                "browser_download_url": "{{base}}/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip"}]}],
-          open(f"{root}/releases.json", "w"))
-guide = archive([("Tolvarin/Tolvarin.toc", "## Version: 1.2.0\n"), ("Tolvarin/Core.lua", "core")])
-open(f"{root}/Tolvarin.zip", "wb").write(guide)
-json.dump({"version": "1.2.0", "sha256": hashlib.sha256(guide).hexdigest(), "size": len(guide)},
-          open(f"{root}/addon.json", "w"))
-PY
+    zip_file "$root/Questie-10.1.2.zip" "$@"
+    printf '[{"tag_name": "bundle/v10.1.2+v2.3.4", "draft": true, "assets": []}, {"tag_name": "%s", "draft": false, "prerelease": false, "assets": [{"name": "Questie-10.1.2.zip", "size": %s, "digest": "sha256:%s", "browser_download_url": "{{base}}/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip"}]}]' \
+        "$tag" "$(file_size "$root/Questie-10.1.2.zip")" "$(file_digest "$root/Questie-10.1.2.zip")" \
+        >"$root/releases.json"
+    publish_addon "$root" 1.2.0 "Tolvarin/Tolvarin.toc=## Version: 1.2.0"$'\n' "Tolvarin/Core.lua=core"
 }
 
 serve() {

@@ -12,6 +12,7 @@ build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$root/scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 points=${TOLVARIN_WINE_KILL_POINTS:-8}
 
 scenario_work kills "$build"
@@ -22,17 +23,12 @@ bash "$root/scripts/make_sample_data.sh" "$service" >/dev/null
 rm -f "$service"/Questie-*.zip
 asset=Questie-v10.1.2.zip
 python3 "$root/bench/make_bundle_zip.py" "$service/$asset"
-python3 - "$service" "$asset" <<'PY'
-import hashlib, json, os, sys
-service, asset = sys.argv[1:]
-data = open(os.path.join(service, asset), "rb").read()
-tag = "bundle/v10.1.2+v2.3.4"
-json.dump([{"tag_name": tag, "draft": False, "prerelease": False,
-            "assets": [{"name": asset, "size": len(data), "digest": "sha256:" + hashlib.sha256(data).hexdigest(),
-                        "browser_download_url": "{{base}}/Questie/Questie/releases/download/"
-                                                + tag.replace("/", "%2F").replace("+", "%2B") + "/" + asset}]}],
-          open(os.path.join(service, "releases.json"), "w"))
-PY
+tag="bundle/v10.1.2+v2.3.4"
+tag_in_url=${tag//\//%2F}
+tag_in_url=${tag_in_url//+/%2B}
+printf '[{"tag_name": "%s", "draft": false, "prerelease": false, "assets": [{"name": "%s", "size": %s, "digest": "sha256:%s", "browser_download_url": "{{base}}/Questie/Questie/releases/download/%s/%s"}]}]' \
+    "$tag" "$asset" "$(file_size "$service/$asset")" "$(file_digest "$service/$asset")" "$tag_in_url" "$asset" \
+    >"$service/releases.json"
 start_testservice "$build" "$work" --port 47631 --root "$(to_windows_path "$service")" \
     --uploads "$(to_windows_path "$work/uploads")"
 
@@ -113,7 +109,7 @@ check_whole() {
     local live="$addons/Tolvarin/Data/Live.lua"
     [ ! -e "$live" ] || [ "$(cat "$live")" = '-- anciennes données' ] || cmp -s "$live" "$service/Live.lua" ||
         fail "kill at $1 ms: Live.lua is torn"
-    python3 -c 'import json,sys; json.load(open(sys.argv[1], encoding="utf-8"))' "$appdata/Tolvarin/state.json" ||
+    json_value "$appdata/Tolvarin/state.json" "" >/dev/null ||
         fail "kill at $1 ms: state.json does not decode"
 }
 

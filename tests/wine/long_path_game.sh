@@ -8,6 +8,7 @@ exe=$1
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 
 scenario_work longpath "$build"
 
@@ -18,19 +19,9 @@ put() {
 
 # publish VERSION: the guide addon at VERSION in the service's folder, with files four folders deep.
 publish() {
-    python3 - "$work/service" "$1" <<'PY'
-import hashlib, io, json, sys, zipfile
-root, version = sys.argv[1], sys.argv[2]
-buf = io.BytesIO()
-with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("Tolvarin/Tolvarin.toc", f"## Version: {version}\n")
-    z.writestr("Tolvarin/Guides/Kalimdor/Durotar/Étapes/Vallée des Épreuves.lua", f"-- étapes {version}\n")
-    z.writestr("Tolvarin/Data/Live.lua", "-- données\n")
-data = buf.getvalue()
-open(f"{root}/Tolvarin.zip", "wb").write(data)
-json.dump({"version": version, "sha256": hashlib.sha256(data).hexdigest(), "size": len(data)},
-          open(f"{root}/addon.json", "w"))
-PY
+    publish_addon "$work/service" "$1" "Tolvarin/Tolvarin.toc=## Version: $1"$'\n' \
+        "Tolvarin/Guides/Kalimdor/Durotar/Étapes/Vallée des Épreuves.lua=-- étapes $1"$'\n' \
+        "Tolvarin/Data/Live.lua=-- données"$'\n'
 }
 
 root="$work"
@@ -41,7 +32,8 @@ root="$root/World of Warcraft"
 client="$root/_classic_"
 addon="$client/Interface/AddOns/Tolvarin"
 deepest="Guides/Kalimdor/Durotar/Étapes/Vallée des Épreuves.lua"
-length=$(printf '%s' "$(to_windows_path "$addon/$deepest")" | python3 -c 'import sys; print(len(sys.stdin.read()))')
+# Its length as Windows counts it: UTF-16 code units.
+length=$(($(printf '%s' "$(to_windows_path "$addon/$deepest")" | iconv -f UTF-8 -t UTF-16LE | wc -c) / 2))
 [ "$length" -gt 260 ] || fail "the deepest path has only $length characters"
 
 put "$root/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'

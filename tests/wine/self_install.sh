@@ -15,6 +15,7 @@ exe=$(realpath "$1")
 build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 
 scenario_work selfinstall "$build"
 source "$here/lib/self_common.sh"
@@ -45,37 +46,39 @@ installed_win=$(to_windows_path "$installed")
 install_line="app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)"
 [ "$(count_lines "$install_line")" -eq 1 ] || fail "no install line: $(cat "$app_log")"
 
-python3 - "$recorder_log" "$installed_win" <<'PY' || fail "powershell record: $(cat "$recorder_log" 2>/dev/null)"
-import json, sys
-log, exe = sys.argv[1:]
-records = [json.loads(line) for line in open(log, encoding="utf-8")]
-assert len(records) == 1, records
-record = records[0]
-assert record["module"].lower().endswith("\\system32\\windowspowershell\\v1.0\\powershell.exe"), record["module"]
-assert record["showWindow"] == 0, record["showWindow"]
+[ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "powershell records: $(cat "$recorder_log" 2>/dev/null)"
+module=$(json_value "$recorder_log" /module --line 0 --text)
+[[ ${module,,} == *'\system32\windowspowershell\v1.0\powershell.exe' ]] || fail "powershell module: $module"
+[ "$(json_value "$recorder_log" /showWindow --line 0)" = 0 ] || fail "powershell shown: $(cat "$recorder_log")"
 # Run in the install folder, never in Downloads.
-assert record["workingFolder"].lower() == exe[: exe.rfind("\\")].lower(), record["workingFolder"]
-def lit(v):
-    for q in ("'", "\u2018", "\u2019", "\u201a", "\u201b"):
-        v = v.replace(q, q + q)
-    return "'" + v + "'"
-folder = exe[: exe.rfind("\\")]
-script = ("$s = New-Object -ComObject WScript.Shell\n"
-          "foreach ($d in @([Environment]::GetFolderPath('Desktop'), "
-          "(Join-Path ([Environment]::GetFolderPath('Programs')) 'Tolvarin'))) {\n"
-          "New-Item -ItemType Directory -Force -Path $d | Out-Null\n"
-          "$l = $s.CreateShortcut((Join-Path $d 'Tolvarin.lnk'))\n"
-          f"$l.TargetPath = {lit(exe)}\n"
-          f"$l.WorkingDirectory = {lit(folder)}\n"
-          f"$l.IconLocation = {lit(exe + ',0')}\n"
-          "$l.Description = 'Tolvarin : routes WoW Forever, mises à jour automatiques'\n"
-          "$l.Save()\n}")
-assert "O\u2019\u2019Brien" in script
-assert record["args"][1:] == ["-NoProfile", "-NonInteractive", "-Command", script], record["args"]
-PY
+folder=${installed_win%\\*}
+working=$(json_value "$recorder_log" /workingFolder --line 0 --text)
+[ "${working,,}" = "${folder,,}" ] || fail "powershell ran in $working"
+# literal TEXT: TEXT as a PowerShell single-quoted literal (every single quotation mark doubled).
+literal() {
+    local q v=$1
+    for q in "'" ‘ ’ ‚ ‛; do
+        v=${v//"$q"/"$q$q"}
+    done
+    printf "'%s'" "$v"
+}
+script="\$s = New-Object -ComObject WScript.Shell
+foreach (\$d in @([Environment]::GetFolderPath('Desktop'), (Join-Path ([Environment]::GetFolderPath('Programs')) 'Tolvarin'))) {
+New-Item -ItemType Directory -Force -Path \$d | Out-Null
+\$l = \$s.CreateShortcut((Join-Path \$d 'Tolvarin.lnk'))
+\$l.TargetPath = $(literal "$installed_win")
+\$l.WorkingDirectory = $(literal "$folder")
+\$l.IconLocation = $(literal "$installed_win,0")
+\$l.Description = 'Tolvarin : routes WoW Forever, mises à jour automatiques'
+\$l.Save()
+}"
+[[ $script == *"O’’Brien"* ]] || fail "the apostrophe of the profile is not doubled: $script"
+[ "$(json_value "$recorder_log" /args --line 0 --each | tail -n +2)" = \
+    "$(json_strings -NoProfile -NonInteractive -Command "$script")" ] ||
+    fail "powershell arguments: $(json_value "$recorder_log" /args --line 0)"
 
-expected_run=$(python3 -c 'import sys; print("\"Tolvarin\"=\"\\\"" + sys.argv[1].replace("\\", "\\\\") + "\\\"\"")' \
-    "$installed_win")
+# As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
+expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
 [ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
 wine reg query "$approved_key" /v Tolvarin 2>/dev/null | grep -qi 'REG_BINARY *030000000000000000000000' ||
     fail "the install changed the StartupApproved switch: $(wine reg query "$approved_key" 2>&1)"
@@ -122,12 +125,7 @@ took=$(($(date +%s) - start))
 
 # 3. An older copy run from elsewhere (installed 0.4.10 recorded) starts the installed one, copies nothing.
 restart_session
-python3 - "$state_file" <<'PY'
-import json, sys
-state = json.load(open(sys.argv[1], encoding="utf-8"))
-state["installedVersion"] = "0.4.10"
-json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
-PY
+set_member "$state_file" installedVersion '"0.4.10"'
 touch -d '-1 hour' "$installed"
 stamp=$(stat -c %Y "$installed")
 elsewhere="$work/elsewhere"
@@ -179,12 +177,7 @@ sleep 3
 # 6. A PowerShell that never ends: the installed copy ends it after the build's bound (8 s in the test build),
 #    counts the shortcuts as not made and goes on with its start; the next start makes them.
 restart_session
-python3 - "$state_file" <<'PY'
-import json, sys
-state = json.load(open(sys.argv[1], encoding="utf-8"))
-state["shortcutsDone"] = False
-json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
-PY
+set_member "$state_file" shortcutsDone false
 records_before=$(wc -l <"$recorder_log")
 start=$(date +%s)
 TOLVARIN_RECORDER_WAIT_MS=never wine "$installed" </dev/null >/dev/null 2>&1 &

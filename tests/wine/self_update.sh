@@ -17,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 
 scenario_work selfupdate "$build"
+source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 self_profile
 stand_in_powershell
@@ -131,11 +132,9 @@ wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 expect_rolled_back "$installed_win s'est arrêté aussitôt après son démarrage (code de sortie 0)"
 [ "$(wc -l <"$recorder_log")" -eq "$((records_before + 1))" ] || fail "the new build did not run once"
 # The new copy ran in the install folder, not in the folder this run was started from.
-python3 - "$recorder_log" "$(to_windows_path "$installed_dir")" <<'PY' || fail "new copy's folder: $(tail -n 1 "$recorder_log")"
-import json, sys
-record = json.loads(open(sys.argv[1], encoding="utf-8").read().splitlines()[-1])
-assert record["workingFolder"].lower() == sys.argv[2].lower(), record["workingFolder"]
-PY
+working=$(json_value "$recorder_log" /workingFolder --line -1 --text)
+installed_dir_win=$(to_windows_path "$installed_dir")
+[ "${working,,}" = "${installed_dir_win,,}" ] || fail "new copy's folder: $(tail -n 1 "$recorder_log")"
 
 # hold FILE MILLISECONDS: hold_file.exe holds FILE without sharing deletion; returns once it holds it, with
 # its process id in $holder.

@@ -9,6 +9,7 @@ set -euo pipefail
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 fixtures="$build/tests/fixtures"
 
 scenario_work start "$build"
@@ -34,16 +35,14 @@ TOLVARIN_RECORDER_LOG=$(to_windows_path "$log")
 # check_record INDEX MODULE_SUFFIX SHOW ARGS...: the INDEX-th record (from 0) ran the file whose path ends
 # with MODULE_SUFFIX (letter case ignored), with the window instruction SHOW and exactly ARGS.
 check_record() {
-    python3 - "$log" "$@" <<'PY' || fail "recorder record $2: $(cat "$log")"
-import json, sys
-log, index, suffix, show, *args = sys.argv[1:]
-records = [json.loads(line) for line in open(log, encoding="utf-8")]
-record = records[int(index)]
-assert record["module"].lower().endswith(suffix.lower()), record["module"]
-assert "downloads" not in record["module"].lower(), record["module"]
-assert record["showWindow"] == int(show), record["showWindow"]
-assert record["args"][1:] == args, record["args"]
-PY
+    local index=$1 suffix=$2 show=$3 module
+    shift 3
+    module=$(json_value "$log" /module --line "$index" --text) || fail "no recorder record $index: $(cat "$log")"
+    [[ ${module,,} == *"${suffix,,}" ]] || fail "record $index: module $module"
+    [[ ${module,,} != *downloads* ]] || fail "record $index: module $module"
+    [ "$(json_value "$log" /showWindow --line "$index")" = "$show" ] || fail "record $index: $(cat "$log")"
+    [ "$(json_value "$log" /args --line "$index" --each | tail -n +2)" = "$(json_strings "$@")" ] ||
+        fail "record $index: arguments $(json_value "$log" /args --line "$index")"
 }
 
 records() {

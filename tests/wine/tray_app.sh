@@ -14,6 +14,7 @@ exe=$1
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
+source "$here/lib/fixture_files.sh"
 fixtures="$build/tests/fixtures"
 for f in "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" "$build/tools/testservice/testservice.exe"; do
     [ -f "$f" ] || fail "missing $f"
@@ -102,14 +103,13 @@ choose_until autostart 5 run_off
 
 # Show log: notepad gets the log's path.
 choose_until showlog 10 test -s "$records"
-python3 - "$records" "$(to_windows_path "$log")" <<'PY' || fail "notepad record: $(cat "$records")"
-import json, sys
-records = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
-assert len(records) == 1, records
-assert records[0]["module"].lower().endswith("\\notepad.exe"), records[0]
-assert records[0]["args"][1:] == [sys.argv[2]], records[0]["args"]
-assert records[0]["workingFolder"].lower().endswith("\\system32"), records[0]["workingFolder"]
-PY
+[ "$(wc -l <"$records")" -eq 1 ] || fail "notepad records: $(cat "$records")"
+module=$(json_value "$records" /module --line 0 --text)
+[[ ${module,,} == *'\notepad.exe' ]] || fail "notepad record: $(cat "$records")"
+[ "$(json_value "$records" /args --line 0 --each | tail -n +2)" = "$(json_strings "$(to_windows_path "$log")")" ] ||
+    fail "notepad record: $(cat "$records")"
+working=$(json_value "$records" /workingFolder --line 0 --text)
+[[ ${working,,} == *'\system32' ]] || fail "notepad record: $(cat "$records")"
 
 # Quit: one "arrêt", the presence file marked as not running, the icon gone, the process ended.
 choose_until quit 20 process_ended
@@ -121,12 +121,7 @@ pid=
 
 # --- After an install (WelcomePending): the greeting at once, then the report after the first full sync,
 # with the flag already saved as false when the report shows.
-python3 - "$appdata/Tolvarin/state.json" <<'PY'
-import json, sys
-state = json.load(open(sys.argv[1], encoding="utf-8"))
-state["welcomePending"] = True
-json.dump(state, open(sys.argv[1], "w", encoding="utf-8"))
-PY
+set_member "$appdata/Tolvarin/state.json" welcomePending true
 TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app2.out" 2>"$work/app2.err" &
 pid=$!
 await 60 has_box 'Tolvarin is ready' || fail "no report box: $(boxes)"

@@ -26,6 +26,7 @@ next_version=$(cat "$build/app/next/version.txt")
 shots="$build/wine-screenshots"
 
 scenario_work secondstart "$build"
+source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
 self_profile

@@ -1,7 +1,8 @@
 # Sourced by the self-management scenarios; defines functions only. self_profile: a profile whose path holds a
 # space and a typographic apostrophe, and the names of the files the program keeps there; stand_in_powershell:
 # the recorder in place of powershell.exe; point_profile: the user folders pointed at the profile; and helpers
-# to read what happened. Needs: $work, $build, $exe, wine_env.sh sourced and scenario_prefix done.
+# to read what happened. Needs: $work, $build, $exe, wine_env.sh and fixture_files.sh sourced and
+# scenario_prefix done.
 
 # self_profile: sets $fixtures, $profile, $roaming, $installed_dir, $installed, $app_log, $state_file,
 # $run_key and $recorder_log, makes the profile's folders and exports the recorder's log path.
@@ -79,8 +80,7 @@ wait_lock_held() {
 
 # state_field KEY: a member of state.json, as JSON.
 state_field() {
-    python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1], encoding="utf-8")).get(sys.argv[2])))' \
-        "$state_file" "$1"
+    json_value "$state_file" "/$1"
 }
 
 # run_value: the Run key's Tolvarin line as `reg export` writes it ("Tolvarin"=...), empty when missing.
@@ -88,10 +88,7 @@ run_value() {
     rm -f "$work/run.reg"
     wine reg export "$run_key" "$(to_windows_path "$work/run.reg")" /y >/dev/null 2>&1 || true
     [ -f "$work/run.reg" ] || return 0
-    python3 -c '
-import sys
-text = open(sys.argv[1], "rb").read().decode("utf-16")
-print("".join(l for l in text.splitlines() if l.startswith("\"Tolvarin\"=")))' "$work/run.reg"
+    iconv -f UTF-16 -t UTF-8 "$work/run.reg" | tr -d '\r' | grep '^"Tolvarin"=' || true
 }
 
 # tolvarin_processes: the command lines of this scenario's Wine processes running a TolvarinApp.exe (Wine
