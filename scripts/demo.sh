@@ -17,7 +17,7 @@ if [ "${1:-}" = --windows ]; then
     echo "== building the Windows test build (windows-tests preset in build/windows-tests)"
     cmake --preset windows-tests >/dev/null
     cmake --build build/windows-tests -j"$(nproc)" --target TolvarinApp TolvarinAppNext testservice fake_wow \
-        tray_demo recorder box_reader platform_probe >/dev/null
+        tray_demo recorder box_reader platform_probe json_probe >/dev/null
     source scripts/wine_env.sh
     export TOLVARIN_WINE_TEMPLATE="$PWD/build/windows-tests/wine-template"
     echo "== preparing the Wine prefix"

@@ -29,7 +29,7 @@ next_exe="$build/app/next/TolvarinApp.exe"
 fixtures="$build/tests/fixtures"
 for f in "$exe" "$next_exe" "$build/app/next/version.txt" "$build/tools/testservice/testservice.exe" \
     "$fixtures/WoW.exe" "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" \
-    "$fixtures/platform_probe.exe"; do
+    "$fixtures/platform_probe.exe" "$fixtures/json_probe.exe"; do
     [ -f "$f" ] || fail "missing $f"
 done
 version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
