@@ -163,7 +163,7 @@ TEST(UninstallCommands, TheFolderIsNeverPartOfTheCommandText) {
     EXPECT_EQ(
         runOnceRemoverCommand("C:\\Windows\\System32",
                               "C:\\Users\\Hélène O’Brien & 100% ^!\\AppData\\Local\\Programs\\Tolvarin"),
-        "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe -NoProfile -NonInteractive "
+        "\"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe\" -NoProfile -NonInteractive "
         "-WindowStyle Hidden -Command \"Remove-Item -LiteralPath 'C:\\Users\\Hélène O’’Brien & 100% "
         "^!\\AppData\\Local\\Programs\\Tolvarin' -Recurse -Force\"");
 }
