@@ -65,9 +65,11 @@ std::string_view uninstallQuestion(bool french) {
 std::string folderRemoverTail() {
     const std::string folder = "\"!" + std::string(kFolderToRemoveVariable) + "!\"";
     const std::string folderItself = "\"!" + std::string(kFolderToRemoveVariable) + "!\\\"";
-    // /d: no AutoRun command of the player's; /v:on: !NAME! expands when each command runs.
-    return "/d /v:on /c \"for /l %i in (1,1,60) do @if exist " + folderItself + " (rd /s /q " + folder +
-           " 2>nul & if exist " + folderItself + " ping -n 2 127.0.0.1 >nul)\"";
+    // /d: no AutoRun command of the player's; /v:on: !NAME! expands when each command runs. No parenthesised
+    // block: Wine's cmd misreads one inside a loop, and without it the meaning is the same either way the "&"
+    // binds.
+    return "/d /v:on /c \"for /l %i in (1,1,60) do @if exist " + folderItself + " rd /s /q " + folder +
+           " 2>nul & if exist " + folderItself + " ping -n 2 127.0.0.1 >nul\"";
 }
 
 std::string runOnceRemoverCommand(const std::string& systemFolder, const std::string& folder) {

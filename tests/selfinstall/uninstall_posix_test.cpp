@@ -157,8 +157,8 @@ TEST_F(UninstallFixture, ACommandThatDoesNotStartLeavesTheFolderToTheNextLogon) 
 TEST(UninstallCommands, TheFolderIsNeverPartOfTheCommandText) {
     EXPECT_EQ(folderRemoverTail(),
               "/d /v:on /c \"for /l %i in (1,1,60) do @if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
-              "(rd /s /q \"!TOLVARIN_FOLDER_TO_REMOVE!\" 2>nul & if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
-              "ping -n 2 127.0.0.1 >nul)\"");
+              "rd /s /q \"!TOLVARIN_FOLDER_TO_REMOVE!\" 2>nul & if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
+              "ping -n 2 127.0.0.1 >nul\"");
     // The next-logon command: a single-quoted PowerShell literal (quotes doubled) inside one quoted argument.
     EXPECT_EQ(
         runOnceRemoverCommand("C:\\Windows\\System32",

@@ -2,7 +2,7 @@
 # the user folders pointed there, powershell replaced by the recorder, and helpers to read what happened.
 # Needs: $work, $build, $exe, wine_env.sh sourced and scenario_prefix done.
 fixtures="$build/tests/fixtures"
-profile="$work/Hélène O’Brien"
+profile=${profile:-"$work/Hélène O’Brien"} # a scenario may name its own
 roaming="$profile/AppData/Roaming"
 installed_dir="$profile/AppData/Local/Programs/Tolvarin"
 installed="$installed_dir/TolvarinApp.exe"
