@@ -1,6 +1,7 @@
 // Entry point of TolvarinApp: options, the application object, then the one-shot or the tray road.
 #include "core/app.h"
 #include "core/build_settings.h"
+#include "core/language.h"
 #include "core/version.h"
 #include "main/one_shot.h"
 #include "main/options.h"
@@ -9,23 +10,34 @@
 #include "platform/args.h"
 #include "platform/console.h"
 #include "platform/process_exit.h"
+#include "platform/self_path.h"
 #include "selfinstall/self_update.h"
+#include "selfinstall/uninstall.h"
 #include "tray/run_tray.h"
+#include "welcome/message_box.h"
 
 using namespace tolvarin;
 
 int main(int argc, char** argv) {
     main::initProcessValues();
 
+    // Only a program that installs itself can uninstall itself.
+    const bool offerUninstall = platform::selfInstallSupported();
     const main::ParseOutcome parsed =
-        main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase);
+        main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase, offerUninstall);
     if (parsed.kind == main::ParseOutcome::Kind::Help) {
-        platform::writeStderr(main::usageText(core::build::apiBase));
+        platform::writeStderr(main::usageText(core::build::apiBase, offerUninstall));
         return 0;
     }
     if (parsed.kind == main::ParseOutcome::Kind::Error) {
-        platform::writeStderr(parsed.errorLine + "\n" + main::usageText(core::build::apiBase));
+        platform::writeStderr(parsed.errorLine + "\n" +
+                              main::usageText(core::build::apiBase, offerUninstall));
         return 2;
+    }
+    if (parsed.options.uninstall) {
+        // Before the application object: the data folder it would open is about to go.
+        (void)selfinstall::uninstall(selfinstall::hostUninstallSystem(core::uiFrench, welcome::askYesNo));
+        return 0;
     }
 
     std::unique_ptr<core::App> app = core::newApp(parsed.options.api);

@@ -25,7 +25,8 @@ bool parseBool(const std::string& text, bool& value) {
 }
 } // namespace
 
-ParseOutcome parseOptions(const std::vector<std::string>& args, const std::string& defaultApi) {
+ParseOutcome parseOptions(const std::vector<std::string>& args, const std::string& defaultApi,
+                          bool offerUninstall) {
     ParseOutcome out;
     out.options.api = defaultApi;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -52,11 +53,11 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, const std::strin
             out.kind = ParseOutcome::Kind::Help;
             return out;
         }
-        if (name == "once") {
+        if (name == "once" || (offerUninstall && name == "uninstall")) {
             bool on = true;
             if (hasValue && !parseBool(value, on))
                 return failure(base::format("invalid boolean value %q for -%s: parse error", value, name));
-            out.options.once = on;
+            (name == "once" ? out.options.once : out.options.uninstall) = on;
         } else if (name == "api") {
             if (!hasValue) {
                 if (i + 1 >= args.size())
@@ -71,13 +72,17 @@ ParseOutcome parseOptions(const std::vector<std::string>& args, const std::strin
     return out;
 }
 
-std::string usageText(const std::string& defaultApi) {
-    return base::format("Usage of TolvarinApp:\n"
-                        "  -api string\n"
-                        "    \tadresse de l'API (default %q)\n"
-                        "  -once\n"
-                        "    \tune synchro puis quitter\n",
-                        defaultApi);
+std::string usageText(const std::string& defaultApi, bool offerUninstall) {
+    std::string text = base::format("Usage of TolvarinApp:\n"
+                                    "  -api string\n"
+                                    "    \tadresse de l'API (default %q)\n"
+                                    "  -once\n"
+                                    "    \tune synchro puis quitter\n",
+                                    defaultApi);
+    if (offerUninstall)
+        text += "  -uninstall\n"
+                "    \tdésinstaller Tolvarin (programme, raccourcis, lancement avec Windows)\n";
+    return text;
 }
 
 } // namespace tolvarin::main

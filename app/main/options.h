@@ -1,5 +1,6 @@
 #pragma once
-// The command-line options: -once and -api, with one or two leading dashes.
+// The command-line options: -once, -api and, where the program installs itself (Windows), -uninstall; with
+// one or two leading dashes.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@ namespace tolvarin::main {
 struct Options {
     bool once = false;
     std::string api;
+    bool uninstall = false;
 };
 
 struct ParseOutcome {
@@ -16,9 +18,11 @@ struct ParseOutcome {
     std::string errorLine; // for Kind::Error, without line end
 };
 
-ParseOutcome parseOptions(const std::vector<std::string>& args, const std::string& defaultApi);
+// `offerUninstall`: whether -uninstall is an option of this build (elsewhere it is not defined).
+ParseOutcome parseOptions(const std::vector<std::string>& args, const std::string& defaultApi,
+                          bool offerUninstall = false);
 
-// The usage text: each option, its description and, for -api, its default.
-std::string usageText(const std::string& defaultApi);
+// The usage text: each option, its description and, for -api, its default; -uninstall only when offered.
+std::string usageText(const std::string& defaultApi, bool offerUninstall = false);
 
 } // namespace tolvarin::main

@@ -1,17 +1,20 @@
 #pragma once
-// Message boxes with an OK button and no owner window; the only dialogs of the program.
+// Message boxes without an owner window: an OK box, or a question answered Yes or No; the only dialogs of the
+// program.
 #include <string>
 #include <string_view>
 
 namespace tolvarin::platform {
 
-// What a box looks like; combine with |. Every box has an OK button only (Ok is the empty set).
+// What a box looks like; combine with |. A box has an OK button only (Ok is the empty set) unless YesNo.
 enum class MessageBoxStyle : unsigned {
     Ok = 0,
     IconInformation = 1u << 0,
     IconWarning = 1u << 1,
     SetForeground = 1u << 2, // comes to the front
     Topmost = 1u << 3,       // stays above other windows
+    YesNo = 1u << 4,         // Yes and No buttons, Yes the default
+    IconQuestion = 1u << 5,
 };
 
 constexpr MessageBoxStyle operator|(MessageBoxStyle a, MessageBoxStyle b) {
@@ -27,5 +30,9 @@ unsigned long messageBoxFlags(MessageBoxStyle style);
 // Shows the box and blocks the calling thread until the user closes it. Title and text are UTF-8.
 // POSIX: writes one line to standard error and records the call (message_box_record.h).
 void showMessageBox(std::string_view title, std::string_view text, MessageBoxStyle style);
+
+// Shows a YesNo box the same way; true when the user answered Yes. POSIX: records the call as showMessageBox
+// does and answers No, the answer that changes nothing.
+bool askMessageBox(std::string_view title, std::string_view text, MessageBoxStyle style);
 
 } // namespace tolvarin::platform

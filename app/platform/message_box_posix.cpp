@@ -40,6 +40,11 @@ void showMessageBox(std::string_view title, std::string_view text, MessageBoxSty
     writeStderr("[" + oneLine(title) + "] " + oneLine(text) + "\n");
 }
 
+bool askMessageBox(std::string_view title, std::string_view text, MessageBoxStyle style) {
+    showMessageBox(title, text, style);
+    return false;
+}
+
 namespace message_box_record {
 std::vector<Call> calls() {
     Record& r = record();

@@ -1,10 +1,11 @@
 #pragma once
 // Registry values under HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER. Keys are opened without a view flag and
-// closed on every path; nothing here creates a key. On POSIX the registry is an in-memory one that tests
-// fill (registry_memory.h).
+// closed on every path; only createRegistryKey creates a key. On POSIX the registry is an in-memory one that
+// tests fill (registry_memory.h).
 #include "platform/error.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,4 +33,19 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
 
 // Deletes a value of an existing key opened with KEY_SET_VALUE.
 Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);
+
+// A REG_DWORD value. Empty optional when the key does not open for KEY_QUERY_VALUE, or the value is missing,
+// of another type or unreadable.
+std::optional<std::uint32_t> readRegistryDword(RegistryHive hive, const std::string& key,
+                                               const std::string& name);
+
+// Sets a REG_DWORD value in an existing key opened with KEY_SET_VALUE.
+Status setRegistryDword(RegistryHive hive, const std::string& key, const std::string& name,
+                        std::uint32_t value);
+
+// Creates the key with its missing parents (an existing key is success).
+Status createRegistryKey(RegistryHive hive, const std::string& key);
+
+// Deletes the key with its values and subkeys; a missing key is an error.
+Status deleteRegistryKey(RegistryHive hive, const std::string& key);
 } // namespace tolvarin::platform

@@ -94,6 +94,64 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
         return Error{"suppression de la valeur " + name + " : valeur absente"};
     return {};
 }
+
+std::optional<std::uint32_t> readRegistryDword(RegistryHive hive, const std::string& key,
+                                               const std::string& name) {
+    std::lock_guard lock(store().mu);
+    const KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return std::nullopt;
+    const auto it = values->find(foldCase(name));
+    if (it == values->end() || it->second.type != memory_registry::ValueType::DWord ||
+        it->second.data.size() != 4)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) // little-endian, as Windows stores it
+        value = (value << 8) | static_cast<unsigned char>(it->second.data[static_cast<std::size_t>(i)]);
+    return value;
+}
+
+Status setRegistryDword(RegistryHive hive, const std::string& key, const std::string& name,
+                        std::uint32_t value) {
+    std::lock_guard lock(store().mu);
+    KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return Error{"ouverture de la clé " + key + " : clé absente"};
+    std::string data(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i)
+        data[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    (*values)[foldCase(name)] = {memory_registry::ValueType::DWord, data};
+    return {};
+}
+
+Status createRegistryKey(RegistryHive hive, const std::string& key) {
+    std::lock_guard lock(store().mu);
+    store().keys[{hive, foldCase(key)}];
+    return {};
+}
+
+Status deleteRegistryKey(RegistryHive hive, const std::string& key) {
+    std::lock_guard lock(store().mu);
+    auto& keys = store().keys;
+    const std::string folded = foldCase(key);
+    bool found = false;
+    for (auto it = keys.begin(); it != keys.end();) {
+        const std::string& path = it->first.second;
+        const bool inside =
+            it->first.first == hive &&
+            (path == folded || (path.size() > folded.size() && path.compare(0, folded.size(), folded) == 0 &&
+                                path[folded.size()] == '\\'));
+        if (inside) {
+            found = true;
+            it = keys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!found)
+        return Error{"suppression de la clé " + key + " : clé absente"};
+    return {};
+}
 } // namespace tolvarin::platform
 
 namespace tolvarin::platform::memory_registry {

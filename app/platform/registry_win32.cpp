@@ -132,4 +132,49 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
         return registryError("suppression de la valeur", name, r);
     return {};
 }
+
+std::optional<std::uint32_t> readRegistryDword(RegistryHive hive, const std::string& key,
+                                               const std::string& name) {
+    OpenKey k(hive, key, KEY_QUERY_VALUE);
+    if (!k.ok())
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LONG r = RegQueryValueExW(k.get(), widen(name).c_str(), nullptr, &type,
+                                    reinterpret_cast<BYTE*>(&value), &size);
+    if (r != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+Status setRegistryDword(RegistryHive hive, const std::string& key, const std::string& name,
+                        std::uint32_t value) {
+    OpenKey k(hive, key, KEY_SET_VALUE);
+    if (!k.ok())
+        return registryError("ouverture de la clé", key, k.result());
+    const DWORD data = value;
+    const LONG r = RegSetValueExW(k.get(), widen(name).c_str(), 0, REG_DWORD,
+                                  reinterpret_cast<const BYTE*>(&data), sizeof data);
+    if (r != ERROR_SUCCESS)
+        return registryError("écriture de la valeur", name, r);
+    return {};
+}
+
+Status createRegistryKey(RegistryHive hive, const std::string& key) {
+    HKEY created = nullptr;
+    const LONG r = RegCreateKeyExW(hiveHandle(hive), widen(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_SET_VALUE, nullptr, &created, nullptr);
+    if (r != ERROR_SUCCESS)
+        return registryError("création de la clé", key, r);
+    RegCloseKey(created);
+    return {};
+}
+
+Status deleteRegistryKey(RegistryHive hive, const std::string& key) {
+    const LONG r = RegDeleteTreeW(hiveHandle(hive), widen(key).c_str());
+    if (r != ERROR_SUCCESS)
+        return registryError("suppression de la clé", key, r);
+    return {};
+}
 } // namespace tolvarin::platform

@@ -31,6 +31,9 @@
 
 namespace tolvarin::platform {
 
+// The class of the Windows host's hidden window, by which another copy of the program finds the running one.
+inline constexpr std::string_view kTrayWindowClass = "TolvarinTrayHost";
+
 // Items are numbered 0, 1, 2... in the order they were added, separators included.
 using TrayItemId = int;
 

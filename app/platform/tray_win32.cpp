@@ -37,7 +37,7 @@ constexpr UINT kIconId = 1;
 constexpr UINT_PTR kIconRetryTimer = 1;
 constexpr ULONG_PTR kNoteTag = 0x544C5631; // "TLV1": a note from another copy of the program
 constexpr UINT kFirstCommand = 1000;       // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
-constexpr wchar_t kWindowClass[] = L"TolvarinTrayHost";
+constexpr wchar_t kWindowClass[] = L"TolvarinTrayHost"; // kTrayWindowClass
 
 struct MenuDeleter {
     void operator()(HMENU menu) const { DestroyMenu(menu); }

@@ -24,6 +24,9 @@ void settleInstalledCopy(core::App& app, const SelfSystem& system, const std::st
         app.editState([](core::State& s) { s.ShortcutsDone = true; });
         app.saveState();
     }
+    // Installs made before the entry existed get it, and a self-updated copy corrects its version.
+    if (system.refreshUninstallEntry)
+        system.refreshUninstallEntry(installed);
 }
 
 // Copies this executable into the install folder and starts the copy. True when the copy runs and takes over.
@@ -55,8 +58,12 @@ bool installAndStart(core::App& app, const SelfSystem& system, const std::string
     app.logf("app installée dans %s (raccourcis Bureau + menu Démarrer, lancement avec Windows)",
              installDir());
     const Status started = system.start(installed);
-    if (started.ok())
+    if (started.ok()) {
+        // Only a copy that runs gets its entry in Settings > Apps.
+        if (system.refreshUninstallEntry)
+            system.refreshUninstallEntry(installed);
         return true;
+    }
 
     const Status restored = restoreExecutable(installed, aside.value());
     if (aside.value().empty())

@@ -9,6 +9,7 @@
 #include "selfinstall/autostart.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/shortcuts.h"
+#include "selfinstall/uninstall_entry.h"
 
 namespace tolvarin::selfinstall {
 
@@ -38,6 +39,7 @@ SelfSystem makeHostSystem() {
     };
     s.createShortcuts = [](const std::string& exe) { return createShortcuts(exe); };
     s.setAutostartPath = setAutostartPath;
+    s.refreshUninstallEntry = [](const std::string& exe) { refreshUninstallEntry(exe, core::appVersion); };
     s.enterFolder = [](const std::string& folder) { (void)platform::setCurrentFolder(folder); };
     return s;
 }

@@ -26,6 +26,9 @@ struct SelfSystem {
     std::function<Status(const std::string& exe)> start;
     std::function<Status(const std::string& exe)> createShortcuts;
     std::function<void(bool on, const std::string& path)> setAutostartPath;
+    // Writes the entry in Settings > Apps for the installed executable where it differs; silent. May be left
+    // unset (nothing is written).
+    std::function<void(const std::string& exe)> refreshUninstallEntry;
     // Makes a folder this process's current folder; a failure changes nothing and is not reported.
     std::function<void(const std::string& folder)> enterFolder;
 };

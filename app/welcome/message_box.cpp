@@ -12,4 +12,14 @@ void messageBox(std::string_view title, std::string_view text, bool warn) {
     platform::showMessageBox(title, text, boxStyle(warn));
 }
 
+platform::MessageBoxStyle questionStyle() {
+    using platform::MessageBoxStyle;
+    return MessageBoxStyle::YesNo | MessageBoxStyle::IconQuestion | MessageBoxStyle::SetForeground |
+           MessageBoxStyle::Topmost;
+}
+
+bool askYesNo(std::string_view title, std::string_view text) {
+    return platform::askMessageBox(title, text, questionStyle());
+}
+
 } // namespace tolvarin::welcome

@@ -13,4 +13,10 @@ platform::MessageBoxStyle boxStyle(bool warn);
 // Shows the box and blocks the calling thread until the user closes it. Title and text are UTF-8.
 void messageBox(std::string_view title, std::string_view text, bool warn);
 
+// The style of a question: Yes and No (Yes the default), the question icon, topmost and brought to the front.
+platform::MessageBoxStyle questionStyle();
+
+// Asks a question and blocks the calling thread until the user answers; true for Yes.
+bool askYesNo(std::string_view title, std::string_view text);
+
 } // namespace tolvarin::welcome

@@ -58,6 +58,46 @@ TEST(Options, Table) {
     }
 }
 
+// -uninstall exists only in a build that installs itself (Windows); elsewhere it is not defined.
+TEST(Options, UninstallIsAnOptionWhereOffered) {
+    struct Case {
+        std::vector<std::string> args;
+        bool offered;
+        Kind kind;
+        bool uninstall;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, true, Kind::Run, false, ""},
+        {{"-uninstall"}, true, Kind::Run, true, ""},
+        {{"--uninstall"}, true, Kind::Run, true, ""},
+        {{"-uninstall=false"}, true, Kind::Run, false, ""},
+        {{"-uninstall=maybe"},
+         true,
+         Kind::Error,
+         false,
+         "invalid boolean value \"maybe\" for -uninstall: parse error"},
+        {{"-uninstall"}, false, Kind::Error, false, "flag provided but not defined: -uninstall"},
+    };
+    for (const auto& c : cases) {
+        const ParseOutcome out = parseOptions(c.args, kDefault, c.offered);
+        const std::string label =
+            (c.args.empty() ? "" : c.args[0]) + (c.offered ? " offered" : " not offered");
+        EXPECT_EQ(out.kind, c.kind) << label;
+        EXPECT_EQ(out.options.uninstall, c.uninstall) << label;
+        EXPECT_FALSE(out.options.once) << label;
+        EXPECT_EQ(out.errorLine, c.error) << label;
+    }
+}
+
+TEST(Options, UsageListsUninstallOnlyWhereOffered) {
+    EXPECT_EQ(
+        usageText(kDefault, true),
+        usageText(kDefault, false) +
+            "  -uninstall\n    \tdésinstaller Tolvarin (programme, raccourcis, lancement avec Windows)\n");
+    EXPECT_EQ(usageText(kDefault, false).find("uninstall"), std::string::npos);
+}
+
 TEST(Options, UsageNamesEachOptionAndTheDefault) {
     const std::string usage = usageText(kDefault);
     EXPECT_NE(usage.find("-api"), std::string::npos);

@@ -17,6 +17,8 @@ TEST(MessageBox, StylesGiveTheWindowsFlags) {
         {MessageBoxStyle::IconInformation | front, 0x50040},
         {MessageBoxStyle::IconWarning | front, 0x50030},
         {MessageBoxStyle::IconInformation, 0x40},
+        // MB_YESNO | MB_ICONQUESTION: Yes is the default button (MB_DEFBUTTON1 is 0).
+        {MessageBoxStyle::YesNo | MessageBoxStyle::IconQuestion | front, 0x50024},
     };
     for (const Case& c : cases)
         EXPECT_EQ(messageBoxFlags(c.style), c.flags) << static_cast<unsigned>(c.style);

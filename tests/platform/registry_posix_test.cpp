@@ -60,4 +60,30 @@ TEST(MemoryRegistry, ReadsTheFirstBytesOfBinaryValuesOnly) {
     reg::reset();
 }
 
+// Keys made and deleted whole, and REG_DWORD values, as the Settings > Apps entry needs them.
+TEST(MemoryRegistry, CreatesAndDeletesKeysAndHoldsDwords) {
+    reg::reset();
+    const auto hive = RegistryHive::CurrentUser;
+    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tolvarin";
+    const std::string sibling = key + "Other";
+    EXPECT_FALSE(platform::setRegistryDword(hive, key, "NoModify", 1).ok()) << "no key yet";
+    EXPECT_FALSE(platform::deleteRegistryKey(hive, key).ok());
+    EXPECT_TRUE(platform::createRegistryKey(hive, key).ok());
+    EXPECT_TRUE(platform::createRegistryKey(hive, key).ok()) << "an existing key is fine";
+    EXPECT_TRUE(platform::setRegistryDword(hive, key, "EstimatedSize", 0x01020304).ok());
+    EXPECT_EQ(reg::value(hive, key, "EstimatedSize")->data, std::string("\4\3\2\1", 4));
+    EXPECT_EQ(platform::readRegistryDword(hive, key, "estimatedsize"), 0x01020304u);
+    EXPECT_TRUE(platform::setRegistryString(hive, key, "DisplayName", "Tolvarin").ok());
+    EXPECT_FALSE(platform::readRegistryDword(hive, key, "DisplayName")) << "another type";
+    EXPECT_FALSE(platform::readRegistryDword(hive, key, "Missing"));
+    reg::setValue(hive, key + "\\Sub", "x", {reg::ValueType::Sz, "y"});
+    reg::setValue(hive, sibling, "x", {reg::ValueType::Sz, "y"});
+
+    EXPECT_TRUE(platform::deleteRegistryKey(hive, key).ok());
+    EXPECT_FALSE(platform::readRegistryDword(hive, key, "EstimatedSize"));
+    EXPECT_FALSE(reg::value(hive, key + "\\Sub", "x")) << "subkeys go with the key";
+    EXPECT_TRUE(reg::value(hive, sibling, "x")) << "a key whose name only begins the same stays";
+    reg::reset();
+}
+
 } // namespace tolvarin::platform

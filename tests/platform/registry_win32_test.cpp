@@ -121,4 +121,29 @@ TEST_F(ScratchKey, SetAndDeleteNeverCreateKeys) {
     EXPECT_FALSE(platform::deleteRegistryValue(RegistryHive::CurrentUser, missing, "Tolvarin").ok());
 }
 
+// A key made with its missing parents, REG_DWORD values, and the key deleted whole with its subkeys.
+TEST_F(ScratchKey, CreatesKeysWritesDwordsAndDeletesKeys) {
+    const auto hive = RegistryHive::CurrentUser;
+    const std::string made = path_ + "\\Uninstall\\Tolvarin";
+    EXPECT_TRUE(createRegistryKey(hive, made).ok());
+    EXPECT_TRUE(createRegistryKey(hive, made).ok()) << "an existing key is fine";
+    EXPECT_TRUE(setRegistryDword(hive, made, "EstimatedSize", 123456).ok());
+    EXPECT_EQ(readRegistryDword(hive, made, "estimatedsize"), 123456u);
+    EXPECT_TRUE(setRegistryString(hive, made, "DisplayName", "Tolvarin").ok());
+    EXPECT_EQ(readRegistryDword(hive, made, "DisplayName"), std::nullopt);
+    EXPECT_EQ(readRegistryDword(hive, made, "Missing"), std::nullopt);
+    EXPECT_TRUE(createRegistryKey(hive, made + "\\Sub").ok());
+
+    EXPECT_TRUE(deleteRegistryKey(hive, made).ok());
+    EXPECT_EQ(readRegistryString(hive, made, "DisplayName"), std::nullopt);
+    EXPECT_FALSE(deleteRegistryKey(hive, made).ok()) << "already gone";
+    EXPECT_FALSE(setRegistryDword(hive, made, "NoModify", 1).ok()) << "writes never create the key";
+    HKEY parent = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, widen(path_ + "\\Uninstall").c_str(), 0, KEY_READ, &parent),
+              ERROR_SUCCESS)
+        << "the parent stays";
+    if (parent != nullptr)
+        RegCloseKey(parent);
+}
+
 } // namespace tolvarin::platform

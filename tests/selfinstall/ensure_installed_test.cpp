@@ -62,10 +62,12 @@ TEST(EnsureInstalled, DecidesBetweenInstallingAndHandingOver) {
             EXPECT_EQ(f.starts.size(), 1u);
             EXPECT_TRUE(f.shortcuts.empty());
             EXPECT_TRUE(f.autostart.empty());
+            EXPECT_TRUE(f.entries.empty()) << "the installed copy refreshes its own entry";
             EXPECT_TRUE(f.logLines().empty());
             continue;
         }
         EXPECT_EQ(f.shortcuts, std::vector<std::string>{installed});
+        EXPECT_EQ(f.entries, std::vector<std::string>{installed});
         EXPECT_EQ(f.autostart, std::vector<std::string>{"on " + installed});
         EXPECT_TRUE(f.folders.empty()) << "a process that hands over keeps its folder for its last moment";
         const core::State saved = f.savedState();
@@ -116,6 +118,7 @@ TEST(EnsureInstalled, ANewCopyThatDoesNotStartIsUndone) {
         if (c.expectAutostartOff)
             autostart.push_back("off " + installed);
         EXPECT_EQ(f.autostart, autostart);
+        EXPECT_TRUE(f.entries.empty()) << "no Settings > Apps entry for a copy that does not run";
         const core::State saved = f.savedState();
         EXPECT_EQ(saved.InstalledVersion, c.recorded);
         EXPECT_FALSE(saved.WelcomePending) << "no greeting for an install that was undone";
@@ -176,6 +179,8 @@ TEST(EnsureInstalled, TheInstalledCopyRecordsItselfAndRetriesShortcuts) {
     EXPECT_TRUE(f.savedState().ShortcutsDone);
     EXPECT_FALSE(ensureInstalled(*f.app, f.system));
     EXPECT_EQ(f.shortcuts.size(), 2u) << "done shortcuts are not made again";
+    EXPECT_EQ(f.entries, std::vector<std::string>(3, installedExe()))
+        << "the entry is refreshed at each start (it writes only what differs)";
     EXPECT_TRUE(f.starts.empty());
     EXPECT_TRUE(f.logLines().empty());
     EXPECT_EQ(f.folders, std::vector<std::string>(3, platform::resolvedPath(installDir())))

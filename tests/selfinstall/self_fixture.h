@@ -47,6 +47,7 @@ public:
             autostart.push_back((on ? "on " : "off ") + path);
         };
         system.enterFolder = [this](const std::string& folder) { folders.push_back(folder); };
+        system.refreshUninstallEntry = [this](const std::string& exe) { entries.push_back(exe); };
     }
 
     // Makes the running program a file in the download folder (or elsewhere) holding `bytes`.
@@ -80,6 +81,7 @@ public:
     std::vector<std::string> shortcuts;
     std::vector<std::string> autostart;
     std::vector<std::string> folders; // made the current folder, in order
+    std::vector<std::string> entries; // the executables whose Settings > Apps entry was refreshed
 
 private:
     std::mutex mu;

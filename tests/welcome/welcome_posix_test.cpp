@@ -37,4 +37,15 @@ TEST(WelcomeBoxes, ReportAndGreetingGoThroughTheOneBox) {
               "fenêtre te préviendra quand tout sera prêt.");
 }
 
+// The question goes through the same box, with Yes and No; the POSIX box answers No.
+TEST(WelcomeBoxes, AQuestionIsAYesNoBoxInFront) {
+    platform::message_box_record::clear();
+    EXPECT_FALSE(askYesNo("Tolvarin", "Question ?"));
+    const auto calls = platform::message_box_record::calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].title, "Tolvarin");
+    EXPECT_EQ(calls[0].text, "Question ?");
+    EXPECT_EQ(platform::messageBoxFlags(calls[0].style), 0x50024u);
+}
+
 } // namespace tolvarin::welcome

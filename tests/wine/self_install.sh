@@ -2,8 +2,8 @@
 # Self-install under Wine with the real exe: a first run from a Downloads folder under a profile whose path
 # holds a space and a typographic apostrophe copies itself to LOCALAPPDATA\Programs\Tolvarin, runs
 # powershell (the recorder) with the shortcut script, writes the Run value over a REG_DWORD one, sets
-# WelcomePending, logs the installed line, starts the installed copy without arguments and ends with 0; the
-# installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
+# WelcomePending, writes the entry in Settings > Apps, logs the installed line, starts the installed copy
+# without arguments and ends with 0; the installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
 # copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
 # installed copy reached through a linked folder still recognises itself. PowerShell runs in the install
 # folder; one that never ends is ended after the build's bound, the shortcuts are counted as not made,
@@ -95,6 +95,9 @@ for _ in $(seq 1 60); do
     sleep 0.5
 done
 [ -n "$greeted" ] || fail "no welcome pending and no greeting: $(cat "$state_file")"
+# The entry in Settings > Apps names the installed copy (its other values: tests/wine/uninstall.sh).
+registry_values 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvarin' "$work/entry.reg" |
+    grep -qxF "UninstallString=sz:\"$installed_win\" -uninstall" || fail "the Uninstall entry does not name the installed copy"
 [ "$(state_field shortcutsDone)" = true ] || fail "shortcutsDone: $(cat "$state_file")"
 
 # The installed copy starts (its own start line), recognises itself, takes the lock and stays.

@@ -8,7 +8,7 @@
 # $run_key and $recorder_log, makes the profile's folders and exports the recorder's log path.
 self_profile() {
     fixtures="$build/tests/fixtures"
-    profile="$work/Hélène O’Brien"
+    profile=${profile:-"$work/Hélène O’Brien"} # a scenario may name its own
     roaming="$profile/AppData/Roaming"
     installed_dir="$profile/AppData/Local/Programs/Tolvarin"
     installed="$installed_dir/TolvarinApp.exe"
@@ -96,4 +96,24 @@ run_value() {
 # folder name tells them from other runs on the machine).
 tolvarin_processes() {
     ps -eo args= | grep -E '^([A-Za-z]:\\|/).*TolvarinApp\.exe' | grep -F "$(basename "$work")" || true
+}
+
+# registry_values KEY FILE: the key's values as "name=dword:N" or "name=sz:TEXT" lines (reg export to FILE,
+# decoded from UTF-16, escapes undone); nothing when the key is missing.
+registry_values() {
+    local key=$1 file=$2 line name raw pattern='^"([^"]+)"=(.*)$'
+    rm -f "$file"
+    wine reg export "$key" "$(to_windows_path "$file")" /y >/dev/null 2>&1 || true
+    [ -f "$file" ] || return 0
+    while IFS= read -r line; do
+        [[ $line =~ $pattern ]] || continue
+        name=${BASH_REMATCH[1]} raw=${BASH_REMATCH[2]}
+        if [[ $raw == dword:* ]]; then
+            echo "$name=dword:$((16#${raw#dword:}))"
+        else
+            raw=${raw:1:${#raw}-2}
+            raw=${raw//\\\"/\"}
+            echo "$name=sz:${raw//\\\\/\\}"
+        fi
+    done < <(iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r')
 }

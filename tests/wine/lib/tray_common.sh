@@ -112,7 +112,8 @@ choose_until() {
     fail "$item had no effect"
 }
 
-# boxes [close]: the message boxes shown, one "title<TAB>text" line each (close: and close them).
+# boxes [close|yes|no [TITLE]]: the message boxes shown, one "title<TAB>text" line each (close: and close
+# them with OK; yes, no: and answer them).
 boxes() { wine "$fixtures/box_reader.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 has_box() { boxes | grep -q "^$1	"; }
 no_box() { [ -z "$(boxes)" ]; }

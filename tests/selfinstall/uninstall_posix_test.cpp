@@ -1,0 +1,171 @@
+// The uninstall's decisions with a stand-in system: real folders in a temporary profile, the in-memory
+// registry, and recorded answers, closes and starts.
+#include "selfinstall/uninstall.h"
+
+#include "platform/registry_memory.h"
+#include "platform/working_folder.h"
+#include "selfinstall/autostart.h"
+#include "selfinstall/uninstall_entry.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvarin::selfinstall {
+
+namespace mem = platform::memory_registry;
+using platform::RegistryHive;
+
+namespace {
+constexpr auto kHive = RegistryHive::CurrentUser;
+
+struct UninstallFixture : ::testing::Test {
+    UninstallFixture() {
+        mem::reset();
+        mem::setValue(kHive, std::string(kRunKey), "Tolvarin", {mem::ValueType::Sz, "\"C:\\T.exe\""});
+        mem::setValue(kHive, std::string(kRunKey), "OtherProgram", {mem::ValueType::Sz, "other.exe"});
+        mem::setValue(kHive, std::string(kStartupApprovedKey), "Tolvarin",
+                      {mem::ValueType::Binary, std::string("\3\0\0\0", 4)});
+        writeUninstallEntry(uninstallEntryValues("C:\\T.exe", "C:\\", "0.4.4", 1));
+        desktopLink = profile.write("Desktop/Tolvarin.lnk", "link");
+        otherDesktopFile = profile.write("Desktop/notes.txt", "the player's");
+        startLink = profile.write("Programs/Tolvarin/Tolvarin.lnk", "link");
+        profile.write("Data/Tolvarin/state.json", "{}");
+        profile.write("Data/Tolvarin/app.log", "log");
+        profile.write("Local/Programs/Tolvarin/TolvarinApp.exe", "exe");
+
+        system.french = false;
+        system.ask = [this](std::string_view title, std::string_view text) {
+            asked.emplace_back(std::string(title) + "|" + std::string(text));
+            return answer;
+        };
+        system.closeRunningCopy = [this] {
+            // The running copy is asked to close before anything of it goes.
+            events.push_back(test::exists(profile.sub("Data/Tolvarin/state.json")) ? "close before removal"
+                                                                                   : "close after removal");
+        };
+        system.startFolderRemover = [this](const std::string& folder) -> Status {
+            events.push_back("remover " + folder);
+            if (!removerStarts)
+                return makeError("démarrage refusé");
+            return {};
+        };
+        system.desktopFolder = profile.sub("Desktop");
+        system.programsFolder = profile.sub("Programs");
+        system.dataFolder = profile.sub("Data/Tolvarin");
+        system.installFolder = profile.sub("Local/Programs/Tolvarin");
+        system.systemFolder = "C:\\Windows\\System32";
+    }
+    ~UninstallFixture() override { mem::reset(); }
+
+    static bool runValue() { return mem::value(kHive, std::string(kRunKey), "Tolvarin").has_value(); }
+    static std::optional<mem::Value> runOnce() {
+        return mem::value(kHive, std::string(kRunOnceKey), "Tolvarin");
+    }
+
+    test::TempDir profile{"Hélène O’Brien & 100% ^!"};
+    UninstallSystem system;
+    bool answer = true;
+    bool removerStarts = true;
+    std::vector<std::string> asked;
+    std::vector<std::string> events;
+    std::string desktopLink, otherDesktopFile, startLink;
+};
+} // namespace
+
+TEST_F(UninstallFixture, NoChangesNothing) {
+    answer = false;
+    for (const bool french : {false, true}) {
+        system.french = french;
+        EXPECT_FALSE(uninstall(system));
+    }
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{
+                  "Tolvarin|Uninstall Tolvarin? The program, its shortcuts and its start with Windows will "
+                  "be removed. The addons installed in the game stay in place.",
+                  "Tolvarin|Désinstaller Tolvarin ? Le programme, ses raccourcis et son lancement avec "
+                  "Windows seront supprimés. Les addons installés dans le jeu restent en place."}));
+    EXPECT_TRUE(events.empty()) << "nothing closed, nothing started";
+    EXPECT_TRUE(runValue());
+    EXPECT_TRUE(mem::value(kHive, std::string(kStartupApprovedKey), "Tolvarin"));
+    EXPECT_TRUE(uninstallEntryMatches(uninstallEntryValues("C:\\T.exe", "C:\\", "0.4.4", 1)));
+    EXPECT_TRUE(test::exists(desktopLink));
+    EXPECT_TRUE(test::exists(startLink));
+    EXPECT_TRUE(test::exists(profile.sub("Data/Tolvarin/app.log")));
+}
+
+TEST_F(UninstallFixture, YesClosesTheRunningCopyThenRemovesEverythingOfTheProgram) {
+    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(events, (std::vector<std::string>{"close before removal", "remover " + system.installFolder}));
+    EXPECT_FALSE(runValue());
+    EXPECT_TRUE(mem::value(kHive, std::string(kRunKey), "OtherProgram")) << "other programs keep theirs";
+    EXPECT_FALSE(mem::value(kHive, std::string(kStartupApprovedKey), "Tolvarin"));
+    EXPECT_FALSE(mem::value(kHive, std::string(kUninstallKey), "DisplayName"));
+    EXPECT_FALSE(test::exists(desktopLink));
+    EXPECT_TRUE(test::exists(otherDesktopFile));
+    EXPECT_FALSE(test::exists(profile.sub("Programs/Tolvarin"))) << "the Start menu folder the script made";
+    EXPECT_TRUE(test::exists(profile.sub("Programs")));
+    EXPECT_FALSE(test::exists(system.dataFolder));
+    EXPECT_TRUE(test::exists(profile.sub("Data")));
+    EXPECT_TRUE(test::exists(system.installFolder)) << "left to the command that runs after this process";
+    EXPECT_FALSE(runOnce()) << "no fallback when the command started";
+}
+
+TEST_F(UninstallFixture, KeepsWhatThePlayerPutInTheStartMenuFolder) {
+    const std::string own = profile.write("Programs/Tolvarin/mine.txt", "the player's");
+    EXPECT_TRUE(uninstall(system));
+    EXPECT_FALSE(test::exists(startLink));
+    EXPECT_TRUE(test::exists(own));
+}
+
+TEST_F(UninstallFixture, MissingPiecesAreSkippedSilently) {
+    mem::reset();
+    test::TempDir empty{"empty"};
+    system.desktopFolder = "";
+    system.programsFolder = empty.path();
+    system.dataFolder = empty.sub("none");
+    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(test::exists(desktopLink)) << "an unknown desktop folder is not guessed";
+}
+
+TEST_F(UninstallFixture, RelativeFoldersAreLeftAlone) {
+    // Without APPDATA or LOCALAPPDATA the folders would be relative to wherever this process runs.
+    test::TempDir here{"here"};
+    const std::string kept = here.write("Tolvarin/notes.txt", "not the program's");
+    const std::string before = platform::currentFolder();
+    ASSERT_TRUE(platform::setCurrentFolder(here.path()).ok());
+    system.dataFolder = "Tolvarin";
+    system.installFolder = "Programs/Tolvarin";
+    EXPECT_TRUE(uninstall(system));
+    ASSERT_TRUE(platform::setCurrentFolder(before).ok());
+    EXPECT_TRUE(test::exists(kept));
+    EXPECT_EQ(events, std::vector<std::string>{"close before removal"});
+    EXPECT_FALSE(runOnce());
+}
+
+TEST_F(UninstallFixture, ACommandThatDoesNotStartLeavesTheFolderToTheNextLogon) {
+    removerStarts = false;
+    system.installFolder = profile.sub("Local/Programs/Tolvarin");
+    EXPECT_TRUE(uninstall(system));
+    const auto value = runOnce();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, mem::ValueType::Sz);
+    EXPECT_EQ(value->data, runOnceRemoverCommand(system.systemFolder, system.installFolder));
+}
+
+// The folder never enters the hidden command's text: it goes through the environment.
+TEST(UninstallCommands, TheFolderIsNeverPartOfTheCommandText) {
+    EXPECT_EQ(folderRemoverTail(),
+              "/d /v:on /c \"for /l %i in (1,1,60) do @if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
+              "rd /s /q \"!TOLVARIN_FOLDER_TO_REMOVE!\" 2>nul & if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
+              "ping -n 2 127.0.0.1 >nul\"");
+    // The next-logon command: a single-quoted PowerShell literal (quotes doubled) inside one quoted argument.
+    EXPECT_EQ(
+        runOnceRemoverCommand("C:\\Windows\\System32",
+                              "C:\\Users\\Hélène O’Brien & 100% ^!\\AppData\\Local\\Programs\\Tolvarin"),
+        "\"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe\" -NoProfile -NonInteractive "
+        "-WindowStyle Hidden -Command \"Remove-Item -LiteralPath 'C:\\Users\\Hélène O’’Brien & 100% "
+        "^!\\AppData\\Local\\Programs\\Tolvarin' -Recurse -Force\"");
+}
+
+} // namespace tolvarin::selfinstall

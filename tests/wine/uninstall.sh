@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Settings > Apps and -uninstall under Wine and an X server, with the real exe installed in a profile whose
+# path holds characters that command interpreters read as syntax ("Hélène O’Brien & 100% ^!"):
+#   1. the installed copy, installed before the entry existed, writes its Uninstall entry at start;
+#   2. -uninstall asks its question in a Yes/No box; No changes nothing, the tray copy keeps running, and the
+#      uninstaller ends with 0;
+#   3. Yes (Return: Yes is the default button) closes the running copy through its tray window, removes the
+#      Run and StartupApproved values, both shortcuts and the Start menu folder, the entry and the data
+#      folder; the hidden command then removes the install folder once the uninstaller has ended. The desktop
+#      file of the player's own stays.
+# Usage: uninstall.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+exe=$(realpath "$1")
+build=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+for f in "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe"; do
+    [ -f "$f" ] || fail "missing $f"
+done
+version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+
+scenario_work uninstall "$build"
+profile="$work/Hélène O’Brien & 100% ^!"
+source "$here/lib/fixture_files.sh"
+source "$here/lib/self_common.sh"
+source "$here/lib/tray_common.sh"
+self_profile
+stand_in_powershell
+point_profile
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvarin'
+approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+run_once_key='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+desktop="$profile/Desktop"
+programs="$profile/Start Menu/Programs"
+mkdir -p "$desktop" "$programs/Tolvarin"
+wine reg add "$shell_folders" /v Desktop /t REG_SZ /d "$(to_windows_path "$desktop")" /f >/dev/null
+wine reg add "$shell_folders" /v Programs /t REG_SZ /d "$(to_windows_path "$programs")" /f >/dev/null
+
+# Installed by an earlier build: the exe, its state, shortcuts and Run values, and no entry yet.
+mkdir -p "$installed_dir" "$roaming/Tolvarin"
+cp "$exe" "$installed"
+printf 'old' >"$installed.old"
+printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
+put "$desktop/Tolvarin.lnk" link
+put "$desktop/notes.txt" "the player's"
+put "$programs/Tolvarin/Tolvarin.lnk" link
+installed_win=$(to_windows_path "$installed")
+wine reg add "$run_key" /v Tolvarin /t REG_SZ /d "\"$installed_win\"" /f >/dev/null
+wine reg add "$approved_key" /v Tolvarin /t REG_BINARY /d 020000000000000000000000 /f >/dev/null
+
+# entry: the Uninstall key's values as "name=type:data" lines (reg export, decoded), empty when missing.
+entry() { registry_values "$uninstall_key" "$work/entry.reg"; }
+has_entry() { [ -n "$(entry)" ]; }
+value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
+
+# --- 1. The installed copy writes its entry at start.
+wine "$installed" </dev/null >/dev/null 2>&1 &
+pid=$!
+wait_lock_held
+await 30 tray_shown || fail "the installed copy shows no icon"
+await 30 has_entry || fail "no Uninstall entry after the installed copy's start"
+size_kb=$((($(stat -c %s "$installed") + 1023) / 1024))
+folder_win=$(to_windows_path "$installed_dir")
+expected=$(cat <<EOT
+DisplayName=sz:Tolvarin
+DisplayVersion=sz:$version
+Publisher=sz:Tolvarin
+DisplayIcon=sz:$installed_win,0
+InstallLocation=sz:$folder_win
+EstimatedSize=dword:$size_kb
+NoModify=dword:1
+NoRepair=dword:1
+UninstallString=sz:"$installed_win" -uninstall
+EOT
+)
+[ "$(entry | sort)" = "$(sort <<<"$expected")" ] || fail "entry: $(entry), expected $expected"
+
+# ask_uninstall: starts the installed exe with -uninstall ($uninstaller) and waits for its question.
+question_en='Uninstall Tolvarin? The program, its shortcuts and its start with Windows will be removed. The addons installed in the game stay in place.'
+question_fr='Désinstaller Tolvarin ? Le programme, ses raccourcis et son lancement avec Windows seront supprimés. Les addons installés dans le jeu restent en place.'
+asked() { boxes | grep -qxF -e "Tolvarin	$question_en" -e "Tolvarin	$question_fr"; }
+ask_uninstall() {
+    wine "$installed" -uninstall </dev/null >"$work/uninstall.out" 2>"$work/uninstall.err" &
+    uninstaller=$!
+    await 30 asked || fail "no question box: $(boxes)"
+}
+# finished PID: waits for the process and checks its status 0.
+finished() {
+    local status=0
+    await 30 process_ended "$1" || fail "the uninstaller did not end"
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "the uninstaller exited with $status: $(cat "$work/uninstall.err")"
+}
+
+# --- 2. No: nothing changes.
+ask_uninstall
+boxes no Tolvarin >/dev/null
+finished "$uninstaller"
+lock_held || fail "the running copy ended after No"
+[ "$(entry | sort)" = "$(sort <<<"$expected")" ] || fail "the entry changed after No: $(entry)"
+value_exists "$run_key" Tolvarin || fail "the Run value went after No"
+value_exists "$approved_key" Tolvarin || fail "the StartupApproved value went after No"
+for f in "$desktop/Tolvarin.lnk" "$programs/Tolvarin/Tolvarin.lnk" "$state_file" "$installed"; do
+    [ -e "$f" ] || fail "$f went after No"
+done
+
+# --- 3. Yes, with the default button.
+ask_uninstall
+box=$(xdotool search --onlyvisible --name '^Tolvarin$' | head -n 1)
+[ -n "$box" ] || fail "no X window for the question"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Return
+finished "$uninstaller"
+process_ended "$pid" || fail "the running copy did not end before the uninstaller did"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the running copy exited with $status"
+! lock_held || fail "a copy still holds the lock"
+! value_exists "$run_key" Tolvarin || fail "the Run value is left"
+! value_exists "$approved_key" Tolvarin || fail "the StartupApproved value is left"
+! has_entry || fail "the Uninstall entry is left: $(entry)"
+! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
+[ ! -e "$desktop/Tolvarin.lnk" ] || fail "the desktop shortcut is left"
+[ -e "$desktop/notes.txt" ] || fail "the player's own desktop file went"
+[ ! -e "$programs/Tolvarin" ] || fail "the Start menu folder is left: $(ls -A "$programs/Tolvarin")"
+[ -d "$programs" ] || fail "the Start menu's Programs folder went"
+[ ! -e "$roaming/Tolvarin" ] || fail "the data folder is left: $(ls -A "$roaming/Tolvarin")"
+[ -d "$roaming" ] || fail "APPDATA itself went"
+await 30 test ! -e "$installed_dir" || fail "the install folder is left: $(ls -A "$installed_dir")"
+[ -d "$profile/AppData/Local/Programs" ] || fail "the Programs folder went with the install folder"
+echo "uninstall: ok"
