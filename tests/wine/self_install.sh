@@ -191,7 +191,8 @@ took=$(($(date +%s) - start))
 # (The bracket keeps grep's own command line from matching.)
 ! ps -eo args= | grep -qiE '^[C]:.WINDOWS.system32.WindowsPowerShell.v1\.0.powershell\.exe' ||
     fail "the hung PowerShell still runs"
-[ "$(state_field shortcutsDone)" = false ] || fail "shortcutsDone after a hung PowerShell: $(cat "$state_file")"
+# The state file writes the flag only when true: false and missing read the same.
+[ "$(state_field shortcutsDone)" != true ] || fail "shortcutsDone after a hung PowerShell: $(cat "$state_file")"
 restart_session
 # This start comes from another folder (a USB stick, say): the copy moves to its own folder at once, so that
 # the folder it came from can be deleted while it runs.
