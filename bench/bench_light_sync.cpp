@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         const std::uint64_t savedBefore = app->seen.bytesRead;
         const long long before = processBytesRead();
         const auto start = std::chrono::steady_clock::now();
-        tasks::syncOnce(*app, false);
+        tasks::syncOnce(*app, tasks::SyncKind::Light);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const long long after = processBytesRead();

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/wall_clock.h"
 #include "saved_lua.h"
 
 #include <chrono>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     const std::string data = argv[2];
     core::State state;
     state.WowDir = root;
-    state.QuestieChecked = base::nowLocal();
+    state.QuestieChecked = platform::nowLocal();
     std::uint32_t seed = 0;
     std::uint64_t bytes = 0;
     for (const char* name : {"_classic_", "_classic_era_", "_anniversary_"}) {

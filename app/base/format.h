@@ -4,7 +4,7 @@
 //   %v  a value's default text (an error prints its message, a boolean true or false)
 //   %q  a text in double quotes with backslash escapes
 //   %t  true or false
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // winning, unknown members ignored. A missing or null member leaves its field as it was. A member of another
 // type is skipped in the lenient mode (the field keeps its value) and refused in the strict mode, with the
 // caller's message, so that a strict record is either read as published or not at all.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <nlohmann/json.hpp>
 

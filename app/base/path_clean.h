@@ -1,14 +1,25 @@
 #pragma once
-// Lexical path cleaning for the layers above the platform one, which holds the code (see
-// platform/path_clean.h).
-#include "platform/path_clean.h"
+// Lexical path cleaning, as pure string code. The Windows rules hold on every build, so that they are tested
+// natively too; the POSIX rules serve the native build's own paths. The rules of the system the program runs
+// on come from platform/paths.h (hostPathRules).
+#include <string>
+#include <string_view>
 
 namespace tolvarin::base {
 
-using platform::cleanPath;
-using platform::hostPathRules;
-using platform::lastElement;
-using platform::parentPath;
-using platform::PathRules;
+enum class PathRules { Windows, Posix };
+
+// The shortest equivalent path by lexical processing alone: separators unified ('/' becomes '\' under the
+// Windows rules) and not repeated, "." elements dropped, ".." removing the element before it (and dropped at
+// the root), no trailing separator except at a root. A drive ("C:") or a UNC share ("\\host\share") prefix
+// is kept. Letter case is never changed. An empty result is ".".
+std::string cleanPath(std::string_view path, PathRules rules);
+
+// The last element of a path (trailing separators ignored); "." for an empty path, the separator alone for a
+// root.
+std::string lastElement(std::string_view path, PathRules rules);
+
+// Everything but the last element, cleaned; "." when nothing remains.
+std::string parentPath(std::string_view path, PathRules rules);
 
 } // namespace tolvarin::base

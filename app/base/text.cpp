@@ -94,6 +94,10 @@ DecimalText readDecimal(std::string_view text) {
     return {DecimalText::Kind::Number, static_cast<std::int64_t>(magnitude)};
 }
 
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

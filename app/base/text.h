@@ -20,6 +20,9 @@ struct DecimalText {
 };
 DecimalText readDecimal(std::string_view text);
 
+// Whether the byte is an ASCII letter (A-Z, a-z).
+bool isAsciiLetter(char c);
+
 // ASCII letters folded to small letters; every other byte kept.
 char asciiLower(char c);
 std::string asciiLower(std::string_view text);

@@ -1,7 +1,5 @@
 #include "base/timestamp.h"
 
-#include "platform/wall_clock.h"
-
 #include <cstdio>
 #include <optional>
 
@@ -42,11 +40,6 @@ CivilTime Timestamp::civil() const {
     c.minute = static_cast<int>(secs / 60 % 60);
     c.second = static_cast<int>(secs % 60);
     return c;
-}
-
-Timestamp nowLocal() {
-    const platform::WallTime now = platform::wallNow();
-    return Timestamp{now.unixSeconds, now.nanos, platform::localOffsetSeconds(now.unixSeconds)};
 }
 
 std::string rfc3339(const Timestamp& t) {

@@ -27,9 +27,6 @@ struct Timestamp {
     friend bool operator==(const Timestamp&, const Timestamp&) = default;
 };
 
-// The current time in the local zone.
-Timestamp nowLocal();
-
 // RFC 3339 with the fraction trimmed to its last non-zero digit and the offset, or Z for UTC.
 std::string rfc3339(const Timestamp& t);
 std::optional<Timestamp> parseRfc3339(std::string_view text);

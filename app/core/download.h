@@ -1,6 +1,6 @@
 #pragma once
 // The fetch of a service file that is handed out only when its digest is the expected one.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <string>

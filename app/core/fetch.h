@@ -1,7 +1,7 @@
 #pragma once
 // A GET of a small document from the service or GitHub, read up to a limit.
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
 #include "platform/http.h"
 
 #include <cstdint>

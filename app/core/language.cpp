@@ -1,5 +1,6 @@
 #include "core/language.h"
 
+#include "base/text.h"
 #include "platform/ui_languages.h"
 
 namespace tolvarin::core {
@@ -12,8 +13,7 @@ bool isFrenchLanguageList(const std::vector<std::string>& names) {
     const std::string& first = names.front();
     if (first.size() < 2)
         return false;
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(first[0]) == 'f' && lower(first[1]) == 'r';
+    return base::equalsIgnoringAsciiCase(std::string_view(first).substr(0, 2), "fr");
 }
 
 bool isFrench() {

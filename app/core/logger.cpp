@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/wall_clock.h"
 
 #include <cstdio>
 
@@ -20,7 +21,7 @@ std::string logLine(const base::Timestamp& localTime, std::string_view message) 
 }
 
 void Logger::write(std::string_view message) {
-    const std::string line = logLine(base::nowLocal(), message);
+    const std::string line = logLine(platform::nowLocal(), message);
     std::lock_guard lock(mu_);
     sink_(line);
 }

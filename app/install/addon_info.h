@@ -1,6 +1,6 @@
 #pragma once
 // The guide addon's published release record, addon.json.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <string>

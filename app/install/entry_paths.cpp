@@ -42,7 +42,7 @@ std::string joinClean(std::string_view base, std::string_view name) {
     joined += platform::kPathSeparator;
     for (char c : name)
         joined += isSeparator(c) ? platform::kPathSeparator : c;
-    return base::cleanPath(joined, base::hostPathRules());
+    return base::cleanPath(joined, platform::hostPathRules());
 }
 
 bool windowsWritesAsNamed(std::string_view name) {

@@ -3,8 +3,8 @@
 // names from a zip archive: everything is unpacked into a staging folder, every folder must hold a "*.toc"
 // at its top before anything in the destination changes, and each folder is then swapped in by renames
 // through a backup that is put back when the swap fails.
+#include "base/error.h"
 #include "install/zip_archive.h"
-#include "platform/error.h"
 
 #include <cstdint>
 #include <string>

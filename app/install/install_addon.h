@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the guide addon (Interface\AddOns\Tolvarin) installed and current in every forever client from the
 // version the service publishes.
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
 
 namespace tolvarin::install {
 

@@ -1,5 +1,6 @@
 #include "install/parallel_steps.h"
 
+#include "base/text.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -15,14 +16,6 @@ namespace tolvarin::install {
 namespace {
 constexpr std::size_t kParallelFrom = 32; // below this, threads cost more than they save
 constexpr unsigned kMaxThreads = 4;
-
-std::string foldedKey(std::string_view path) {
-    std::string key(path);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
 
 Status runSerial(const std::vector<UnpackStep>& steps, const UnpackFunction& unpack, std::size_t bufferSize) {
     std::vector<char> buffer(bufferSize);
@@ -41,7 +34,7 @@ bool stepsIndependent(const std::vector<UnpackStep>& steps, std::size_t rootLeng
         for (unsigned char c : relative)
             if (c >= 0x80 || c == '~')
                 return false;
-        const std::string key = foldedKey(relative);
+        const std::string key = base::asciiLower(relative);
         for (std::size_t cut = key.find(platform::kPathSeparator); cut != std::string::npos;
              cut = key.find(platform::kPathSeparator, cut + 1))
             folders.insert(key.substr(0, cut));

@@ -1,8 +1,8 @@
 #pragma once
 // Runs the unpacking steps of an extraction, on several threads when the targets cannot interfere, with the
 // outcome of running them one by one in list order: the failure reported is the first one in list order.
+#include "base/error.h"
 #include "install/zip_archive.h"
-#include "platform/error.h"
 
 #include <functional>
 #include <string>

@@ -3,8 +3,8 @@
 // zlib with the entry's length and CRC-32 checked at its end. Every offset and length read from the archive
 // is checked against its size before use, and memory never grows with what the archive claims, only with
 // what it holds.
+#include "base/error.h"
 #include "install/zip_source.h"
-#include "platform/error.h"
 
 #include <cstdint>
 #include <memory>

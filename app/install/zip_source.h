@@ -1,7 +1,7 @@
 #pragma once
 // Where a zip archive's bytes come from: memory (the guide addon, downloaded whole) or a file on disk (the
 // Questie bundle, streamed to a temporary file). The archive reader sees only this interface.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "selfinstall/self_update.h"
 #include "selfinstall/uninstall.h"
 #include "tray/run_tray.h"
-#include "welcome/message_box.h"
+#include "welcome/dialog.h"
 
 using namespace tolvarin;
 

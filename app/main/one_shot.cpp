@@ -13,7 +13,7 @@ void runOneShot(core::App& app) {
 
     platform::writeStdout(clientReport(app.readState().WowDir));
 
-    tasks::syncOnce(app, true);
+    tasks::syncOnce(app, tasks::SyncKind::Full);
 }
 
 } // namespace tolvarin::main

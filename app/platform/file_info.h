@@ -1,6 +1,6 @@
 #pragma once
 // A file's size and last modification time, following links.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file reads and writes with bounded sizes and error texts that name the file.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <string>

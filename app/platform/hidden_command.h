@@ -1,7 +1,7 @@
 #pragma once
 // Starting a command interpreter of the system hidden, with values handed over in its environment rather than
 // in its command text, so that no value (a path holding & % ^ ! or quotes) can change what the command does.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <string>
 #include <utility>

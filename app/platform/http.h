@@ -3,7 +3,7 @@
 //
 // One overall deadline per exchange covers connecting, sending, redirects and reading the whole body; it is
 // enforced even when the server trickles bytes. A client is safe for concurrent use from several threads.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #pragma once
 // UTF-8 text <-> std::filesystem::path. A path is never built from a narrow std::string directly: MinGW
 // would read its bytes in the ANSI code page and silently name another file.
+#include "base/path_clean.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ inline std::string pathText(const fs::path& path) {
 
 // The platform's preferred separator.
 inline constexpr char kPathSeparator = fs::path::preferred_separator == '\\' ? '\\' : '/';
+
+// The path rules of the system the program runs on.
+inline constexpr base::PathRules hostPathRules() {
+    return kPathSeparator == '\\' ? base::PathRules::Windows : base::PathRules::Posix;
+}
 
 // Joins UTF-8 path elements with the platform's separator, through std::filesystem (no lexical cleaning).
 template <class... Parts> std::string joinPath(std::string_view first, const Parts&... rest) {

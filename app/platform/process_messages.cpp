@@ -10,11 +10,11 @@ std::string durationText(std::chrono::milliseconds duration) {
 } // namespace
 
 Error endedEarlyError(const std::string& path, unsigned long exitCode) {
-    return makeError(path + " s'est arrêté aussitôt après son démarrage (code de sortie " +
-                     std::to_string(exitCode) + ")");
+    return Error{path + " s'est arrêté aussitôt après son démarrage (code de sortie " +
+                 std::to_string(exitCode) + ")"};
 }
 
 Error overdueError(const std::string& path, std::chrono::milliseconds limit) {
-    return makeError(path + " tournait encore après " + durationText(limit) + " : arrêté");
+    return Error{path + " tournait encore après " + durationText(limit) + " : arrêté"};
 }
 } // namespace tolvarin::platform

@@ -1,6 +1,6 @@
 #pragma once
 // The errors of started programs that did not behave, worded once for both systems.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <string>

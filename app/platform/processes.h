@@ -1,6 +1,6 @@
 #pragma once
 // The running processes of the machine, as the executable names the system reports for them.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // Registry values under HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER. Keys are opened without a view flag and
 // closed on every path; only createRegistryKey creates a key. On POSIX the registry is an in-memory one that
 // tests fill (registry_memory.h).
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 #include "platform/registry_memory.h"
 
+#include "base/text.h"
+
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -8,13 +10,6 @@
 
 namespace tolvarin::platform {
 namespace {
-std::string foldCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 using KeyValues = std::map<std::string, memory_registry::Value>;
 
 struct Store {
@@ -30,7 +25,7 @@ Store& store() {
 // The key's values, or null when the key does not exist. The caller holds the store's lock.
 KeyValues* findKey(RegistryHive hive, const std::string& key) {
     auto& keys = store().keys;
-    const auto it = keys.find({hive, foldCase(key)});
+    const auto it = keys.find({hive, base::asciiLower(key)});
     return it == keys.end() ? nullptr : &it->second;
 }
 
@@ -45,7 +40,7 @@ std::optional<std::string> readRegistryString(RegistryHive hive, const std::stri
     const KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return std::nullopt;
-    const auto it = values->find(foldCase(name));
+    const auto it = values->find(base::asciiLower(name));
     if (it == values->end() || !isStringType(it->second.type))
         return std::nullopt;
     const std::string& data = it->second.data;
@@ -57,7 +52,7 @@ bool registryValueIsString(RegistryHive hive, const std::string& key, const std:
     const KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return false;
-    const auto it = values->find(foldCase(name));
+    const auto it = values->find(base::asciiLower(name));
     return it != values->end() && isStringType(it->second.type);
 }
 
@@ -67,7 +62,7 @@ std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::stri
     const KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return std::nullopt;
-    const auto it = values->find(foldCase(name));
+    const auto it = values->find(base::asciiLower(name));
     // As on Windows, where a value is only handed out whole, one over 1 MiB is not read.
     if (it == values->end() || it->second.type != memory_registry::ValueType::Binary ||
         it->second.data.size() > (std::size_t{1} << 20))
@@ -81,7 +76,7 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
     KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return Error{"ouverture de la clé " + key + " : clé absente"};
-    (*values)[foldCase(name)] = {memory_registry::ValueType::Sz, value};
+    (*values)[base::asciiLower(name)] = {memory_registry::ValueType::Sz, value};
     return {};
 }
 
@@ -90,7 +85,7 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
     KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return Error{"ouverture de la clé " + key + " : clé absente"};
-    if (values->erase(foldCase(name)) == 0)
+    if (values->erase(base::asciiLower(name)) == 0)
         return Error{"suppression de la valeur " + name + " : valeur absente"};
     return {};
 }
@@ -101,7 +96,7 @@ std::optional<std::uint32_t> readRegistryDword(RegistryHive hive, const std::str
     const KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return std::nullopt;
-    const auto it = values->find(foldCase(name));
+    const auto it = values->find(base::asciiLower(name));
     if (it == values->end() || it->second.type != memory_registry::ValueType::DWord ||
         it->second.data.size() != 4)
         return std::nullopt;
@@ -120,20 +115,20 @@ Status setRegistryDword(RegistryHive hive, const std::string& key, const std::st
     std::string data(4, '\0');
     for (std::size_t i = 0; i < 4; ++i)
         data[i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    (*values)[foldCase(name)] = {memory_registry::ValueType::DWord, data};
+    (*values)[base::asciiLower(name)] = {memory_registry::ValueType::DWord, data};
     return {};
 }
 
 Status createRegistryKey(RegistryHive hive, const std::string& key) {
     std::lock_guard lock(store().mu);
-    store().keys[{hive, foldCase(key)}];
+    store().keys[{hive, base::asciiLower(key)}];
     return {};
 }
 
 Status deleteRegistryKey(RegistryHive hive, const std::string& key) {
     std::lock_guard lock(store().mu);
     auto& keys = store().keys;
-    const std::string folded = foldCase(key);
+    const std::string folded = base::asciiLower(key);
     bool found = false;
     for (auto it = keys.begin(); it != keys.end();) {
         const std::string& path = it->first.second;
@@ -162,12 +157,12 @@ void reset() {
 
 void createKey(RegistryHive hive, const std::string& key) {
     std::lock_guard lock(store().mu);
-    store().keys[{hive, foldCase(key)}];
+    store().keys[{hive, base::asciiLower(key)}];
 }
 
 void setValue(RegistryHive hive, const std::string& key, const std::string& name, Value value) {
     std::lock_guard lock(store().mu);
-    store().keys[{hive, foldCase(key)}][foldCase(name)] = std::move(value);
+    store().keys[{hive, base::asciiLower(key)}][base::asciiLower(name)] = std::move(value);
 }
 
 std::optional<Value> value(RegistryHive hive, const std::string& key, const std::string& name) {
@@ -175,7 +170,7 @@ std::optional<Value> value(RegistryHive hive, const std::string& key, const std:
     const KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return std::nullopt;
-    const auto it = values->find(foldCase(name));
+    const auto it = values->find(base::asciiLower(name));
     if (it == values->end())
         return std::nullopt;
     return it->second;

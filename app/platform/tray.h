@@ -17,7 +17,7 @@
 //
 // Windows: our own Shell_NotifyIconW host on a hidden top-level window. POSIX: a headless host with the same
 // model and no icon, driven by tests (tray_headless.h); SIGINT and SIGTERM during run count as quit.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The POSIX build's tray host has no icon and no menu on screen; tests drive it through these calls.
 #include "platform/tray.h"
 
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <functional>

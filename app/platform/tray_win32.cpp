@@ -488,7 +488,7 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
         const DWORD error = GetLastError();
         impl.model.end();
         impl.calls.close();
-        return makeError("fenêtre de l'icône : " + win32ErrorText(error));
+        return Error{"fenêtre de l'icône : " + win32ErrorText(error)};
     }
     if (impl.taskbarCreated != 0)
         ChangeWindowMessageFilterEx(impl.window, impl.taskbarCreated, MSGFLT_ALLOW, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 // The wall clock and the local time zone's offset.
+#include "base/timestamp.h"
+
 #include <cstdint>
 
 namespace tolvarin::platform {
@@ -11,4 +13,7 @@ struct WallTime {
 WallTime wallNow();
 // Offset of local time from UTC, in seconds, at the given instant (east of UTC positive).
 std::int32_t localOffsetSeconds(std::int64_t unixSeconds);
+
+// The current time in the local zone.
+base::Timestamp nowLocal();
 } // namespace tolvarin::platform

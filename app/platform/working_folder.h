@@ -2,7 +2,7 @@
 // The current folder of this process and of the programs it starts. Windows keeps a process's current folder
 // in use for as long as the process runs: it cannot be deleted, nor the drive it lies on ejected. The
 // program therefore runs in its own folder, and starts the programs that may outlive it in the system folder.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <string>
 

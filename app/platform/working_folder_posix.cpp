@@ -9,7 +9,7 @@ Status setCurrentFolder(const std::string& folder) {
     std::error_code ec;
     fs::current_path(u8path(folder), ec);
     if (ec)
-        return makeError("dossier courant " + folder + " : " + ec.message());
+        return Error{"dossier courant " + folder + " : " + ec.message()};
     return {};
 }
 

@@ -7,7 +7,7 @@
 namespace tolvarin::platform {
 Status setCurrentFolder(const std::string& folder) {
     if (!SetCurrentDirectoryW(widen(folder).c_str()))
-        return makeError("dossier courant " + folder + " : " + win32ErrorText(GetLastError()));
+        return Error{"dossier courant " + folder + " : " + win32ErrorText(GetLastError())};
     return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The verified download of the Questie bundle archive to a temporary file in the data folder.
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
 
 #include <chrono>
 #include <cstdint>

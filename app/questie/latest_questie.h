@@ -1,7 +1,7 @@
 #pragma once
 // The Questie project's release listing on GitHub and the choice of the bundle release and its archive.
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,7 @@
 #include "install/version_order.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/wall_clock.h"
 #include "questie/addon_version.h"
 #include "questie/bundle_tag.h"
 #include "questie/download_questie.h"
@@ -111,7 +112,7 @@ private:
 };
 } // namespace
 
-Status updateQuestie(core::App& app, bool force) {
+Status updateQuestie(core::App& app, QuestieCheck check) {
     removeStaleArchives(app.dir);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
@@ -119,8 +120,8 @@ Status updateQuestie(core::App& app, bool force) {
     app.editState([&](core::State& s) { s.QuestieMissing = missing; });
     if (clients.empty())
         return {};
-    const base::Timestamp now = base::nowLocal();
-    if (!force && !missing && checkedRecently(state.QuestieChecked, now))
+    const base::Timestamp now = platform::nowLocal();
+    if (check != QuestieCheck::Now && !missing && checkedRecently(state.QuestieChecked, now))
         return {};
 
     app.editState([&](core::State& s) { s.QuestieChecked = now; });

@@ -9,7 +9,7 @@ namespace tolvarin::selfinstall {
 
 namespace {
 std::string joinSkippingEmpty(std::initializer_list<std::string_view> parts) {
-    const char separator = base::hostPathRules() == base::PathRules::Windows ? '\\' : '/';
+    const char separator = platform::hostPathRules() == base::PathRules::Windows ? '\\' : '/';
     std::string out;
     for (std::string_view part : parts) {
         if (part.empty())
@@ -37,7 +37,7 @@ std::string currentExe() {
 std::string folderToRunIn(std::string_view exe) {
     if (!platform::isAbsoluteProgramPath(exe, platform::hostSearchRules()))
         return {};
-    return base::parentPath(exe, base::hostPathRules());
+    return base::parentPath(exe, platform::hostPathRules());
 }
 
 bool sameFile(std::string_view a, std::string_view b, base::PathRules rules) {

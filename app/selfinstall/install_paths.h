@@ -1,6 +1,7 @@
 #pragma once
 // Where the program is installed, and whether the running executable is that installed copy.
 #include "base/path_clean.h"
+#include "platform/paths.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ std::string folderToRunIn(std::string_view exe);
 
 // Whether two paths are equal once lexically cleaned and compared without regard to letter case (simple
 // case folding). The file system is not consulted.
-bool sameFile(std::string_view a, std::string_view b, base::PathRules rules = base::hostPathRules());
+bool sameFile(std::string_view a, std::string_view b, base::PathRules rules = platform::hostPathRules());
 
 // Whether `current` (already resolved) is the file `installed`: `installed` is compared in its resolved form
 // when it exists, so that an install folder reached through a link, an 8.3 short name or another letter case

@@ -21,8 +21,8 @@ std::string numbered(const std::string& old, int n) {
 // The numbered copies ".old.<n>" present beside `target`, as full paths.
 std::vector<std::string> numberedCopies(const std::string& target) {
     std::vector<std::string> found;
-    const std::string folder = base::parentPath(target, base::hostPathRules());
-    const std::string prefix = base::lastElement(target, base::hostPathRules()) + ".old.";
+    const std::string folder = base::parentPath(target, platform::hostPathRules());
+    const std::string prefix = base::lastElement(target, platform::hostPathRules()) + ".old.";
     const auto entries = platform::listFolder(folder);
     if (!entries)
         return found;
@@ -43,14 +43,14 @@ Result<std::string> asideName(const std::string& old) {
     for (int n = 2; n <= kMaxSetAside; ++n)
         if (!platform::hasEntry(numbered(old, n)))
             return numbered(old, n);
-    return makeError(old + " : plus de nom libre pour mettre l'ancienne copie de côté");
+    return Error{old + " : plus de nom libre pour mettre l'ancienne copie de côté"};
 }
 } // namespace
 
 Error rollbackError(const Error& reason, const Status& restored) {
     if (restored.ok())
         return reason;
-    return makeError(reason.message + " ; ancienne copie non remise en place : " + restored.error().message);
+    return Error{reason.message + " ; ancienne copie non remise en place : " + restored.error().message};
 }
 
 Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes) {

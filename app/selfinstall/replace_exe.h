@@ -8,7 +8,7 @@
 // holds): the current file then moves aside as ".old.2", ".old.3", … instead, so that one held file never
 // blocks an update. Those numbered copies are removed with ".old" at the next replacement, once nothing
 // holds them.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // What the self-install and the self-update ask of the system, gathered so that tests can stand in for the
 // running executable, the started programs, the shortcuts and the Run key. The program uses hostSystem().
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <functional>

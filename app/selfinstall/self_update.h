@@ -1,6 +1,6 @@
 #pragma once
 // The installed copy replaces itself with a newer published build and hands over to it.
-#include "platform/error.h"
+#include "base/error.h"
 #include "selfinstall/self_system.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop and Start-menu shortcuts, made by a PowerShell script through the WScript.Shell object.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <string>

@@ -2,7 +2,7 @@
 // Removing the program at the player's request (TolvarinApp.exe -uninstall, the command of its entry in
 // Settings > Apps): after a Yes, the running copy is closed, then the Run value, the shortcuts, the entry,
 // the data folder and the install folder go. The addons installed in the game stay.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // The route-data manifest published at /v1/data/manifest.json.
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <map>

@@ -35,8 +35,9 @@ void writeLocked(core::App& app, const std::string& content) {
 }
 } // namespace
 
-void markInstalled(core::App& app, bool running) {
-    const base::CivilTime today = base::nowLocal().civil();
+void markInstalled(core::App& app, Presence presence) {
+    const bool running = presence == Presence::Running;
+    const base::CivilTime today = platform::nowLocal().civil();
     char seen[32];
     std::snprintf(seen, sizeof seen, "%04lld-%02d-%02d", static_cast<long long>(today.year), today.month,
                   today.day);

@@ -11,10 +11,13 @@ namespace tolvarin::sync {
 // The file's three lines.
 std::string presenceContent(std::string_view version, std::string_view seen, bool running, std::int64_t ts);
 
+// What the presence file says of the program: running, or stopped for good.
+enum class Presence { Running, Stopped };
+
 // Writes the presence file, with the version, today's local date and the current time, in every client.
-// The first write with `running` false is final: every later call of this App does nothing, so a sync still
+// The first write of Presence::Stopped is final: every later call of this App does nothing, so a sync still
 // running when the program ends cannot mark it running again.
-void markInstalled(core::App& app, bool running);
+void markInstalled(core::App& app, Presence presence);
 
 // Writes `content` as the presence file of every client whose file differs from it (a file that cannot be
 // read differs); failures are logged, per client. Calls never overlap (App::presenceMu): the write made when

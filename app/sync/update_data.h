@@ -1,7 +1,7 @@
 #pragma once
 // The route-data update: each client's Data\Live.lua made equal to the file the manifest publishes.
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
 
 namespace tolvarin::sync {
 

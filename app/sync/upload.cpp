@@ -90,7 +90,7 @@ int uploadAll(core::App& app) {
             }
             app.editState([&](core::State& s) {
                 s.Uploaded[key] = true;
-                s.LastUpload = base::nowLocal();
+                s.LastUpload = platform::nowLocal();
             });
             ++sent;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The shared-data upload: the guide's saved-variables files whose shareData flag is true, each distinct
 // content sent once.
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "tasks/game_watch.h"
 
 #include "base/periodic_timer.h"
+#include "base/text.h"
 #include "core/app.h"
 #include "platform/processes.h"
 
@@ -9,10 +10,7 @@
 namespace tolvarin::tasks {
 
 bool isGameExe(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = base::asciiLower(name);
     return std::find(gameExeNames.begin(), gameExeNames.end(), lower) != gameExeNames.end();
 }
 
@@ -40,7 +38,7 @@ void watchGame(core::App& app, const std::function<void()>& refresh, const Watch
             app.logf("jeu fermé : synchronisation");
             if (!clock.sleepFor(kSettleWait))
                 return;
-            hooks.sync(app, true);
+            hooks.sync(app, SyncKind::Full);
             if (refresh)
                 refresh();
         }

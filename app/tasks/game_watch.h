@@ -2,8 +2,9 @@
 // The game watcher: a full sync shortly after the game has been closed, so that what the game wrote on exit
 // (saved variables) is uploaded at once.
 #include "base/clock.h"
+#include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/error.h"
+#include "tasks/sync_once.h"
 
 #include <array>
 #include <chrono>
@@ -35,7 +36,7 @@ bool gameRunning();
 struct WatchHooks {
     std::function<bool()> gameRunning = tasks::gameRunning;
     // The sync to run; the program passes syncOnce.
-    std::function<void(core::App&, bool full)> sync;
+    std::function<void(core::App&, SyncKind)> sync;
     base::Clock* clock = &base::steadyClock();
 };
 

@@ -30,7 +30,7 @@ void firstSync(core::App& app, const std::function<void()>& refresh, const LoopH
     const bool welcome = app.readState().WelcomePending;
     if (welcome && hooks.welcomeStart)
         hooks.welcomeStart();
-    hooks.sync(app, true);
+    hooks.sync(app, SyncKind::Full);
     call(refresh);
     if (!welcome)
         return;
@@ -57,11 +57,11 @@ void loop(core::App& app, const std::function<void()>& refresh, const LoopHooks&
         const bool lightDue = light.take(now);
         const bool fullDue = full.take(now);
         if (lightDue) {
-            hooks.sync(app, false);
+            hooks.sync(app, SyncKind::Light);
             call(refresh);
         }
         if (fullDue) {
-            hooks.sync(app, true); // returns with the application mutex released
+            hooks.sync(app, SyncKind::Full); // returns with the application mutex released
             if (hooks.selfUpdate && hooks.selfUpdate(app)) {
                 // The new build has been started and takes over: no refresh, no exit steps.
                 hooks.exitProcess(0);

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "core/app_fwd.h"
 #include "platform/process_exit.h"
+#include "tasks/sync_once.h"
 
 #include <chrono>
 #include <functional>
@@ -17,7 +18,7 @@ inline constexpr std::chrono::seconds kFullSyncPeriod{3600};
 // (an empty selfUpdate counts as "no update").
 struct LoopHooks {
     // The sync to run; the program passes syncOnce.
-    std::function<void(core::App&, bool full)> sync;
+    std::function<void(core::App&, SyncKind)> sync;
     // Shows the first-run greeting without waiting for it; returns at once.
     std::function<void()> welcomeStart;
     // Builds and shows the first-run report; started on a task of its own, never waited for.

@@ -12,25 +12,25 @@
 
 namespace tolvarin::tasks {
 
-void syncOnce(core::App& app, bool full) {
+void syncOnce(core::App& app, SyncKind kind) {
     // Held for the whole sync and released on every way out.
     std::lock_guard lock(app.mu);
     // An addon whose swap was interrupted gets its old copy back before anything else looks at it.
-    if (full)
+    if (kind == SyncKind::Full)
         install::restoreClientBackups(app);
 
     // The upload and the presence file log their own failures.
     sync::uploadAll(app);
-    sync::markInstalled(app, true);
-    if (!full)
+    sync::markInstalled(app, sync::Presence::Running);
+    if (kind != SyncKind::Full)
         return;
 
-    if (Status failed = questie::updateQuestie(app, false); !failed.ok())
+    if (Status failed = questie::updateQuestie(app, questie::QuestieCheck::WhenDue); !failed.ok())
         app.logf("Questie : %v", failed.error());
     if (Status failed = install::installAddon(app); !failed.ok())
         app.logf("installation de l'addon : %v", failed.error());
 
-    sync::markInstalled(app, true);
+    sync::markInstalled(app, sync::Presence::Running);
     if (Status failed = sync::updateData(app); !failed.ok())
         app.logf("données du jour : %v", failed.error());
 }

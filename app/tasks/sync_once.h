@@ -3,8 +3,11 @@
 
 namespace tolvarin::tasks {
 
-// One sync under the application mutex: a light sync (upload, presence file) or a full one (also Questie,
-// the guide addon and the route data). Each failing step is logged and the next step runs.
-void syncOnce(core::App& app, bool full);
+// A light sync does the upload and the presence file; a full one also Questie, the guide addon and the route
+// data.
+enum class SyncKind { Light, Full };
+
+// One sync under the application mutex. Each failing step is logged and the next step runs.
+void syncOnce(core::App& app, SyncKind kind);
 
 } // namespace tolvarin::tasks

@@ -123,7 +123,7 @@ void TrayMenu::refresh() {
 void TrayMenu::retryQuestie() {
     {
         std::lock_guard lock(app_.mu);
-        if (Status failed = hooks_.updateQuestie(app_, true); !failed.ok())
+        if (Status failed = hooks_.updateQuestie(app_, questie::QuestieCheck::Now); !failed.ok())
             app_.logf("Questie : %v", failed.error());
     }
     refresh();
@@ -159,7 +159,7 @@ void TrayMenu::menuLoop() {
             (void)hooks_.startProgram("rundll32", {"url.dll,FileProtocolHandler", app_.siteAddress},
                                       platform::systemFolder());
         } else if (id == syncNow_.id()) {
-            hooks_.sync(app_, true);
+            hooks_.sync(app_, tasks::SyncKind::Full);
             refresh();
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The tray menu: its items as onReady builds them, the status lines that refreshMenu rewrites, and the menu
 // loop with its six actions.
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/tray.h"
+#include "questie/update_questie.h"
+#include "tasks/sync_once.h"
 
 #include <functional>
 #include <mutex>
@@ -33,10 +35,10 @@ std::string hostName(std::string_view address);
 
 // What the menu's actions call; the program uses the defaults, tests their own.
 struct MenuHooks {
-    std::function<void(core::App&, bool full)> sync;             // default: tasks::syncOnce
-    std::function<Status(core::App&, bool force)> updateQuestie; // default: questie::updateQuestie
-    std::function<bool()> autostartEnabled;                      // default: selfinstall::autostartEnabled
-    std::function<void(bool on)> setAutostart;                   // default: selfinstall::setAutostart
+    std::function<void(core::App&, tasks::SyncKind)> sync;                  // default: tasks::syncOnce
+    std::function<Status(core::App&, questie::QuestieCheck)> updateQuestie; // default: questie::updateQuestie
+    std::function<bool()> autostartEnabled;    // default: selfinstall::autostartEnabled
+    std::function<void(bool on)> setAutostart; // default: selfinstall::setAutostart
     // Starts a program by name, in a folder, without waiting; default: platform::startDetached.
     std::function<Status(const std::string&, const std::vector<std::string>&, const std::string& folder)>
         startProgram;

@@ -78,7 +78,7 @@ void runWithoutTray(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
 selfinstall::SelfSystem handOverSystem(selfinstall::SelfSystem system, HandOver& handOver) {
     system.start = [&handOver, start = std::move(system.start)](const std::string& exe) {
         handOver.begin();
-        Status started = start ? start(exe) : Status(makeError("pas de démarrage"));
+        Status started = start ? start(exe) : Status(Error{"pas de démarrage"});
         if (!started.ok())
             handOver.cancel();
         return started;
@@ -122,7 +122,7 @@ TrayMenu& onReady(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
 }
 
 void exitStep(core::App& app) {
-    sync::markInstalled(app, false);
+    sync::markInstalled(app, sync::Presence::Stopped);
     app.logf("arrêt");
 }
 

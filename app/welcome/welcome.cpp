@@ -4,7 +4,7 @@
 #include "core/language.h"
 #include "platform/paths.h"
 #include "questie/addon_version.h"
-#include "welcome/message_box.h"
+#include "welcome/dialog.h"
 #include "wow/forever_clients.h"
 #include "wow/toc_version.h"
 
@@ -26,7 +26,9 @@ std::string greetingText(bool french) {
 
 void welcomeStart() {
     try {
-        std::thread([text = greetingText(core::uiFrench)] { messageBox("Tolvarin", text, false); }).detach();
+        std::thread([text = greetingText(core::uiFrench)] {
+            showDialog("Tolvarin", text, DialogKind::Information);
+        }).detach();
     } catch (const std::system_error&) {
         // No thread could be made: the greeting is skipped rather than holding up the first sync.
     }
@@ -94,7 +96,8 @@ std::string reportTitle(bool french) {
 
 void welcomeDone(core::App& app) {
     const Report report = welcomeReport(app.readState().WowDir, core::uiFrench);
-    messageBox(reportTitle(core::uiFrench), report.text, report.warn);
+    showDialog(reportTitle(core::uiFrench), report.text,
+               report.warn ? DialogKind::Warning : DialogKind::Information);
 }
 
 } // namespace tolvarin::welcome

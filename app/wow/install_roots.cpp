@@ -21,7 +21,7 @@ const char* const kDriveLetters[] = {"C", "D", "E", "F"};
 void addRoot(RootList& list, const std::string& path) {
     if (path.empty())
         return;
-    const base::PathRules rules = base::hostPathRules();
+    const base::PathRules rules = platform::hostPathRules();
     std::string root = base::cleanPath(path, rules);
     // The launcher's client folders begin with "_"; a path naming one means the root above it.
     if (base::lastElement(root, rules).starts_with('_'))

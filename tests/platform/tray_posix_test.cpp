@@ -286,7 +286,7 @@ TEST(TrayHost, RefusedIconIsOfferedAgainOnEachTickUntilTheShellTakesIt) {
 
 TEST(TrayHost, WindowThatCannotBeMadeEndsRunWithItsReasonAndNoCallback) {
     TrayHost host;
-    headless_tray::useShell(host, {[] { return Status(makeError("fenêtre de l'icône : refusée")); }, {}});
+    headless_tray::useShell(host, {[] { return Status(Error{"fenêtre de l'icône : refusée"}); }, {}});
     bool ready = false;
     int exits = 0;
     const Status ran = host.run([&] { ready = true; }, [&] { ++exits; });

@@ -4,6 +4,7 @@
 #include "core/sha.h"
 #include "core/state.h"
 #include "platform/paths.h"
+#include "platform/wall_clock.h"
 #include "support/game_tree.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
@@ -77,7 +78,7 @@ protected:
         return client;
     }
     static base::Timestamp hoursAgo(double hours) {
-        base::Timestamp t = base::nowLocal();
+        base::Timestamp t = platform::nowLocal();
         t.unixSeconds -= static_cast<std::int64_t>(hours * 3600);
         return t;
     }
@@ -89,7 +90,7 @@ TEST_F(UpdateQuestie, LeftoversOfAnInterruptedSwapGoEvenWhenTheClientIsCurrent) 
     game.dir.write(relative + ".tolvarin-new/Questie/Questie.toc", "staged");
     game.dir.write(relative + ".tolvarin-old-Questie/Questie.toc", "old copy");
     game.dir.write(relative + ".tolvarin-old-QuestieDB/QuestieDB.toc", "old db");
-    ASSERT_TRUE(updateQuestie(*app, true).ok());
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::Now).ok());
     EXPECT_EQ(downloads(), 0u);
     for (const char* leftover : {".tolvarin-new", ".tolvarin-old-Questie", ".tolvarin-old-QuestieDB"})
         EXPECT_FALSE(test::exists(game.addons(client, leftover))) << leftover;
@@ -99,13 +100,13 @@ TEST_F(UpdateQuestie, LeftoversOfAnInterruptedSwapGoEvenWhenTheClientIsCurrent) 
 TEST_F(UpdateQuestie, AnArchiveLeftByAKilledUpdateGoesAtTheNextOne) {
     test::setAge(data.write("questie-123.zip", "killed download"), std::chrono::hours(1));
     const std::string fresh = data.write("questie-456.zip", "download in progress");
-    ASSERT_TRUE(updateQuestie(*app, false).ok());
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
     EXPECT_FALSE(test::exists(data.sub("questie-123.zip")));
     EXPECT_TRUE(test::exists(fresh));
 }
 
 TEST_F(UpdateQuestie, NoForeverClientMeansNoRequest) {
-    EXPECT_TRUE(updateQuestie(*app, true).ok());
+    EXPECT_TRUE(updateQuestie(*app, QuestieCheck::Now).ok());
     EXPECT_EQ(listings(), 0u);
     EXPECT_FALSE(saved());
 }
@@ -115,17 +116,17 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     struct Case {
         const char* what;
         base::Timestamp checked;
-        bool force;
+        QuestieCheck check;
         bool asks;
     };
-    base::Timestamp future = base::nowLocal();
+    base::Timestamp future = platform::nowLocal();
     future.unixSeconds += 3600;
     const Case cases[] = {
-        {"checked an hour ago", hoursAgo(1), false, false},
-        {"checked in the future", future, false, false},
-        {"forced", hoursAgo(1), true, true},
-        {"never checked", base::Timestamp{}, false, true},
-        {"checked seven hours ago", hoursAgo(7), false, true},
+        {"checked an hour ago", hoursAgo(1), QuestieCheck::WhenDue, false},
+        {"checked in the future", future, QuestieCheck::WhenDue, false},
+        {"forced", hoursAgo(1), QuestieCheck::Now, true},
+        {"never checked", base::Timestamp{}, QuestieCheck::WhenDue, true},
+        {"checked seven hours ago", hoursAgo(7), QuestieCheck::WhenDue, true},
     };
     for (const Case& c : cases) {
         local.service.clearRequests();
@@ -134,7 +135,7 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
             s.QuestieChecked = c.checked;
             s.QuestieLatest.clear();
         });
-        ASSERT_TRUE(updateQuestie(*app, c.force).ok()) << c.what;
+        ASSERT_TRUE(updateQuestie(*app, c.check).ok()) << c.what;
         EXPECT_EQ(listings(), c.asks ? 1u : 0u) << c.what;
         EXPECT_EQ(saved().has_value(), c.asks) << c.what;
         if (c.asks) {
@@ -149,7 +150,7 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     game.installAddon(missing, "Questie", "10.1.2");
     app->editState([&](core::State& s) { s.QuestieChecked = hoursAgo(1); });
     local.service.clearRequests();
-    ASSERT_TRUE(updateQuestie(*app, false).ok());
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
     EXPECT_EQ(listings(), 1u);
     EXPECT_EQ(test::readAll(game.addons(missing, "QuestieDB/Data.lua")), "new db");
     EXPECT_FALSE(saved()->QuestieMissing);
@@ -169,7 +170,7 @@ TEST_F(UpdateQuestie, ReplacesOutdatedOrMissingPairsWithOneDownload) {
     game.installAddon(linked, "QuestieDB", "1.0.0");
     const bool haveLink = game.linkAddon(linked, "Questie");
 
-    ASSERT_TRUE(updateQuestie(*app, false).ok());
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
     EXPECT_EQ(downloads(), 1u);
     EXPECT_FALSE(tempLeft());
     for (const std::string& client : {older, dbMissing}) {
@@ -223,7 +224,7 @@ TEST_F(UpdateQuestie, FailuresAfterTheListingStillSaveTheState) {
         fs::remove(platform::u8path(data.sub("state.json")));
         app->editState([&](core::State& s) { s.QuestieLatest.clear(); });
         c.arrange();
-        const Status result = updateQuestie(*app, true);
+        const Status result = updateQuestie(*app, QuestieCheck::Now);
         ASSERT_FALSE(result.ok()) << c.what;
         EXPECT_EQ(result.error().message, c.message) << c.what;
         ASSERT_TRUE(saved()) << c.what;
@@ -241,7 +242,7 @@ TEST_F(UpdateQuestie, AnExtractionFailureIsLoggedAndTheNextClientUpdated) {
     fs::remove_all(platform::u8path(game.addons(broken)));
     game.dir.write("World of Warcraft/_anniversary_/Interface/AddOns", "a file, not a folder");
     const std::string fine = game.addClient("_classic_era_");
-    ASSERT_TRUE(updateQuestie(*app, false).ok());
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
     EXPECT_NE(log().find("Questie : installation impossible dans " + broken + " : "), std::string::npos)
         << log();
     EXPECT_EQ(test::readAll(game.addons(fine, "Questie/Questie.lua")), "new questie");

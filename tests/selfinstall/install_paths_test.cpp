@@ -9,7 +9,7 @@ namespace tolvarin::selfinstall {
 
 TEST(InstallPaths, FollowLocalAppDataAndSkipAnEmptyOne) {
     test::EnvOverride env;
-    const char sep = base::hostPathRules() == base::PathRules::Windows ? '\\' : '/';
+    const char sep = platform::hostPathRules() == base::PathRules::Windows ? '\\' : '/';
     const std::string tail = std::string("Programs") + sep + "Tolvarin";
     env.set("LOCALAPPDATA", "");
     EXPECT_EQ(installDir(), tail);
@@ -45,7 +45,7 @@ TEST(IsInstalledCopy, ComparesTheResolvedInstalledPathWhenItExists) {
         return p == "C:\\Link\\Tolvarin\\TolvarinApp.exe" ? std::string("C:\\Real\\Tolvarin\\TolvarinApp.exe")
                                                           : std::string();
     };
-    if (base::hostPathRules() != base::PathRules::Windows) {
+    if (platform::hostPathRules() != base::PathRules::Windows) {
         // The host rules are POSIX: the same test with POSIX paths.
         const auto posixResolve = [](const std::string& p) {
             return p == "/link/TolvarinApp.exe" ? std::string("/real/TolvarinApp.exe") : std::string();

@@ -128,8 +128,8 @@ TEST(RestoreExecutable, PutsTheSetAsideCopyBack) {
 }
 
 TEST(RollbackError, AddsAFailedRestoreToTheReason) {
-    EXPECT_EQ(rollbackError(makeError("refusé"), Status{}).message, "refusé");
-    EXPECT_EQ(rollbackError(makeError("refusé"), Status(makeError("occupé"))).message,
+    EXPECT_EQ(rollbackError(Error{"refusé"}, Status{}).message, "refusé");
+    EXPECT_EQ(rollbackError(Error{"refusé"}, Status(Error{"occupé"})).message,
               "refusé ; ancienne copie non remise en place : occupé");
 }
 

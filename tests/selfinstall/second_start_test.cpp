@@ -2,6 +2,7 @@
 #include "selfinstall/second_start.h"
 
 #include "base/path_clean.h"
+#include "platform/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(SecondStartNote, RefusesWhatNoCopySends) {
 
 TEST(AnswerSecondStart, StepsAsideOnlyForANewerBuildAtTheInstalledPath) {
     // The installed path, the same file spelled otherwise, and another copy, under the host's path rules.
-    const bool windows = base::hostPathRules() == base::PathRules::Windows;
+    const bool windows = platform::hostPathRules() == base::PathRules::Windows;
     const std::string installed = windows
                                       ? "C:\\Users\\p\\AppData\\Local\\Programs\\Tolvarin\\TolvarinApp.exe"
                                       : "/home/p/.local/Programs/Tolvarin/TolvarinApp.exe";
@@ -97,8 +98,9 @@ TEST(AnswerSecondStart, KnowsTheInstalledCopyReachedThroughALink) {
                    ? std::string("/real/TolvarinApp.exe")
                    : std::string();
     };
-    const std::string link = base::hostPathRules() == base::PathRules::Windows ? "C:\\Link\\TolvarinApp.exe"
-                                                                               : "/link/TolvarinApp.exe";
+    const std::string link = platform::hostPathRules() == base::PathRules::Windows
+                                 ? "C:\\Link\\TolvarinApp.exe"
+                                 : "/link/TolvarinApp.exe";
     EXPECT_EQ(answerSecondStart("0.4.5\n/real/TolvarinApp.exe", false, "0.4.4", link, resolve),
               SecondStartAnswer::StepAside);
 }

@@ -34,13 +34,13 @@ public:
         system.start = [this](const std::string& exe) -> Status {
             starts.push_back(exe);
             if (!startWorks)
-                return makeError("démarrage refusé");
+                return Error{"démarrage refusé"};
             return {};
         };
         system.createShortcuts = [this](const std::string& exe) -> Status {
             shortcuts.push_back(exe);
             if (!shortcutsWork)
-                return makeError("powershell : code de sortie 1");
+                return Error{"powershell : code de sortie 1"};
             return {};
         };
         system.setAutostartPath = [this](bool on, const std::string& path) {

@@ -46,7 +46,7 @@ struct UninstallFixture : ::testing::Test {
         system.startFolderRemover = [this](const std::string& folder) -> Status {
             events.push_back("remover " + folder);
             if (!removerStarts)
-                return makeError("démarrage refusé");
+                return Error{"démarrage refusé"};
             return {};
         };
         system.desktopFolder = profile.sub("Desktop");

@@ -51,7 +51,7 @@ TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
     const wow::Client withData = test::addGuideClient(game, "_classic_");
     const wow::Client withoutData = test::addGuideClient(game, "_classic_era_", false);
     const std::int64_t before = platform::wallNow().unixSeconds;
-    markInstalled(*app, true);
+    markInstalled(*app, Presence::Running);
     const std::int64_t after = platform::wallNow().unixSeconds;
 
     const std::string written = test::readAll(presencePath(withData));
@@ -63,7 +63,7 @@ TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
                    "ns\\.app = \\{ version = \"0\\.4\\.4\", seen = \"(\\d{4}-\\d{2}-\\d{2})\", "
                    "running = true, ts = (\\d+) \\}\n")))
         << written;
-    const base::CivilTime today = base::nowLocal().civil();
+    const base::CivilTime today = platform::nowLocal().civil();
     char seen[16];
     std::snprintf(seen, sizeof seen, "%04d-%02d-%02d", static_cast<int>(today.year), today.month, today.day);
     EXPECT_EQ(m[1].str(), seen); // may differ only when the test runs across midnight
@@ -129,22 +129,22 @@ TEST_F(PresenceTest, ConcurrentCallsNeverMixTheirWrites) {
 }
 
 TEST_F(PresenceTest, NoClientNoWrite) {
-    markInstalled(*app, false);
+    markInstalled(*app, Presence::Stopped);
     EXPECT_EQ(log(), "");
 }
 
 TEST_F(PresenceTest, StoppedIsFinalForLaterRunningWrites) {
     const wow::Client client = test::addGuideClient(game, "_classic_");
-    markInstalled(*app, true);
+    markInstalled(*app, Presence::Running);
     EXPECT_NE(test::readAll(presencePath(client)).find("running = true"), std::string::npos);
-    markInstalled(*app, false);
+    markInstalled(*app, Presence::Stopped);
     // A sync that was still running when the program stopped.
-    markInstalled(*app, true);
+    markInstalled(*app, Presence::Running);
     EXPECT_NE(test::readAll(presencePath(client)).find("running = false"), std::string::npos);
     // Another App of the same process is not bound by it.
     auto other = core::newAppInDir("http://127.0.0.1:9", data.path());
     other->editState([&](core::State& s) { s.WowDir = game.root; });
-    markInstalled(*other, true);
+    markInstalled(*other, Presence::Running);
     EXPECT_NE(test::readAll(presencePath(client)).find("running = true"), std::string::npos);
 }
 } // namespace tolvarin::sync

@@ -32,8 +32,8 @@ struct WatchRun {
             polls.push_back(clock.seconds());
             return running(clock.seconds());
         };
-        hooks.sync = [this, syncTakes](core::App&, bool full) {
-            note(full ? "sync full" : "sync light");
+        hooks.sync = [this, syncTakes](core::App&, SyncKind kind) {
+            note(kind == SyncKind::Full ? "sync full" : "sync light");
             clock.sleepFor(syncTakes);
         };
         test::ClockThread task(clock, [&] {

@@ -261,7 +261,7 @@ TEST(NetworkFaults, EachFaultOfEachEndpointGivesItsStepsLineAndLeavesNoPartialFi
             test::makeFault(row.kind, row.path, f.served(row.path), limits.at(row.path)));
 
         const auto started = std::chrono::steady_clock::now();
-        syncOnce(*f.app, true);
+        syncOnce(*f.app, SyncKind::Full);
         const auto took = std::chrono::steady_clock::now() - started;
 
         std::string expected = fill(row.expected.line, f.address(row.path));
@@ -302,7 +302,7 @@ TEST(NetworkFaults, EverythingRefused) {
     FullSyncFixture f;
     const std::string refused = test::LocalService::refusedBase();
     f.app->api = f.app->githubApi = f.app->githubWeb = refused;
-    syncOnce(*f.app, true);
+    syncOnce(*f.app, SyncKind::Full);
     const std::vector<std::string> lines = f.failureLines();
     ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
     EXPECT_TRUE(lines[0].starts_with("Questie : " + refused + std::string(kListing) + "?per_page=10 : "))

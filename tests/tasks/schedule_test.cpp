@@ -47,7 +47,7 @@ struct Harness {
     LoopHooks hooks() {
         LoopHooks h;
         h.clock = &clock;
-        h.sync = [this](core::App&, bool full) { fakeSync("loop", full); };
+        h.sync = [this](core::App&, SyncKind kind) { fakeSync("loop", kind == SyncKind::Full); };
         h.selfUpdate = [this](core::App& a) {
             // Runs after the sync has let go of the application mutex.
             const bool free = a.mu.try_lock();
@@ -209,9 +209,9 @@ TEST(Schedule, SyncRequestedDuringAnotherWaitsAndRunsInFull) {
     WatchHooks watch;
     watch.clock = &h.clock;
     watch.gameRunning = [&h] { return h.clock.seconds() < 30; };
-    watch.sync = [&h](core::App&, bool full) {
+    watch.sync = [&h](core::App&, SyncKind kind) {
         h.note("watch request");
-        h.fakeSync("watch", full);
+        h.fakeSync("watch", kind == SyncKind::Full);
     };
     {
         test::ClockThread schedule(h.clock, [&] { loop(*h.app, h.refresh("loop"), h.hooks()); });

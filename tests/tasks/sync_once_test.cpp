@@ -45,7 +45,7 @@ protected:
 } // namespace
 
 TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
-    syncOnce(*app, true);
+    syncOnce(*app, SyncKind::Full);
     EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload", "GET /v1/data/addon.json",
                                                  "GET /v1/data/manifest.json", "GET /v1/data/Live.lua"}));
     EXPECT_NE(test::readAll(platform::joinPath(client.Addon, "Data", "App.lua")).find("running = true"),
@@ -61,7 +61,7 @@ TEST_F(SyncOnceTest, FullSyncRunsEveryStepInOrder) {
 }
 
 TEST_F(SyncOnceTest, LightSyncUploadsAndMarksOnly) {
-    syncOnce(*app, false);
+    syncOnce(*app, SyncKind::Light);
     EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/upload"}));
     EXPECT_TRUE(test::exists(platform::joinPath(client.Addon, "Data", "App.lua")));
     EXPECT_FALSE(test::exists(platform::joinPath(client.Addon, "Data", "Live.lua")));
@@ -72,7 +72,7 @@ TEST_F(SyncOnceTest, FailingStepsAreLoggedAndTheNextStepsRun) {
     refused.status = 500;
     local.service.setFault("/v1/upload", refused);
     local.service.setFault("/v1/data/manifest.json", refused);
-    syncOnce(*app, true);
+    syncOnce(*app, SyncKind::Full);
     const std::string text = log();
     EXPECT_NE(text.find("envoi échoué : HTTP 500 : \n"), std::string::npos) << text;
     EXPECT_NE(text.find("données du jour : manifeste : HTTP 500\n"), std::string::npos) << text;
@@ -87,7 +87,7 @@ TEST_F(SyncOnceTest, FullSyncPutsBackAnAddonLeftInItsBackupEvenWithTheServiceDow
     refused.status = 500;
     for (const char* path : {"/v1/upload", "/v1/data/addon.json", "/v1/data/manifest.json"})
         local.service.setFault(path, refused);
-    syncOnce(*app, true);
+    syncOnce(*app, SyncKind::Full);
     EXPECT_TRUE(test::exists(platform::joinPath(client.Addon, "Tolvarin.toc")));
     EXPECT_FALSE(test::exists(backup));
 }
@@ -96,7 +96,7 @@ TEST_F(SyncOnceTest, LightSyncLeavesBackupsAlone) {
     const std::string backup =
         platform::joinPath(client.Dir, "Interface", "AddOns", ".tolvarin-old-Tolvarin");
     fs::rename(platform::u8path(client.Addon), platform::u8path(backup));
-    syncOnce(*app, false);
+    syncOnce(*app, SyncKind::Light);
     EXPECT_TRUE(test::exists(backup));
 }
 
@@ -104,7 +104,7 @@ TEST_F(SyncOnceTest, WaitsForTheApplicationMutex) {
     std::unique_lock held(app->mu);
     std::atomic<bool> finished{false};
     std::thread sync([&] {
-        syncOnce(*app, false);
+        syncOnce(*app, SyncKind::Light);
         finished = true;
     });
     std::this_thread::sleep_for(200ms);

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/registry_memory.h"
 #include "platform/tray_headless.h"
+#include "platform/wall_clock.h"
 #include "platform/working_folder.h"
 #include "selfinstall/autostart.h"
 #include "support/fake_clock.h"
@@ -61,9 +62,9 @@ protected:
                                              std::string(selfinstall::kRunKey));
         client = test::addGuideClient(game, "_classic_era_");
         app->editState([&](core::State& s) { s.WowDir = game.root; });
-        hooks.sync = [this](core::App&, bool full) {
+        hooks.sync = [this](core::App&, tasks::SyncKind kind) {
             std::lock_guard lock(app->mu);
-            syncs.push_back(full);
+            syncs.push_back(kind == tasks::SyncKind::Full);
         };
         hooks.startProgram = [this](const std::string& program, const std::vector<std::string>& args,
                                     const std::string& folder) {
@@ -312,16 +313,16 @@ TEST_F(TrayMenuTest, QuitEndsTheLoopAndRunsTheExitStepOnce) {
     const std::string presence = test::readAll(platform::joinPath(client.Addon, "Data", "App.lua"));
     EXPECT_NE(presence.find("running = false"), std::string::npos) << presence;
     // A sync still running afterwards does not mark the program running again.
-    sync::markInstalled(*app, true);
+    sync::markInstalled(*app, sync::Presence::Running);
     EXPECT_EQ(test::readAll(platform::joinPath(client.Addon, "Data", "App.lua")), presence);
 }
 
 TEST_F(TrayMenuTest, ClickDuringSyncNowIsLost) {
     std::promise<void> entered, release;
     std::shared_future<void> released = release.get_future().share();
-    hooks.sync = [&, released](core::App& a, bool full) {
+    hooks.sync = [&, released](core::App& a, tasks::SyncKind kind) {
         std::lock_guard lock(a.mu);
-        syncs.push_back(full);
+        syncs.push_back(kind == tasks::SyncKind::Full);
         a.editState([](core::State& s) { s.DataDate = "2026-05-01"; });
         entered.set_value();
         released.wait();
@@ -349,8 +350,8 @@ TEST_F(TrayMenuTest, ClickDuringSyncNowIsLost) {
 
 TEST_F(TrayMenuTest, RetryClicksRunOneAfterAnotherUnderTheApplicationMutex) {
     std::atomic<int> inside{0}, most{0}, calls{0}, lockedElsewhere{0};
-    hooks.updateQuestie = [&](core::App& a, bool force) -> Status {
-        EXPECT_TRUE(force);
+    hooks.updateQuestie = [&](core::App& a, questie::QuestieCheck check) -> Status {
+        EXPECT_EQ(check, questie::QuestieCheck::Now);
         most = std::max(most.load(), ++inside);
         // Another thread cannot take the application mutex while the update runs.
         if (!std::async(std::launch::async, [&a] {
@@ -368,7 +369,7 @@ TEST_F(TrayMenuTest, RetryClicksRunOneAfterAnotherUnderTheApplicationMutex) {
                 s.QuestieLatest = "11.0.0 / 2.1.0";
             });
         --inside;
-        return n == 3 ? Status{} : makeError("boom");
+        return n == 3 ? Status{} : Error{"boom"};
     };
     app->editState([](core::State& s) { s.QuestieMissing = true; });
     startHost();
@@ -405,7 +406,7 @@ TEST_F(TrayMenuTest, RefreshFromFourThreadsWhileASyncEditsTheState) {
                 s.DataDate = "2026-05-" + std::to_string(10 + i % 20);
                 s.AddonVersion = "1." + std::to_string(i);
                 s.QuestieMissing = i % 2 == 0;
-                s.LastUpload = base::nowLocal();
+                s.LastUpload = platform::nowLocal();
             });
             app->saveState();
         }

@@ -142,7 +142,7 @@ TEST_F(SecondStartTest, HourlyHandOverSilencesNotesUntilItsStartFails) {
         // The started copy announces itself while this one still holds the lock: a newer build at the
         // installed path, which would otherwise make this copy run its exit step.
         EXPECT_TRUE(headless::sendNote(host, "0.4.5\n" + installed));
-        return startSucceeds ? Status{} : Status(makeError("démarrage refusé"));
+        return startSucceeds ? Status{} : Status(Error{"démarrage refusé"});
     };
     const selfinstall::SelfSystem system = handOverSystem(real, handOver);
 
@@ -164,12 +164,14 @@ TEST_F(SecondStartTest, HourlyHandOverSilencesNotesUntilItsStartFails) {
 }
 
 TEST_F(SecondStartTest, WithoutAWindowTheReasonIsLoggedAndTheScheduleStillSyncs) {
-    headless::useShell(host, {[] { return Status(makeError("fenêtre de l'icône : refusée")); }, {}});
+    headless::useShell(host, {[] { return Status(Error{"fenêtre de l'icône : refusée"}); }, {}});
     test::FakeClock clock;
     clock.close(); // the schedule and the watcher end after their first steps
     std::vector<bool> syncs;
     hooks.loop.clock = hooks.watch.clock = &clock;
-    hooks.loop.sync = hooks.watch.sync = [&](core::App&, bool full) { syncs.push_back(full); };
+    hooks.loop.sync = hooks.watch.sync = [&](core::App&, tasks::SyncKind kind) {
+        syncs.push_back(kind == tasks::SyncKind::Full);
+    };
     hooks.watch.gameRunning = [] { return false; };
     bool waited = false;
     hooks.waitWithoutTray = [&] { waited = true; };

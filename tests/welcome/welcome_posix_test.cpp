@@ -5,7 +5,7 @@
 #include "core/language.h"
 #include "platform/message_box_record.h"
 #include "support/game_tree.h"
-#include "welcome/message_box.h"
+#include "welcome/dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(WelcomeBoxes, ReportAndGreetingGoThroughTheOneBox) {
     EXPECT_EQ(calls[0].title, "Tolvarin est prêt");
     EXPECT_EQ(calls[0].text, welcomeReport(game.root, true).text);
     EXPECT_EQ(platform::messageBoxFlags(calls[0].style), 0x50030u);
-    EXPECT_EQ(platform::messageBoxFlags(boxStyle(false)), 0x50040u);
+    EXPECT_EQ(platform::messageBoxFlags(dialogStyle(DialogKind::Information)), 0x50040u);
     EXPECT_EQ(greetingText(false),
               "Tolvarin is installed!\n\nIt is now setting up your game: downloading Questie "
               "and the Tolvarin addon (1 to 2 minutes depending on your connection).\n\nA "

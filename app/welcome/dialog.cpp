@@ -1,15 +1,15 @@
-#include "welcome/message_box.h"
+#include "welcome/dialog.h"
 
 namespace tolvarin::welcome {
 
-platform::MessageBoxStyle boxStyle(bool warn) {
+platform::MessageBoxStyle dialogStyle(DialogKind kind) {
     using platform::MessageBoxStyle;
-    return (warn ? MessageBoxStyle::IconWarning : MessageBoxStyle::IconInformation) |
+    return (kind == DialogKind::Warning ? MessageBoxStyle::IconWarning : MessageBoxStyle::IconInformation) |
            MessageBoxStyle::SetForeground | MessageBoxStyle::Topmost;
 }
 
-void messageBox(std::string_view title, std::string_view text, bool warn) {
-    platform::showMessageBox(title, text, boxStyle(warn));
+void showDialog(std::string_view title, std::string_view text, DialogKind kind) {
+    platform::showMessageBox(title, text, dialogStyle(kind));
 }
 
 platform::MessageBoxStyle questionStyle() {

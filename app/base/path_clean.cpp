@@ -1,25 +1,21 @@
-#include "platform/path_clean.h"
+#include "base/path_clean.h"
 
-#include "platform/paths.h"
+#include "base/text.h"
 
 #include <cstddef>
 
-namespace tolvarin::platform {
+namespace tolvarin::base {
 
 namespace {
 bool isSeparator(char c, PathRules rules) {
     return c == '/' || (rules == PathRules::Windows && c == '\\');
 }
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Length of the volume prefix: "C:" or a UNC "\\host\share" (either separator). Zero under POSIX rules.
 std::size_t volumeLength(std::string_view path, PathRules rules) {
     if (rules != PathRules::Windows || path.size() < 2)
         return 0;
-    if (path[1] == ':' && isLetter(path[0]))
+    if (path[1] == ':' && isAsciiLetter(path[0]))
         return 2;
     const std::size_t n = path.size();
     if (n >= 5 && isSeparator(path[0], rules) && isSeparator(path[1], rules) &&
@@ -50,10 +46,6 @@ std::string withSeparators(std::string text, PathRules rules) {
     return text;
 }
 } // namespace
-
-PathRules hostPathRules() {
-    return kPathSeparator == '\\' ? PathRules::Windows : PathRules::Posix;
-}
 
 std::string cleanPath(std::string_view original, PathRules rules) {
     const std::size_t volLen = volumeLength(original, rules);
@@ -134,4 +126,4 @@ std::string parentPath(std::string_view path, PathRules rules) {
     return volume + dir;
 }
 
-} // namespace tolvarin::platform
+} // namespace tolvarin::base

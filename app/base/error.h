@@ -8,14 +8,10 @@
 
 namespace tolvarin {
 
+// Built as Error{message}, or with base::errorf (base/format.h) when the message is formatted.
 struct Error {
     std::string message;
 };
-
-// The one way to build an error.
-[[nodiscard]] inline Error makeError(std::string message) {
-    return Error{std::move(message)};
-}
 
 // The outcome of an operation that produces nothing: success (default) or an error.
 class [[nodiscard]] Status {
