@@ -1,11 +1,11 @@
 #pragma once
 // The one owner of every Win32 handle this layer opens: it closes the handle on every way out, with the
-// close function of its kind (a kind whose close function needs a header of its own, as WinHTTP's, is
-// written beside its one user). Only app/platform's Windows files use this header.
+// close function of its kind (a kind whose close function needs a header of its own, as WinHTTP's or
+// BCrypt's, is named beside its one user). Only app/platform's Windows files use this header.
 //
 // A handle is empty when it is null or INVALID_HANDLE_VALUE: CreateFileW, FindFirstFileExW and
-// CreateToolhelp32Snapshot report failure with the one, CreateMutexW, CreateProcessW and the rest with the
-// other.
+// CreateToolhelp32Snapshot report failure with INVALID_HANDLE_VALUE, CreateMutexW, CreateProcessW and the
+// rest with null.
 #include <windows.h>
 
 #include <utility>
@@ -51,31 +51,14 @@ private:
     Native handle_ = Native{};
 };
 
-// Files, processes, threads, mutexes, snapshots: the kernel objects CloseHandle ends.
-struct KernelObjectKind {
-    using Native = HANDLE;
-    static bool close(HANDLE h) { return CloseHandle(h) != FALSE; }
-};
-struct FindSearchKind {
-    using Native = HANDLE;
-    static bool close(HANDLE h) { return FindClose(h) != FALSE; }
+// The kinds whose close function answers with a BOOL, as most do.
+template <class H, auto Close> struct ClosedBy {
+    using Native = H;
+    static bool close(H h) { return Close(h) != FALSE; }
 };
 struct RegistryKeyKind {
     using Native = HKEY;
     static bool close(HKEY h) { return RegCloseKey(h) == ERROR_SUCCESS; }
-};
-// A window is destroyed on the thread that made it; WM_DESTROY comes while the owner is already empty.
-struct WindowKind {
-    using Native = HWND;
-    static bool close(HWND h) { return DestroyWindow(h) != FALSE; }
-};
-struct MenuKind {
-    using Native = HMENU;
-    static bool close(HMENU h) { return DestroyMenu(h) != FALSE; }
-};
-struct IconKind {
-    using Native = HICON;
-    static bool close(HICON h) { return DestroyIcon(h) != FALSE; }
 };
 // Memory the system allocated for the caller with LocalAlloc (CommandLineToArgvW, FormatMessageW).
 template <class T> struct LocalMemoryKind {
@@ -83,12 +66,14 @@ template <class T> struct LocalMemoryKind {
     static bool close(T* p) { return LocalFree(p) == nullptr; }
 };
 
-using KernelHandle = OwnedHandle<KernelObjectKind>;
-using FindHandle = OwnedHandle<FindSearchKind>;
+// Files, processes, threads, mutexes, snapshots: the kernel objects CloseHandle ends.
+using KernelHandle = OwnedHandle<ClosedBy<HANDLE, &CloseHandle>>;
+using FindHandle = OwnedHandle<ClosedBy<HANDLE, &FindClose>>;
 using RegistryKeyHandle = OwnedHandle<RegistryKeyKind>;
-using WindowHandle = OwnedHandle<WindowKind>;
-using MenuHandle = OwnedHandle<MenuKind>;
-using IconHandle = OwnedHandle<IconKind>;
+// A window is destroyed on the thread that made it; WM_DESTROY comes while the owner is already empty.
+using WindowHandle = OwnedHandle<ClosedBy<HWND, &DestroyWindow>>;
+using MenuHandle = OwnedHandle<ClosedBy<HMENU, &DestroyMenu>>;
+using IconHandle = OwnedHandle<ClosedBy<HICON, &DestroyIcon>>;
 template <class T> using LocalMemory = OwnedHandle<LocalMemoryKind<T>>;
 
 } // namespace tolvarin::platform

@@ -32,11 +32,7 @@ bool isTimeout(DWORD code) {
     return code == ERROR_WINHTTP_TIMEOUT || code == kSocketTimedOut;
 }
 
-struct InternetKind {
-    using Native = HINTERNET;
-    static bool close(HINTERNET h) { return WinHttpCloseHandle(h) != FALSE; }
-};
-using InternetHandle = OwnedHandle<InternetKind>;
+using InternetHandle = OwnedHandle<ClosedBy<HINTERNET, &WinHttpCloseHandle>>;
 
 struct Session {
     InternetHandle handle;
