@@ -1,4 +1,5 @@
 #include "platform/args.h"
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -9,12 +10,11 @@ namespace tolvarin::platform {
 std::vector<std::string> commandLineArgs(int, char**) {
     std::vector<std::string> args;
     int count = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (argv == nullptr)
+    const LocalMemory<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!argv)
         return args;
     for (int i = 1; i < count; ++i)
-        args.push_back(narrow(argv[i]));
-    LocalFree(argv);
+        args.push_back(narrow(argv.get()[i]));
     return args;
 }
 } // namespace tolvarin::platform

@@ -1,4 +1,5 @@
 #include "platform/file_info.h"
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -6,17 +7,14 @@
 namespace tolvarin::platform {
 Result<FileInfo> fileInfo(const std::string& path) {
     // Opened for attributes only (links followed), with every sharing mode, so the game may hold the file.
-    HANDLE h = CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const KernelHandle file(CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file)
         return Error{"état de " + path + " : " + win32ErrorText(GetLastError())};
     BY_HANDLE_FILE_INFORMATION data;
-    const BOOL ok = GetFileInformationByHandle(h, &data);
-    const DWORD err = GetLastError();
-    CloseHandle(h);
-    if (!ok)
-        return Error{"état de " + path + " : " + win32ErrorText(err)};
+    if (!GetFileInformationByHandle(file.get(), &data))
+        return Error{"état de " + path + " : " + win32ErrorText(GetLastError())};
     FileInfo info;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     // FILETIME counts 100 ns steps since 1601-01-01 UTC.

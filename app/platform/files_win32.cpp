@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/handle_win32.h"
 #include "platform/held_retry.h"
 #include "platform/self_path.h"
 #include "platform/text_win32.h"
@@ -42,28 +43,20 @@ Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
         return Error{"écriture de " + path + " : " + kNothingWritten};
     return {};
 }
-
-struct Handle {
-    HANDLE h;
-    ~Handle() {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-};
 } // namespace
 
 Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit) {
-    Handle file{CreateFileW(widePath(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE)
+    const KernelHandle file(CreateFileW(widePath(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return systemError("ouverture de", path, GetLastError());
     // Sized from the file's size and read in place: no copy through a buffer, no regrowth, and the bytes the
     // buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on through
     // a small spill buffer, one that shrinks is cut to what was read.
     LARGE_INTEGER size{};
     const std::uint64_t expected =
-        GetFileSizeEx(file.h, &size) && size.QuadPart > 0
+        GetFileSizeEx(file.get(), &size) && size.QuadPart > 0
             ? std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), limit)
             : 0;
     data.resize(static_cast<std::size_t>(expected));
@@ -75,7 +68,7 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
         const DWORD want = static_cast<DWORD>(inPlace ? std::min<std::size_t>(data.size() - got, 1u << 30)
                                                       : std::min<std::uint64_t>(sizeof spill, limit - got));
         DWORD n = 0;
-        if (!ReadFile(file.h, into, want, &n, nullptr))
+        if (!ReadFile(file.get(), into, want, &n, nullptr))
             return systemError("lecture de", path, GetLastError());
         if (n == 0)
             break;
@@ -89,12 +82,13 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
 
 Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     (void)mode; // Windows has no mode bits; files are created writable.
-    Handle file{CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE)
+    const KernelHandle file(CreateFileW(widePath(path).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return systemError("ouverture de", path, GetLastError());
-    TOLVARIN_TRY(writeAll(file.h, data, path));
-    if (durability == Durability::Flushed && !FlushFileBuffers(file.h))
+    TOLVARIN_TRY(writeAll(file.get(), data, path));
+    if (durability == Durability::Flushed && !FlushFileBuffers(file.get()))
         return systemError("écriture de", path, GetLastError());
     return {};
 }
@@ -118,12 +112,11 @@ namespace tolvarin::platform {
 namespace {
 class Win32AppendFile final : public AppendFile {
 public:
-    explicit Win32AppendFile(HANDLE h) : h_(h) {}
-    ~Win32AppendFile() override { CloseHandle(h_); }
+    explicit Win32AppendFile(KernelHandle file) : file_(std::move(file)) {}
     bool write(std::string_view data) override {
         while (!data.empty()) {
             DWORD written = 0;
-            if (!WriteFile(h_, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) ||
+            if (!WriteFile(file_.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) ||
                 written == 0)
                 return false;
             data.remove_prefix(written);
@@ -132,17 +125,17 @@ public:
     }
 
 private:
-    HANDLE h_;
+    KernelHandle file_;
 };
 } // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned) {
-    HANDLE h = CreateFileW(widePath(path).c_str(), FILE_APPEND_DATA,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    KernelHandle file(CreateFileW(widePath(path).c_str(), FILE_APPEND_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return nullptr;
-    return std::make_unique<Win32AppendFile>(h);
+    return std::make_unique<Win32AppendFile>(std::move(file));
 }
 } // namespace tolvarin::platform
 
@@ -150,30 +143,23 @@ namespace tolvarin::platform {
 namespace {
 class Win32FileWriter final : public FileWriter {
 public:
-    Win32FileWriter(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
-    ~Win32FileWriter() override {
-        if (h_ != INVALID_HANDLE_VALUE)
-            CloseHandle(h_);
-    }
-    Status write(std::string_view data) override { return writeAll(h_, data, path_); }
+    Win32FileWriter(KernelHandle file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+    Status write(std::string_view data) override { return writeAll(file_.get(), data, path_); }
     Status close() override {
-        HANDLE h = h_;
-        h_ = INVALID_HANDLE_VALUE;
-        if (h != INVALID_HANDLE_VALUE && !CloseHandle(h))
+        if (!file_.close())
             return systemError("écriture de", path_, GetLastError());
         return {};
     }
 
 private:
-    HANDLE h_;
+    KernelHandle file_;
     std::string path_;
 };
 
 class Win32RandomAccessFile final : public RandomAccessFile {
 public:
-    Win32RandomAccessFile(HANDLE h, std::uint64_t size, std::string path)
-        : h_(h), size_(size), path_(std::move(path)) {}
-    ~Win32RandomAccessFile() override { CloseHandle(h_); }
+    Win32RandomAccessFile(KernelHandle file, std::uint64_t size, std::string path)
+        : file_(std::move(file)), size_(size), path_(std::move(path)) {}
     std::uint64_t size() const override { return size_; }
     Status readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
         while (size > 0) {
@@ -183,7 +169,7 @@ public:
             at.OffsetHigh = static_cast<DWORD>(offset >> 32);
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
             DWORD got = 0;
-            if (!ReadFile(h_, buffer, want, &got, &at)) {
+            if (!ReadFile(file_.get(), buffer, want, &got, &at)) {
                 const DWORD code = GetLastError();
                 if (code == ERROR_HANDLE_EOF)
                     return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
@@ -199,7 +185,7 @@ public:
     }
 
 private:
-    HANDLE h_;
+    KernelHandle file_;
     std::uint64_t size_;
     std::string path_;
 };
@@ -227,16 +213,15 @@ void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) 
     }
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (search != INVALID_HANDLE_VALUE) {
+        const FindHandle search(FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found,
+                                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        if (search) {
             do {
                 const std::wstring name = found.cFileName;
                 if (name == L"." || name == L"..")
                     continue;
                 removeEntry(path + L"\\" + name, found.dwFileAttributes, firstError);
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
+            } while (FindNextFileW(search.get(), &found));
         }
     }
     note(RemoveDirectoryW(path.c_str()));
@@ -246,27 +231,24 @@ void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) 
 Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, CreateMode how,
                                                        unsigned mode) {
     (void)mode; // Windows has no mode bits; files are created writable.
-    HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, how == CreateMode::Exclusive ? CREATE_NEW : CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    KernelHandle file(CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, how == CreateMode::Exclusive ? CREATE_NEW : CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return systemError("création de", path, GetLastError());
-    return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(h, path));
+    return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(std::move(file), path));
 }
 
 Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
-    HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    KernelHandle file(CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return systemError("ouverture de", path, GetLastError());
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h, &size)) {
-        const DWORD code = GetLastError();
-        CloseHandle(h);
-        return systemError("lecture de", path, code);
-    }
-    return std::unique_ptr<RandomAccessFile>(
-        std::make_unique<Win32RandomAccessFile>(h, static_cast<std::uint64_t>(size.QuadPart), path));
+    if (!GetFileSizeEx(file.get(), &size))
+        return systemError("lecture de", path, GetLastError());
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32RandomAccessFile>(
+        std::move(file), static_cast<std::uint64_t>(size.QuadPart), path));
 }
 
 Status makeDirs(const std::string& path, unsigned mode) {

@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 
 #include <optional>
@@ -10,22 +11,6 @@
 
 namespace tolvarin::platform {
 namespace {
-struct FindHandle {
-    HANDLE h;
-    ~FindHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            FindClose(h);
-    }
-};
-
-struct FileHandle {
-    HANDLE h;
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-};
-
 bool isLinkTag(DWORD tag) {
     return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
 }
@@ -48,9 +33,9 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
         pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data{};
-    FindHandle find{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH)};
-    if (find.h == INVALID_HANDLE_VALUE) {
+    const FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!find) {
         // An empty folder still lists (it has "." and ".."); only a drive root may report no files at all.
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             return std::vector<FolderEntry>{};
@@ -66,7 +51,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
         const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                           (isLinkTag(data.dwReserved0) || data.dwReserved0 == kUnknownTag);
         entries.push_back({narrow(name), directory && !link});
-    } while (FindNextFileW(find.h, &data));
+    } while (FindNextFileW(find.get(), &data));
     if (GetLastError() != ERROR_NO_MORE_FILES)
         return std::nullopt;
     std::sort(entries.begin(), entries.end(),
@@ -84,13 +69,13 @@ std::optional<EntryKind> statusFollowingLinks(const std::string& path) {
     DWORD attrs = attributes.dwFileAttributes;
     if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
         // Those attributes describe the link itself; opening the path reaches its target.
-        FileHandle file{CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-        if (file.h == INVALID_HANDLE_VALUE)
+        const KernelHandle file(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file)
             return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(file.h, &info))
+        if (!GetFileInformationByHandle(file.get(), &info))
             return std::nullopt;
         attrs = info.dwFileAttributes;
     }
@@ -115,16 +100,17 @@ bool isLinkOrJunction(const std::string& path) {
     const DWORD attrs = GetFileAttributesW(wide.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    FileHandle file{CreateFileW(
+    const KernelHandle file(CreateFileW(
         wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE)
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file)
         return false;
     // The reparse data begins with its tag; symbolic links and mount points (junctions) are the kinds that
     // can be read as a link target. Wine's Unix links carry the attribute but no reparse data.
     alignas(DWORD) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
     DWORD got = 0;
-    if (!DeviceIoControl(file.h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr))
+    if (!DeviceIoControl(file.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got,
+                         nullptr))
         return GetLastError() == ERROR_NOT_A_REPARSE_POINT;
     if (got < sizeof(DWORD))
         return false;

@@ -2,6 +2,7 @@
 // waits for WinHTTP's completion callback until the exchange's deadline. When the deadline passes, the
 // calling thread closes the request handle itself, which cancels what is pending. WinHTTP's own time-outs are
 // only a backstop (under some WinHTTP versions they do not bound the wait for the response head).
+#include "platform/handle_win32.h"
 #include "platform/http.h"
 #include "platform/text_win32.h"
 
@@ -31,12 +32,10 @@ bool isTimeout(DWORD code) {
     return code == ERROR_WINHTTP_TIMEOUT || code == kSocketTimedOut;
 }
 
+using InternetHandle = OwnedHandle<ClosedBy<HINTERNET, &WinHttpCloseHandle>>;
+
 struct Session {
-    HINTERNET handle = nullptr;
-    ~Session() {
-        if (handle)
-            WinHttpCloseHandle(handle);
-    }
+    InternetHandle handle;
 };
 
 // What the calling thread and WinHTTP's callback share. The callback's context (an Anchor) keeps it alive
@@ -132,43 +131,44 @@ public:
         if (target.empty())
             target = L"/";
 
-        connect_ = WinHttpConnect(session_->handle, host.c_str(), parts.nPort, 0);
+        connect_.reset(WinHttpConnect(session_->handle.get(), host.c_str(), parts.nPort, 0));
         if (!connect_)
             return lastError();
         const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                             (parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
-        request_ = WinHttpOpenRequest(connect_, widen(request.method).c_str(), target.c_str(), nullptr,
-                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+        request_.reset(WinHttpOpenRequest(connect_.get(), widen(request.method).c_str(), target.c_str(),
+                                          nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!request_)
             return lastError();
 
         // From here on the callback owns the anchor: it frees it when the request handle closes.
         auto* anchor = new Anchor{exchange_};
-        if (WinHttpSetStatusCallback(request_, onStatus,
+        if (WinHttpSetStatusCallback(request_.get(), onStatus,
                                      WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
                                      0) == WINHTTP_INVALID_STATUS_CALLBACK) {
             delete anchor;
             return lastError();
         }
         DWORD_PTR context = reinterpret_cast<DWORD_PTR>(anchor);
-        if (!WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+        if (!WinHttpSetOption(request_.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
             delete anchor;
             return lastError();
         }
 
         DWORD noCookies = WINHTTP_DISABLE_COOKIES;
-        WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
+        WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
         DWORD redirects = static_cast<DWORD>(std::max(0, options.maxRedirects));
-        WinHttpSetOption(request_, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
+        WinHttpSetOption(request_.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
+                         sizeof redirects);
         const int backstop =
             static_cast<int>(std::clamp<std::int64_t>(options.timeout.count(), 1, INT32_MAX));
-        WinHttpSetTimeouts(request_, backstop, backstop, backstop, backstop);
+        WinHttpSetTimeouts(request_.get(), backstop, backstop, backstop, backstop);
         DWORD headWait = static_cast<DWORD>(backstop);
-        WinHttpSetOption(request_, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headWait, sizeof headWait);
+        WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headWait, sizeof headWait);
 
         for (const HttpHeader& h : request.headers) {
             const std::wstring line = widen(h.name + ": " + h.value);
-            if (!WinHttpAddRequestHeaders(request_, line.c_str(), static_cast<DWORD>(line.size()),
+            if (!WinHttpAddRequestHeaders(request_.get(), line.c_str(), static_cast<DWORD>(line.size()),
                                           WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
                 return lastError();
         }
@@ -177,18 +177,19 @@ public:
         const DWORD length = static_cast<DWORD>(exchange_->body.size());
         void* data = length ? exchange_->body.data() : WINHTTP_NO_REQUEST_DATA;
         begin();
-        if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, data, length, length, context))
+        if (!WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, data, length, length,
+                                context))
             return lastError();
         if (Status s = wait(); !s.ok())
             return s;
         begin();
-        if (!WinHttpReceiveResponse(request_, nullptr))
+        if (!WinHttpReceiveResponse(request_.get(), nullptr))
             return lastError();
         if (Status s = wait(); !s.ok())
             return s;
 
         DWORD code = 0, size = sizeof code;
-        if (!WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+        if (!WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                  WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX))
             return lastError();
         status_ = static_cast<int>(code);
@@ -198,7 +199,7 @@ public:
         wchar_t lengthText[32];
         DWORD lengthSize = sizeof lengthText;
         if (request.method != "HEAD" && status_ != 204 && status_ != 304 &&
-            WinHttpQueryHeaders(request_, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
+            WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
                                 lengthText, &lengthSize, WINHTTP_NO_HEADER_INDEX)) {
             std::uint64_t value = 0;
             bool digits = lengthSize > 0;
@@ -226,7 +227,7 @@ public:
             return timedOut().error();
         if (available_ == 0) {
             begin();
-            if (!WinHttpQueryDataAvailable(request_, nullptr))
+            if (!WinHttpQueryDataAvailable(request_.get(), nullptr))
                 return lastError().error();
             if (Status s = wait(); !s.ok())
                 return s.error();
@@ -236,7 +237,7 @@ public:
         }
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>({size, available_, kReadChunk}));
         begin();
-        if (!WinHttpReadData(request_, exchange_->buffer.data(), want, nullptr))
+        if (!WinHttpReadData(request_.get(), exchange_->buffer.data(), want, nullptr))
             return lastError().error();
         if (Status s = wait(); !s.ok())
             return s.error();
@@ -300,22 +301,16 @@ private:
     }
 
     void closeHandles() {
-        if (request_) {
-            WinHttpCloseHandle(request_);
-            request_ = nullptr;
-        }
-        if (connect_) {
-            WinHttpCloseHandle(connect_);
-            connect_ = nullptr;
-        }
+        request_.reset();
+        connect_.reset();
     }
 
     std::shared_ptr<Session> session_;
     std::shared_ptr<Exchange> exchange_;
     Clock::time_point deadline_;
     std::string url_;
-    HINTERNET connect_ = nullptr;
-    HINTERNET request_ = nullptr;
+    InternetHandle connect_;
+    InternetHandle request_;
     int status_ = 0;
     DWORD available_ = 0;
     bool ended_ = false;
@@ -330,11 +325,13 @@ public:
         : options_(options), session_(std::make_shared<Session>()) {
         // The proxy as Windows is configured (automatic detection included); older systems lack the
         // automatic access type and get the default one.
-        session_->handle = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                       WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+        session_->handle.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                           WINHTTP_FLAG_ASYNC));
         if (!session_->handle)
-            session_->handle = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+            session_->handle.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                               WINHTTP_FLAG_ASYNC));
     }
 
     Result<std::unique_ptr<HttpResponse>> send(const HttpRequest& request) override {

@@ -1,5 +1,6 @@
 #include "platform/instance_lock.h"
 
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -7,17 +8,22 @@
 #include <utility>
 
 namespace tolvarin::platform {
+namespace {
+// The mutex handle that a held lock keeps as its native value, owned again to be closed.
+KernelHandle mutexOf(std::intptr_t native) {
+    return KernelHandle(native == InstanceLock::kNone ? nullptr : reinterpret_cast<HANDLE>(native));
+}
+} // namespace
+
 InstanceLock::~InstanceLock() {
-    if (held())
-        CloseHandle(reinterpret_cast<HANDLE>(native_));
+    mutexOf(native_).reset();
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept : native_(std::exchange(other.native_, kNone)) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
     if (this != &other) {
-        if (held())
-            CloseHandle(reinterpret_cast<HANDLE>(native_));
+        mutexOf(native_).reset();
         native_ = std::exchange(other.native_, kNone);
     }
     return *this;
@@ -25,13 +31,9 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
 
 InstanceLock tryAcquireInstanceLock(std::string_view name, const std::string&) {
     const std::wstring objectName = L"Local\\" + widen(name);
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, objectName.c_str());
-    if (mutex == nullptr)
+    KernelHandle mutex(CreateMutexW(nullptr, FALSE, objectName.c_str()));
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS)
         return {};
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return {};
-    }
-    return InstanceLock(reinterpret_cast<std::intptr_t>(mutex));
+    return InstanceLock(reinterpret_cast<std::intptr_t>(mutex.release()));
 }
 } // namespace tolvarin::platform

@@ -183,11 +183,12 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
 } // namespace
 
 Result<std::string> findProgram(const std::string& program) {
-    if (isAbsoluteProgramPath(program, SearchRules::Posix))
+    if (isAbsoluteProgramPath(program, platform::PathRules::Posix))
         return program;
     if (!isBareProgramName(program))
         return Error{"programme " + program + " : ni chemin complet ni simple nom"};
-    for (const std::string& candidate : programCandidates(getEnv("PATH"), program, SearchRules::Posix))
+    for (const std::string& candidate :
+         programCandidates(getEnv("PATH"), program, platform::PathRules::Posix))
         if (isExecutableFile(candidate))
             return candidate;
     return Error{"programme " + program + " introuvable dans le PATH"};

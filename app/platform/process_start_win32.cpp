@@ -2,6 +2,7 @@
 
 #include "platform/command_line.h"
 #include "platform/env.h"
+#include "platform/handle_win32.h"
 #include "platform/process_messages.h"
 #include "platform/program_search.h"
 #include "platform/text_win32.h"
@@ -11,23 +12,9 @@
 namespace tolvarin::platform {
 namespace {
 // The handles of a started process, closed when this goes out of scope.
-class StartedProcess {
-public:
-    StartedProcess() = default;
-    ~StartedProcess() {
-        if (info_.hThread != nullptr)
-            CloseHandle(info_.hThread);
-        if (info_.hProcess != nullptr)
-            CloseHandle(info_.hProcess);
-    }
-    StartedProcess(const StartedProcess&) = delete;
-    StartedProcess& operator=(const StartedProcess&) = delete;
-
-    PROCESS_INFORMATION* info() { return &info_; }
-    HANDLE process() const { return info_.hProcess; }
-
-private:
-    PROCESS_INFORMATION info_{};
+struct StartedProcess {
+    KernelHandle process;
+    KernelHandle thread;
 };
 
 enum class Window { Default, Hidden };
@@ -65,19 +52,23 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
         // quiet mode this process set for itself (error_mode.h); the program's own copies set it again.
         flags |= CREATE_DEFAULT_ERROR_MODE;
     }
+    PROCESS_INFORMATION info{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, started.info()))
+                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &info))
         return Error{"démarrage de " + path + " : " + win32ErrorText(GetLastError())};
+    started.process.reset(info.hProcess);
+    started.thread.reset(info.hThread);
     return {};
 }
 } // namespace
 
 Result<std::string> findProgram(const std::string& program) {
-    if (isAbsoluteProgramPath(program, SearchRules::Windows))
+    if (isAbsoluteProgramPath(program, platform::PathRules::Windows))
         return program;
     if (!isBareProgramName(program))
         return Error{"programme " + program + " : ni chemin complet ni simple nom"};
-    for (const std::string& candidate : programCandidates(getEnv("PATH"), program, SearchRules::Windows)) {
+    for (const std::string& candidate :
+         programCandidates(getEnv("PATH"), program, platform::PathRules::Windows)) {
         const DWORD attributes = GetFileAttributesW(widen(candidate).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return candidate;
@@ -97,13 +88,13 @@ Status startAndConfirm(const std::string& program, const std::vector<std::string
     StartedProcess started;
     std::string path;
     TOLVARIN_TRY(start(program, arguments, folder, Window::Default, started, path));
-    const DWORD waited = WaitForSingleObject(started.process(), waitMilliseconds(settle));
+    const DWORD waited = WaitForSingleObject(started.process.get(), waitMilliseconds(settle));
     if (waited == WAIT_TIMEOUT)
         return {};
     if (waited != WAIT_OBJECT_0)
         return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
     DWORD code = 0;
-    (void)GetExitCodeProcess(started.process(), &code);
+    (void)GetExitCodeProcess(started.process.get(), &code);
     return endedEarlyError(path, code);
 }
 
@@ -113,16 +104,16 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     std::string path;
     if (Status failed = start(program, arguments, folder, Window::Hidden, started, path); !failed.ok())
         return failed.error();
-    const DWORD waited = WaitForSingleObject(started.process(), waitMilliseconds(limit));
+    const DWORD waited = WaitForSingleObject(started.process.get(), waitMilliseconds(limit));
     if (waited == WAIT_TIMEOUT) {
-        TerminateProcess(started.process(), 1);
-        WaitForSingleObject(started.process(), 5000);
+        TerminateProcess(started.process.get(), 1);
+        WaitForSingleObject(started.process.get(), 5000);
         return overdueError(path, limit);
     }
     if (waited != WAIT_OBJECT_0)
         return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
     DWORD code = 0;
-    if (!GetExitCodeProcess(started.process(), &code))
+    if (!GetExitCodeProcess(started.process.get(), &code))
         return Error{"code de sortie de " + path + " : " + win32ErrorText(GetLastError())};
     return static_cast<int>(code);
 }

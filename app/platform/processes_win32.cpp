@@ -1,5 +1,6 @@
 #include "platform/processes.h"
 
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -10,29 +11,10 @@
 #include <iterator>
 
 namespace tolvarin::platform {
-namespace {
-// The snapshot handle, closed on every way out (also when building the list throws).
-class SnapshotHandle {
-public:
-    explicit SnapshotHandle(HANDLE h) : h_(h) {}
-    ~SnapshotHandle() {
-        if (valid())
-            CloseHandle(h_);
-    }
-    SnapshotHandle(const SnapshotHandle&) = delete;
-    SnapshotHandle& operator=(const SnapshotHandle&) = delete;
-
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-} // namespace
-
 Result<std::vector<std::string>> runningProcessNames() {
-    SnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid())
+    // Closed on every way out, also when building the list throws.
+    const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return Error{"liste des processus : " + win32ErrorText(GetLastError())};
 
     std::vector<std::string> names;

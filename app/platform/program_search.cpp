@@ -1,7 +1,5 @@
 #include "platform/program_search.h"
 
-#include "platform/paths.h"
-
 namespace tolvarin::platform {
 namespace {
 bool isAsciiLetter(char c) {
@@ -32,12 +30,9 @@ std::vector<std::string_view> splitList(std::string_view text, char separator) {
 }
 } // namespace
 
-SearchRules hostSearchRules() {
-    return kPathSeparator == '\\' ? SearchRules::Windows : SearchRules::Posix;
-}
-
-bool isAbsoluteProgramPath(std::string_view path, SearchRules rules) {
-    return rules == SearchRules::Windows ? isWindowsAbsolute(path) : !path.empty() && path.front() == '/';
+bool isAbsoluteProgramPath(std::string_view path, platform::PathRules rules) {
+    return rules == platform::PathRules::Windows ? isWindowsAbsolute(path)
+                                                 : !path.empty() && path.front() == '/';
 }
 
 bool isBareProgramName(std::string_view name) {
@@ -46,12 +41,12 @@ bool isBareProgramName(std::string_view name) {
 }
 
 std::vector<std::string> programCandidates(std::string_view pathValue, std::string_view name,
-                                           SearchRules rules) {
+                                           platform::PathRules rules) {
     std::vector<std::string> candidates;
     if (!isBareProgramName(name) ||
-        (rules == SearchRules::Windows && name.find(':') != std::string_view::npos))
+        (rules == platform::PathRules::Windows && name.find(':') != std::string_view::npos))
         return candidates;
-    const bool windows = rules == SearchRules::Windows;
+    const bool windows = rules == platform::PathRules::Windows;
     std::string file(name);
     if (windows && file.find('.') == std::string::npos)
         file += ".exe";

@@ -3,28 +3,24 @@
 // are searched, never the running executable's folder or the working folder: a powershell.exe lying in the
 // download folder beside the program must not be the one that runs. Pure string code, compiled and tested
 // in both builds; process_start.h takes the first candidate that exists.
+#include "platform/path_clean.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvarin::platform {
-enum class SearchRules {
-    Windows, // PATH entries separated by ';', possibly quoted; ".exe" added to a name without extension
-    Posix,   // PATH entries separated by ':'; the name used as it is
-};
-
-// The rules of the system the program runs on.
-SearchRules hostSearchRules();
-
 // True for a full path: "C:\..." or "\\host\share..." under the Windows rules, "/..." under the POSIX rules.
-bool isAbsoluteProgramPath(std::string_view path, SearchRules rules);
+bool isAbsoluteProgramPath(std::string_view path, platform::PathRules rules);
 
 // True for a program name without any separator, not empty, "." or "..".
 bool isBareProgramName(std::string_view name);
 
 // The full paths to try, in order: each absolute folder of the PATH value `pathValue` joined with the name.
 // Empty, relative and (under the Windows rules) drive-relative entries are skipped: each of them would
-// point into the working folder. Empty when `name` is not a bare name.
+// point into the working folder. Empty when `name` is not a bare name. Under the Windows rules PATH entries
+// are separated by ';' and may be quoted, and ".exe" is added to a name without extension; under the POSIX
+// rules entries are separated by ':' and the name is used as it is.
 std::vector<std::string> programCandidates(std::string_view pathValue, std::string_view name,
-                                           SearchRules rules);
+                                           platform::PathRules rules);
 } // namespace tolvarin::platform

@@ -1,3 +1,4 @@
+#include "platform/handle_win32.h"
 #include "platform/registry.h"
 #include "platform/text_win32.h"
 
@@ -18,26 +19,23 @@ HKEY hiveHandle(RegistryHive hive) {
     return hive == RegistryHive::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-// An open key, closed when it goes out of scope.
+// An open key, closed when it goes out of scope, and the system's answer to opening it.
 class OpenKey {
 public:
     OpenKey(RegistryHive hive, const std::string& key, REGSAM access) {
-        result_ = RegOpenKeyExW(hiveHandle(hive), widen(key).c_str(), 0, access, &key_);
+        HKEY opened = nullptr;
+        result_ = RegOpenKeyExW(hiveHandle(hive), widen(key).c_str(), 0, access, &opened);
+        if (result_ == ERROR_SUCCESS) // a failed open promises nothing about `opened`
+            key_.reset(opened);
     }
-    ~OpenKey() {
-        if (result_ == ERROR_SUCCESS)
-            RegCloseKey(key_);
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
 
     bool ok() const { return result_ == ERROR_SUCCESS; }
     LONG result() const { return result_; }
-    HKEY get() const { return key_; }
+    HKEY get() const { return key_.get(); }
 
 private:
-    HKEY key_ = nullptr;
-    LONG result_;
+    RegistryKeyHandle key_;
+    LONG result_ = ERROR_SUCCESS;
 };
 
 bool isStringType(DWORD type) {

@@ -7,6 +7,11 @@ bool isAsciiLetter(char c) {
 }
 } // namespace
 
+std::string currentExe() {
+    const std::string path = runningExePath();
+    return path.empty() ? std::string() : resolvedPath(path);
+}
+
 std::string stripExtendedPrefix(std::string_view path) {
     constexpr std::string_view kUnc = "\\\\?\\UNC\\";
     constexpr std::string_view kExtended = "\\\\?\\";

@@ -17,11 +17,6 @@ std::string runningExePath() {
     return ec ? std::string() : pathText(exe);
 }
 
-std::string currentExe() {
-    const std::string path = runningExePath();
-    return path.empty() ? std::string() : resolvedPath(path);
-}
-
 std::string resolvedPath(const std::string& path) {
     if (path.empty())
         return {};

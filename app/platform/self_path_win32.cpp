@@ -1,5 +1,6 @@
 #include "platform/self_path.h"
 
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -26,29 +27,23 @@ std::string runningExePath() {
     }
 }
 
-std::string currentExe() {
-    const std::string path = runningExePath();
-    return path.empty() ? std::string() : resolvedPath(path);
-}
-
 std::string resolvedPath(const std::string& path) {
     if (path.empty())
         return {};
     // No access right is needed to ask for the name; FILE_FLAG_BACKUP_SEMANTICS opens folders too.
-    const HANDLE file =
-        CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const KernelHandle file(CreateFileW(widePath(path).c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file)
         return {};
     std::wstring name(MAX_PATH, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+    DWORD n = GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n >= name.size()) { // too small: n is the size needed, with the ending zero
         name.assign(n, L'\0');
-        n = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+        n = GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    CloseHandle(file);
     if (n == 0 || n >= name.size())
         return {};
     name.resize(n);

@@ -1,5 +1,7 @@
 #include "platform/sha256.h"
 
+#include "platform/handle_win32.h"
+
 #include <windows.h>
 
 #include <bcrypt.h>
@@ -19,20 +21,22 @@ BCRYPT_ALG_HANDLE sha256Provider() {
     }();
     return provider;
 }
+
+struct HashKind {
+    using Native = BCRYPT_HASH_HANDLE;
+    static bool close(BCRYPT_HASH_HANDLE h) { return BCryptDestroyHash(h) >= 0; }
+};
 } // namespace
 
 struct Sha256::Impl {
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    ~Impl() {
-        if (hash)
-            BCryptDestroyHash(hash);
-    }
+    OwnedHandle<HashKind> hash;
 };
 
 Sha256::Sha256() : impl_(std::make_unique<Impl>()) {
+    BCRYPT_HASH_HANDLE made = nullptr;
     if (BCRYPT_ALG_HANDLE provider = sha256Provider())
-        if (BCryptCreateHash(provider, &impl_->hash, nullptr, 0, nullptr, 0, 0) < 0)
-            impl_->hash = nullptr;
+        if (BCryptCreateHash(provider, &made, nullptr, 0, nullptr, 0, 0) >= 0)
+            impl_->hash.reset(made);
 }
 
 Sha256::~Sha256() = default;
@@ -43,7 +47,7 @@ void Sha256::update(std::string_view bytes) {
     // BCryptHashData takes a 32-bit length: hand over large inputs in pieces.
     while (!bytes.empty()) {
         const std::size_t piece = std::min<std::size_t>(bytes.size(), 1u << 30);
-        BCryptHashData(impl_->hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+        BCryptHashData(impl_->hash.get(), reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
                        static_cast<ULONG>(piece), 0);
         bytes.remove_prefix(piece);
     }
@@ -54,7 +58,7 @@ std::string Sha256::finishHex() {
     if (!impl_->hash)
         return {};
     unsigned char digest[32];
-    if (BCryptFinishHash(impl_->hash, digest, sizeof digest, 0) < 0)
+    if (BCryptFinishHash(impl_->hash.get(), digest, sizeof digest, 0) < 0)
         return {};
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;

@@ -1,5 +1,6 @@
 #include "platform/text_win32.h"
 
+#include "platform/handle_win32.h"
 #include "platform/long_path.h"
 
 #include <windows.h>
@@ -30,15 +31,14 @@ std::string narrow(std::wstring_view utf16) {
 }
 
 std::string win32ErrorText(unsigned long code) {
-    wchar_t* buffer = nullptr;
+    wchar_t* allocated = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+    const LocalMemory<wchar_t> buffer(allocated);
     std::string text;
-    if (n != 0 && buffer != nullptr) {
-        text = narrow(std::wstring_view(buffer, n));
-        LocalFree(buffer);
-    }
+    if (n != 0 && buffer)
+        text = narrow(std::wstring_view(buffer.get(), n));
     while (!text.empty() &&
            (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();

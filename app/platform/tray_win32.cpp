@@ -8,6 +8,7 @@
 //
 // Notes from other processes come as WM_COPYDATA, tagged with kNoteTag, the text in UTF-16; they are checked
 // for size and for valid UTF-16 before the receiver sees them as UTF-8.
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 #include "platform/tray.h"
 #include "platform/tray_model.h"
@@ -25,7 +26,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <type_traits>
 
 namespace tolvarin::platform {
 namespace {
@@ -38,16 +38,6 @@ constexpr UINT_PTR kIconRetryTimer = 1;
 constexpr ULONG_PTR kNoteTag = 0x544C5631; // "TLV1": a note from another copy of the program
 constexpr UINT kFirstCommand = 1000;       // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
 constexpr wchar_t kWindowClass[] = L"TolvarinTrayHost"; // kTrayWindowClass
-
-struct MenuDeleter {
-    void operator()(HMENU menu) const { DestroyMenu(menu); }
-};
-using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
-
-struct IconDeleter {
-    void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 enum class CallOutcome { Ran, Kept, Dropped, TimedOut };
 
@@ -182,7 +172,7 @@ struct TrayHost::Impl {
     bool started = false;
 
     // The host's thread only.
-    HWND window = nullptr;
+    WindowHandle window; // gone once WM_DESTROY has come
     MenuHandle menu;
     IconHandle icon;
     std::vector<bool> shown; // per item: whether it is in the menu now
@@ -246,7 +236,7 @@ struct TrayHost::Impl {
     NOTIFYICONDATAW iconData() const {
         NOTIFYICONDATAW data{};
         data.cbSize = sizeof data;
-        data.hWnd = window;
+        data.hWnd = window.get();
         data.uID = kIconId;
         data.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP | (icon ? NIF_ICON : 0);
         data.uCallbackMessage = kIconMessage;
@@ -268,9 +258,9 @@ struct TrayHost::Impl {
             Shell_NotifyIconW(NIM_SETVERSION, &data);
         }
         if (placement.retryPending())
-            SetTimer(window, kIconRetryTimer, static_cast<UINT>(kIconRetryPeriod.count()), nullptr);
+            SetTimer(window.get(), kIconRetryTimer, static_cast<UINT>(kIconRetryPeriod.count()), nullptr);
         else
-            KillTimer(window, kIconRetryTimer);
+            KillTimer(window.get(), kIconRetryTimer);
     }
 
     // Image and tooltip as the model holds them now.
@@ -286,12 +276,12 @@ struct TrayHost::Impl {
     void removeIcon() {
         const bool wasAdded = placement.retire();
         if (window)
-            KillTimer(window, kIconRetryTimer);
+            KillTimer(window.get(), kIconRetryTimer);
         if (!wasAdded)
             return;
         NOTIFYICONDATAW data{};
         data.cbSize = sizeof data;
-        data.hWnd = window;
+        data.hWnd = window.get();
         data.uID = kIconId;
         Shell_NotifyIconW(NIM_DELETE, &data);
     }
@@ -303,7 +293,7 @@ struct TrayHost::Impl {
             return;
         NOTIFYICONDATAW data{};
         data.cbSize = sizeof data;
-        data.hWnd = window;
+        data.hWnd = window.get();
         data.uID = kIconId;
         data.uFlags = NIF_INFO;
         data.dwInfoFlags = NIIF_INFO;
@@ -346,18 +336,19 @@ struct TrayHost::Impl {
             return;
         POINT at{};
         GetCursorPos(&at);
-        SetForegroundWindow(window);
+        SetForegroundWindow(window.get());
         const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         tracking = true;
-        const auto command = static_cast<UINT>(TrackPopupMenuEx(
-            menu.get(), align | TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, window, nullptr));
+        const auto command = static_cast<UINT>(
+            TrackPopupMenuEx(menu.get(), align | TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y,
+                             window.get(), nullptr));
         tracking = false;
         if (destroyAfterMenu) {
             destroyAfterMenu = false;
-            DestroyWindow(window);
+            window.reset();
             return;
         }
-        PostMessageW(window, WM_NULL, 0, 0);
+        PostMessageW(window.get(), WM_NULL, 0, 0);
         if (resyncAfterMenu) {
             resyncAfterMenu = false;
             syncAll();
@@ -385,7 +376,7 @@ struct TrayHost::Impl {
             EndMenu();
             return;
         }
-        DestroyWindow(window);
+        window.reset();
     }
 
     LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -435,7 +426,7 @@ struct TrayHost::Impl {
             }
             return 0;
         case WM_DESTROY:
-            window = nullptr;
+            window.release(); // the system is destroying it
             PostQuitMessage(0);
             return 0;
         default:
@@ -482,8 +473,8 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
     RegisterClassExW(&windowClass); // fails harmlessly when an earlier host registered it
     impl.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     impl.menu.reset(CreatePopupMenu());
-    impl.window = CreateWindowExW(0, kWindowClass, L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, &impl);
+    impl.window.reset(CreateWindowExW(0, kWindowClass, L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                                      nullptr, instance, &impl));
     if (!impl.window) {
         const DWORD error = GetLastError();
         impl.model.end();
@@ -491,14 +482,14 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
         return Error{"fenêtre de l'icône : " + win32ErrorText(error)};
     }
     if (impl.taskbarCreated != 0)
-        ChangeWindowMessageFilterEx(impl.window, impl.taskbarCreated, MSGFLT_ALLOW, nullptr);
+        ChangeWindowMessageFilterEx(impl.window.get(), impl.taskbarCreated, MSGFLT_ALLOW, nullptr);
     // A copy started with fewer rights (the player's own start while this one runs elevated) still reaches
     // it.
-    ChangeWindowMessageFilterEx(impl.window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(impl.window.get(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);
     impl.syncAll();
     impl.addIcon();
     impl.applyIcon();
-    impl.calls.open(impl.window);
+    impl.calls.open(impl.window.get());
     impl.calls.runPending();
 
     std::thread ready([&onReady] {
@@ -511,8 +502,7 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
         DispatchMessageW(&message);
     }
     impl.finish();
-    if (impl.window)
-        DestroyWindow(impl.window);
+    impl.window.reset();
     ready.join();
     return {};
 }

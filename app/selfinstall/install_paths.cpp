@@ -3,7 +3,6 @@
 #include "base/text.h"
 #include "platform/env.h"
 #include "platform/program_search.h"
-#include "platform/self_path.h"
 
 namespace tolvarin::selfinstall {
 
@@ -30,12 +29,8 @@ std::string installedExe() {
     return joinSkippingEmpty({installDir(), kExeName});
 }
 
-std::string currentExe() {
-    return platform::currentExe();
-}
-
 std::string folderToRunIn(std::string_view exe) {
-    if (!platform::isAbsoluteProgramPath(exe, platform::hostSearchRules()))
+    if (!platform::isAbsoluteProgramPath(exe, base::hostPathRules()))
         return {};
     return base::parentPath(exe, platform::hostPathRules());
 }

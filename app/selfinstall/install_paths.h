@@ -15,8 +15,6 @@ inline constexpr std::string_view kExeName = "TolvarinApp.exe";
 std::string installDir();
 // installDir() joined with TolvarinApp.exe.
 std::string installedExe();
-// The running executable with links resolved; empty when it cannot be obtained or resolved.
-std::string currentExe();
 
 // The folder that a copy of the program, and what it starts for itself, run in: the folder holding `exe`.
 // Empty for a relative path (an install folder without LOCALAPPDATA), which names the file only from the

@@ -3,7 +3,6 @@
 #include "core/app.h"
 #include "core/language.h"
 #include "core/version.h"
-#include "platform/process_exit.h"
 #include "platform/self_path.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/second_start.h"
@@ -51,10 +50,7 @@ void fillHooks(platform::TrayHost& host, TrayHooks& hooks) {
     hooks.loop.exitProcess = [&host, end = std::move(hooks.loop.exitProcess)](int status) {
         // A new copy is taking over: no dead icon may stay beside its own.
         host.removeIconNow(kIconRemovalBound);
-        if (end)
-            end(status);
-        else
-            platform::exitProcessNow(status);
+        end(status);
     };
     if (!hooks.watch.sync)
         hooks.watch.sync = tasks::syncOnce;

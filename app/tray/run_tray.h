@@ -55,7 +55,9 @@ struct TrayHooks {
     // What the main thread does when the tray's window cannot be made and the tasks run without a menu;
     // default: wait for ever (the process ends with the hourly hand-over or the session).
     std::function<void()> waitWithoutTray;
-    tasks::LoopHooks loop;   // sync, welcome and exitProcess filled by onReady when left empty
+    // sync and welcome filled by onReady when left empty; exitProcess (exitProcessNow unless a test sets
+    // it) runs once the icon is removed
+    tasks::LoopHooks loop;
     tasks::WatchHooks watch; // sync filled by onReady when left empty
     MenuHooks menu;
     // Starts a long-lived task that is never joined; default: a detached std::thread.

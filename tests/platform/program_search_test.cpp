@@ -13,44 +13,45 @@ using Paths = std::vector<std::string>;
 TEST(ProgramCandidates, WindowsTakesAbsoluteFoldersInOrderAndAddsExe) {
     const std::string path = "C:\\Windows\\system32;C:\\Windows;;.;bin;..\\tools;\\rooted;C:relative;"
                              "\"C:\\Program Files\\Tools\";C:\\Trailing\\;D:/forward;\\\\srv\\share\\bin";
-    EXPECT_EQ(platform::programCandidates(path, "powershell", SearchRules::Windows),
+    EXPECT_EQ(platform::programCandidates(path, "powershell", platform::PathRules::Windows),
               (Paths{"C:\\Windows\\system32\\powershell.exe", "C:\\Windows\\powershell.exe",
                      "C:\\Program Files\\Tools\\powershell.exe", "C:\\Trailing\\powershell.exe",
                      "D:/forward\\powershell.exe", "\\\\srv\\share\\bin\\powershell.exe"}));
-    EXPECT_EQ(platform::programCandidates("C:\\Windows", "rundll32.exe", SearchRules::Windows),
+    EXPECT_EQ(platform::programCandidates("C:\\Windows", "rundll32.exe", platform::PathRules::Windows),
               Paths{"C:\\Windows\\rundll32.exe"});
-    EXPECT_EQ(platform::programCandidates("", "notepad", SearchRules::Windows), Paths{});
+    EXPECT_EQ(platform::programCandidates("", "notepad", platform::PathRules::Windows), Paths{});
 }
 
 TEST(ProgramCandidates, PosixTakesAbsoluteFoldersOnly) {
-    EXPECT_EQ(platform::programCandidates("/usr/bin::.:bin:/opt/x/", "sh", SearchRules::Posix),
+    EXPECT_EQ(platform::programCandidates("/usr/bin::.:bin:/opt/x/", "sh", platform::PathRules::Posix),
               (Paths{"/usr/bin/sh", "/opt/x/sh"}));
 }
 
 TEST(ProgramCandidates, OnlyBareNamesAreSearched) {
     for (const char* name : {"", ".", "..", "sub\\powershell", "sub/powershell", "C:powershell", "C:\\x.exe"})
-        EXPECT_EQ(platform::programCandidates("C:\\Windows", name, SearchRules::Windows), Paths{}) << name;
+        EXPECT_EQ(platform::programCandidates("C:\\Windows", name, platform::PathRules::Windows), Paths{})
+            << name;
     for (const char* name : {"", "..", "bin/sh", "/bin/sh"})
-        EXPECT_EQ(platform::programCandidates("/bin", name, SearchRules::Posix), Paths{}) << name;
+        EXPECT_EQ(platform::programCandidates("/bin", name, platform::PathRules::Posix), Paths{}) << name;
 }
 
 TEST(ProgramCandidates, AbsolutePathsByRules) {
     struct Case {
         const char* path;
-        SearchRules rules;
+        platform::PathRules rules;
         bool absolute;
     };
     const Case cases[] = {
-        {"C:\\x\\a.exe", SearchRules::Windows, true},
-        {"c:/x/a.exe", SearchRules::Windows, true},
-        {"\\\\host\\share\\a.exe", SearchRules::Windows, true},
-        {"C:a.exe", SearchRules::Windows, false},
-        {"\\x\\a.exe", SearchRules::Windows, false},
-        {"a.exe", SearchRules::Windows, false},
-        {"/usr/bin/sh", SearchRules::Windows, false},
-        {"/usr/bin/sh", SearchRules::Posix, true},
-        {"bin/sh", SearchRules::Posix, false},
-        {"", SearchRules::Posix, false},
+        {"C:\\x\\a.exe", platform::PathRules::Windows, true},
+        {"c:/x/a.exe", platform::PathRules::Windows, true},
+        {"\\\\host\\share\\a.exe", platform::PathRules::Windows, true},
+        {"C:a.exe", platform::PathRules::Windows, false},
+        {"\\x\\a.exe", platform::PathRules::Windows, false},
+        {"a.exe", platform::PathRules::Windows, false},
+        {"/usr/bin/sh", platform::PathRules::Windows, false},
+        {"/usr/bin/sh", platform::PathRules::Posix, true},
+        {"bin/sh", platform::PathRules::Posix, false},
+        {"", platform::PathRules::Posix, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::isAbsoluteProgramPath(c.path, c.rules), c.absolute) << c.path;
