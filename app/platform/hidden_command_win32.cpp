@@ -1,3 +1,4 @@
+#include "platform/handle_win32.h"
 #include "platform/hidden_command.h"
 #include "platform/text_win32.h"
 
@@ -60,8 +61,8 @@ Status startHiddenCommand(const std::string& program, const std::string& tail,
                         CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(),
                         currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &info))
         return Error{"démarrage de " + program + " : " + win32ErrorText(GetLastError())};
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    // Nothing of the helper is kept: its handles are closed at once.
+    const KernelHandle thread{info.hThread}, process{info.hProcess};
     return {};
 }
 

@@ -183,12 +183,12 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
 } // namespace
 
 Result<std::string> findProgram(const std::string& program) {
-    if (isAbsoluteProgramPath(program, platform::PathRules::Posix))
+    if (isAbsoluteProgramPath(program, base::PathRules::Posix))
         return program;
     if (!isBareProgramName(program))
         return Error{"programme " + program + " : ni chemin complet ni simple nom"};
     for (const std::string& candidate :
-         programCandidates(getEnv("PATH"), program, platform::PathRules::Posix))
+         programCandidates(getEnv("PATH"), program, base::PathRules::Posix))
         if (isExecutableFile(candidate))
             return candidate;
     return Error{"programme " + program + " introuvable dans le PATH"};

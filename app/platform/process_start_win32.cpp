@@ -63,12 +63,12 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
 } // namespace
 
 Result<std::string> findProgram(const std::string& program) {
-    if (isAbsoluteProgramPath(program, platform::PathRules::Windows))
+    if (isAbsoluteProgramPath(program, base::PathRules::Windows))
         return program;
     if (!isBareProgramName(program))
         return Error{"programme " + program + " : ni chemin complet ni simple nom"};
     for (const std::string& candidate :
-         programCandidates(getEnv("PATH"), program, platform::PathRules::Windows)) {
+         programCandidates(getEnv("PATH"), program, base::PathRules::Windows)) {
         const DWORD attributes = GetFileAttributesW(widen(candidate).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return candidate;

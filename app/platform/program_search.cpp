@@ -30,8 +30,8 @@ std::vector<std::string_view> splitList(std::string_view text, char separator) {
 }
 } // namespace
 
-bool isAbsoluteProgramPath(std::string_view path, platform::PathRules rules) {
-    return rules == platform::PathRules::Windows ? isWindowsAbsolute(path)
+bool isAbsoluteProgramPath(std::string_view path, base::PathRules rules) {
+    return rules == base::PathRules::Windows ? isWindowsAbsolute(path)
                                                  : !path.empty() && path.front() == '/';
 }
 
@@ -41,12 +41,12 @@ bool isBareProgramName(std::string_view name) {
 }
 
 std::vector<std::string> programCandidates(std::string_view pathValue, std::string_view name,
-                                           platform::PathRules rules) {
+                                           base::PathRules rules) {
     std::vector<std::string> candidates;
     if (!isBareProgramName(name) ||
-        (rules == platform::PathRules::Windows && name.find(':') != std::string_view::npos))
+        (rules == base::PathRules::Windows && name.find(':') != std::string_view::npos))
         return candidates;
-    const bool windows = rules == platform::PathRules::Windows;
+    const bool windows = rules == base::PathRules::Windows;
     std::string file(name);
     if (windows && file.find('.') == std::string::npos)
         file += ".exe";

@@ -3,7 +3,7 @@
 // are searched, never the running executable's folder or the working folder: a powershell.exe lying in the
 // download folder beside the program must not be the one that runs. Pure string code, compiled and tested
 // in both builds; process_start.h takes the first candidate that exists.
-#include "platform/path_clean.h"
+#include "base/path_clean.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 
 namespace tolvarin::platform {
 // True for a full path: "C:\..." or "\\host\share..." under the Windows rules, "/..." under the POSIX rules.
-bool isAbsoluteProgramPath(std::string_view path, platform::PathRules rules);
+bool isAbsoluteProgramPath(std::string_view path, base::PathRules rules);
 
 // True for a program name without any separator, not empty, "." or "..".
 bool isBareProgramName(std::string_view name);
@@ -22,5 +22,5 @@ bool isBareProgramName(std::string_view name);
 // are separated by ';' and may be quoted, and ".exe" is added to a name without extension; under the POSIX
 // rules entries are separated by ':' and the name is used as it is.
 std::vector<std::string> programCandidates(std::string_view pathValue, std::string_view name,
-                                           platform::PathRules rules);
+                                           base::PathRules rules);
 } // namespace tolvarin::platform

@@ -165,7 +165,7 @@ Status createRegistryKey(RegistryHive hive, const std::string& key) {
                                    KEY_SET_VALUE, nullptr, &created, nullptr);
     if (r != ERROR_SUCCESS)
         return registryError("création de la clé", key, r);
-    RegCloseKey(created);
+    const RegistryKeyHandle owner{created}; // only made here, closed at once
     return {};
 }
 

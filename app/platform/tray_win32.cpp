@@ -37,7 +37,6 @@ constexpr UINT kIconId = 1;
 constexpr UINT_PTR kIconRetryTimer = 1;
 constexpr ULONG_PTR kNoteTag = 0x544C5631; // "TLV1": a note from another copy of the program
 constexpr UINT kFirstCommand = 1000;       // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
-constexpr wchar_t kWindowClass[] = L"TolvarinTrayHost"; // kTrayWindowClass
 
 enum class CallOutcome { Ran, Kept, Dropped, TimedOut };
 
@@ -465,16 +464,17 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
     impl.onExit = std::move(onExit);
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const std::wstring windowClassName = widen(kTrayWindowClass);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = windowClassName.c_str();
     RegisterClassExW(&windowClass); // fails harmlessly when an earlier host registered it
     impl.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     impl.menu.reset(CreatePopupMenu());
-    impl.window.reset(CreateWindowExW(0, kWindowClass, L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
-                                      nullptr, instance, &impl));
+    impl.window.reset(CreateWindowExW(0, windowClassName.c_str(), L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0,
+                                      nullptr, nullptr, instance, &impl));
     if (!impl.window) {
         const DWORD error = GetLastError();
         impl.model.end();
@@ -613,7 +613,7 @@ bool TrayHost::removeIconNow(std::chrono::milliseconds timeout) {
 }
 
 bool sendTrayNote(std::string_view note) {
-    const HWND host = FindWindowW(kWindowClass, L"Tolvarin");
+    const HWND host = FindWindowW(widen(kTrayWindowClass).c_str(), L"Tolvarin");
     if (!host)
         return false;
     std::wstring text = widen(note);

@@ -1,3 +1,4 @@
+#include "platform/handle_win32.h"
 #include "platform/text_win32.h"
 #include "platform/window_close.h"
 
@@ -7,29 +8,9 @@
 
 namespace tolvarin::platform {
 
-namespace {
-// A process handle that may be waited on, closed when it goes out of scope.
-class ProcessHandle {
-public:
-    explicit ProcessHandle(HANDLE handle) : handle_(handle) {}
-    ~ProcessHandle() {
-        if (handle_ != nullptr)
-            CloseHandle(handle_);
-    }
-    ProcessHandle(ProcessHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(ProcessHandle&&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-} // namespace
-
 CloseOutcome closeWindowsAndWait(std::string_view windowClass, std::chrono::milliseconds limit) {
     const std::wstring wideClass = widen(windowClass);
-    std::vector<ProcessHandle> processes;
+    std::vector<KernelHandle> processes;
     bool found = false;
     for (HWND window = FindWindowExW(nullptr, nullptr, wideClass.c_str(), nullptr); window != nullptr;
          window = FindWindowExW(nullptr, window, wideClass.c_str(), nullptr)) {
@@ -47,7 +28,7 @@ CloseOutcome closeWindowsAndWait(std::string_view windowClass, std::chrono::mill
     if (!found)
         return CloseOutcome::NoneFound;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (const ProcessHandle& process : processes) {
+    for (const KernelHandle& process : processes) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         const DWORD wait = left.count() <= 0 ? 0 : static_cast<DWORD>(left.count());

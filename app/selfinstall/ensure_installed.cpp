@@ -107,7 +107,7 @@ bool ensureInstalled(core::App& app, const SelfSystem& system) {
     // A relative install folder (no LOCALAPPDATA) names the install only from the current folder, which then
     // stays as it is.
     const std::string folder = folderToRunIn(current);
-    if (!folder.empty() && platform::isAbsoluteProgramPath(installDir(), base::hostPathRules()))
+    if (!folder.empty() && platform::isAbsoluteProgramPath(installDir(), platform::hostPathRules()))
         system.enterFolder(folder);
     return false;
 }

@@ -30,7 +30,7 @@ std::string installedExe() {
 }
 
 std::string folderToRunIn(std::string_view exe) {
-    if (!platform::isAbsoluteProgramPath(exe, base::hostPathRules()))
+    if (!platform::isAbsoluteProgramPath(exe, platform::hostPathRules()))
         return {};
     return base::parentPath(exe, platform::hostPathRules());
 }

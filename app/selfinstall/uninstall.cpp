@@ -25,7 +25,7 @@ constexpr std::string_view kShortcutName = "Tolvarin.lnk";
 constexpr std::string_view kStartMenuFolderName = "Tolvarin";
 
 bool isAbsolute(const std::string& path) {
-    return platform::isAbsoluteProgramPath(path, platform::hostSearchRules());
+    return platform::isAbsoluteProgramPath(path, platform::hostPathRules());
 }
 
 // The two shortcuts, and the Start menu folder that the shortcut script made for its own when nothing else

@@ -56,7 +56,7 @@ TEST(ProcessListLive, ExecutableAndCommandNamesOfARunningProcess) {
     ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
 
     EXPECT_TRUE(eventuallyListed(exeName));
-    EXPECT_TRUE(listed(commandName));
+    EXPECT_TRUE(eventuallyListed(commandName));
 
     kill(pid, SIGKILL);
     int status = 0;
