@@ -2,37 +2,25 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 namespace tolvarin::platform {
 
 namespace {
-class SystemRetryClock final : public RetryClock {
-public:
-    TimePoint now() override { return std::chrono::steady_clock::now(); }
-    void sleepFor(Duration pause) override { std::this_thread::sleep_for(pause); }
-};
-
 std::atomic<HeldFileFaults*> installedFaults{nullptr};
 } // namespace
 
-RetryClock& systemRetryClock() {
-    static SystemRetryClock clock;
-    return clock;
-}
-
-CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, RetryClock& clock) {
+CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, base::Clock& clock) {
     CallOutcome outcome = attempt();
     if (outcome.ok() || !outcome.held)
         return outcome;
-    const RetryClock::TimePoint deadline = clock.now() + kHeldRetryTotal;
-    RetryClock::Duration pause = kHeldFirstPause;
+    const base::Clock::TimePoint deadline = clock.now() + kHeldRetryTotal;
+    base::Clock::Duration pause = kHeldFirstPause;
     for (;;) {
-        const RetryClock::TimePoint now = clock.now();
+        const base::Clock::TimePoint now = clock.now();
         if (now >= deadline)
             return outcome;
-        clock.sleepFor(std::min(pause, deadline - now));
-        pause = std::min<RetryClock::Duration>(pause * 2, kHeldLongestPause);
+        (void)clock.sleepFor(std::min(pause, deadline - now));
+        pause = std::min<base::Clock::Duration>(pause * 2, kHeldLongestPause);
         outcome = attempt();
         if (outcome.ok() || !outcome.held)
             return outcome;
@@ -47,7 +35,7 @@ CallOutcome retryFileCall(FileCall call, const std::string& path, unsigned long 
                           const std::function<CallOutcome()>& attempt) {
     HeldFileFaults* faults = installedFaults.load();
     if (faults == nullptr)
-        return retryHeld(attempt, systemRetryClock());
+        return retryHeld(attempt, base::steadyClock());
     return retryHeld(
         [&]() -> CallOutcome {
             if (faults->held(call, path))

@@ -4,6 +4,8 @@
 // hundred milliseconds. Each file call that renames, replaces or deletes goes through retryHeld, which tries
 // again for 2 s in all, with pauses doubling from 10 ms up to 250 ms, and then gives the last failure.
 // Pure logic on every build: time and the held-file test seam are passed in.
+#include "base/clock.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,22 +23,9 @@ struct CallOutcome {
     bool ok() const { return code == 0; }
 };
 
-// Time as the retry sees it.
-class RetryClock {
-public:
-    using Duration = std::chrono::steady_clock::duration;
-    using TimePoint = std::chrono::steady_clock::time_point;
-    virtual ~RetryClock() = default;
-    virtual TimePoint now() = 0;
-    virtual void sleepFor(Duration pause) = 0;
-};
-
-// The steady clock and a real sleep.
-RetryClock& systemRetryClock();
-
 // Calls `attempt` until it succeeds, fails for another reason than a held file, or the 2 s that follow its
 // first failure have passed (the last try falls at their end). Returns the last outcome.
-CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, RetryClock& clock);
+CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, base::Clock& clock);
 
 // The file calls that retry held files.
 enum class FileCall { Rename, Remove };
@@ -49,7 +38,7 @@ public:
     // True: this try fails as if another program held `path` (the `from` of a rename). Called from any
     // thread.
     virtual bool held(FileCall call, const std::string& path) = 0;
-    virtual RetryClock& clock() = 0;
+    virtual base::Clock& clock() = 0;
 };
 
 // Sets the process's hook (null: none) and returns the previous one.

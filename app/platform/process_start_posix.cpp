@@ -27,15 +27,28 @@ Error startError(const std::string& path, int code) {
     return Error{"démarrage de " + path + " : " + std::strerror(code)};
 }
 
-// The argument vector of execve: the path, then the arguments, then null. Points into `arguments`.
-std::vector<char*> argumentVector(std::string& path, std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(path.data());
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return argv;
-}
+// A program found for starting, with the argument vector of execve: the path, then the arguments, then null.
+// The vector points into the strings held here, so the command is neither copied nor moved.
+class Command {
+public:
+    Command(std::string path, std::vector<std::string> arguments)
+        : path_(std::move(path)), arguments_(std::move(arguments)) {
+        argv_.push_back(path_.data());
+        for (std::string& argument : arguments_)
+            argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    const std::string& path() const { return path_; }
+    char* const* argv() const { return argv_.data(); }
+
+private:
+    std::string path_;
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
+};
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
@@ -119,27 +132,25 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
     Result<std::string> found = findProgram(program);
     if (!found.ok())
         return found.error();
-    std::string path = found.value();
-    std::vector<std::string> args = arguments;
-    const std::vector<char*> argv = argumentVector(path, args);
+    const Command command(std::move(found.value()), arguments);
     const long long settleMs = settle.count();
 
     int report[2];
     int seen[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return startError(path, errno);
+        return startError(command.path(), errno);
     if (pipe2(seen, O_CLOEXEC) != 0) {
         const int code = errno;
         close(report[0]);
         close(report[1]);
-        return startError(path, code);
+        return startError(command.path(), code);
     }
     const pid_t child = fork();
     if (child < 0) {
         const int code = errno;
         for (int fd : {report[0], report[1], seen[0], seen[1]})
             close(fd);
-        return startError(path, code);
+        return startError(command.path(), code);
     }
     if (child == 0) {
         close(report[0]);
@@ -161,7 +172,7 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
         close_range(static_cast<unsigned>(report[1]) + 1, ~0u, 0);
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             reportAndExit(report[1], errno);
-        execve(path.c_str(), argv.data(), environ);
+        execve(command.path().c_str(), command.argv(), environ);
         reportAndExit(report[1], errno);
     }
     close(report[1]);
@@ -175,10 +186,10 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
     close(report[0]);
     close(seen[0]);
     if (execFailed)
-        return startError(path, code);
+        return startError(command.path(), code);
     if (!watched)
-        return startError(path, ECHILD);
-    return Spawned{path, outcome};
+        return startError(command.path(), ECHILD);
+    return Spawned{command.path(), outcome};
 }
 } // namespace
 
@@ -187,8 +198,7 @@ Result<std::string> findProgram(const std::string& program) {
         return program;
     if (!isBareProgramName(program))
         return Error{"programme " + program + " : ni chemin complet ni simple nom"};
-    for (const std::string& candidate :
-         programCandidates(getEnv("PATH"), program, base::PathRules::Posix))
+    for (const std::string& candidate : programCandidates(getEnv("PATH"), program, base::PathRules::Posix))
         if (isExecutableFile(candidate))
             return candidate;
     return Error{"programme " + program + " introuvable dans le PATH"};
@@ -220,9 +230,7 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     Result<std::string> found = findProgram(program);
     if (!found.ok())
         return found.error();
-    std::string path = found.value();
-    std::vector<std::string> args = arguments;
-    const std::vector<char*> argv = argumentVector(path, args);
+    const Command command(std::move(found.value()), arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -230,10 +238,10 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, command.path().c_str(), &actions, nullptr, command.argv(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        return startError(path, failed);
+        return startError(command.path(), failed);
     if (limit != kNoTimeLimit) {
         // The child is not reaped before waitpid below, so its pid names it until then.
         const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -248,15 +256,15 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
                 kill(pid, SIGKILL);
                 int ignored = 0;
                 waitFor(pid, ignored);
-                return overdueError(path, limit);
+                return overdueError(command.path(), limit);
             }
         }
     }
     int status = 0;
     if (!waitFor(pid, status))
-        return Error{"attente de " + path + " : " + std::strerror(errno)};
+        return Error{"attente de " + command.path() + " : " + std::strerror(errno)};
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    return Error{path + " : arrêté par le signal " + std::to_string(WTERMSIG(status))};
+    return Error{command.path() + " : arrêté par le signal " + std::to_string(WTERMSIG(status))};
 }
 } // namespace tolvarin::platform

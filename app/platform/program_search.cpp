@@ -1,18 +1,17 @@
 #include "platform/program_search.h"
 
+#include "base/text.h"
+
 namespace tolvarin::platform {
 namespace {
-bool isAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool isWindowsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
 // "C:\..." or "C:/..." or a UNC path "\\host\share...".
 bool isWindowsAbsolute(std::string_view folder) {
-    if (folder.size() >= 3 && isAsciiLetter(folder[0]) && folder[1] == ':' && isWindowsSeparator(folder[2]))
+    if (folder.size() >= 3 && base::isAsciiLetter(folder[0]) && folder[1] == ':' &&
+        isWindowsSeparator(folder[2]))
         return true;
     return folder.size() >= 3 && isWindowsSeparator(folder[0]) && isWindowsSeparator(folder[1]) &&
            !isWindowsSeparator(folder[2]);
@@ -31,8 +30,7 @@ std::vector<std::string_view> splitList(std::string_view text, char separator) {
 } // namespace
 
 bool isAbsoluteProgramPath(std::string_view path, base::PathRules rules) {
-    return rules == base::PathRules::Windows ? isWindowsAbsolute(path)
-                                                 : !path.empty() && path.front() == '/';
+    return rules == base::PathRules::Windows ? isWindowsAbsolute(path) : !path.empty() && path.front() == '/';
 }
 
 bool isBareProgramName(std::string_view name) {

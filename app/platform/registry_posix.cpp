@@ -29,6 +29,15 @@ KeyValues* findKey(RegistryHive hive, const std::string& key) {
     return it == keys.end() ? nullptr : &it->second;
 }
 
+// The value, or null when the key or the value does not exist. The caller holds the store's lock.
+const memory_registry::Value* findValue(RegistryHive hive, const std::string& key, const std::string& name) {
+    const KeyValues* values = findKey(hive, key);
+    if (values == nullptr)
+        return nullptr;
+    const auto it = values->find(base::asciiLower(name));
+    return it == values->end() ? nullptr : &it->second;
+}
+
 bool isStringType(memory_registry::ValueType type) {
     return type == memory_registry::ValueType::Sz || type == memory_registry::ValueType::ExpandSz;
 }
@@ -37,37 +46,28 @@ bool isStringType(memory_registry::ValueType type) {
 std::optional<std::string> readRegistryString(RegistryHive hive, const std::string& key,
                                               const std::string& name) {
     std::lock_guard lock(store().mu);
-    const KeyValues* values = findKey(hive, key);
-    if (values == nullptr)
+    const memory_registry::Value* found = findValue(hive, key, name);
+    if (found == nullptr || !isStringType(found->type))
         return std::nullopt;
-    const auto it = values->find(base::asciiLower(name));
-    if (it == values->end() || !isStringType(it->second.type))
-        return std::nullopt;
-    const std::string& data = it->second.data;
+    const std::string& data = found->data;
     return data.substr(0, data.find('\0'));
 }
 
 bool registryValueIsString(RegistryHive hive, const std::string& key, const std::string& name) {
     std::lock_guard lock(store().mu);
-    const KeyValues* values = findKey(hive, key);
-    if (values == nullptr)
-        return false;
-    const auto it = values->find(base::asciiLower(name));
-    return it != values->end() && isStringType(it->second.type);
+    const memory_registry::Value* found = findValue(hive, key, name);
+    return found != nullptr && isStringType(found->type);
 }
 
 std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::string& key,
                                               const std::string& name, std::size_t maxBytes) {
     std::lock_guard lock(store().mu);
-    const KeyValues* values = findKey(hive, key);
-    if (values == nullptr)
-        return std::nullopt;
-    const auto it = values->find(base::asciiLower(name));
+    const memory_registry::Value* found = findValue(hive, key, name);
     // As on Windows, where a value is only handed out whole, one over 1 MiB is not read.
-    if (it == values->end() || it->second.type != memory_registry::ValueType::Binary ||
-        it->second.data.size() > (std::size_t{1} << 20))
+    if (found == nullptr || found->type != memory_registry::ValueType::Binary ||
+        found->data.size() > (std::size_t{1} << 20))
         return std::nullopt;
-    return it->second.data.substr(0, maxBytes);
+    return found->data.substr(0, maxBytes);
 }
 
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
@@ -93,16 +93,12 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
 std::optional<std::uint32_t> readRegistryDword(RegistryHive hive, const std::string& key,
                                                const std::string& name) {
     std::lock_guard lock(store().mu);
-    const KeyValues* values = findKey(hive, key);
-    if (values == nullptr)
-        return std::nullopt;
-    const auto it = values->find(base::asciiLower(name));
-    if (it == values->end() || it->second.type != memory_registry::ValueType::DWord ||
-        it->second.data.size() != 4)
+    const memory_registry::Value* found = findValue(hive, key, name);
+    if (found == nullptr || found->type != memory_registry::ValueType::DWord || found->data.size() != 4)
         return std::nullopt;
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) // little-endian, as Windows stores it
-        value = (value << 8) | static_cast<unsigned char>(it->second.data[static_cast<std::size_t>(i)]);
+        value = (value << 8) | static_cast<unsigned char>(found->data[static_cast<std::size_t>(i)]);
     return value;
 }
 
@@ -167,12 +163,9 @@ void setValue(RegistryHive hive, const std::string& key, const std::string& name
 
 std::optional<Value> value(RegistryHive hive, const std::string& key, const std::string& name) {
     std::lock_guard lock(store().mu);
-    const KeyValues* values = findKey(hive, key);
-    if (values == nullptr)
+    const memory_registry::Value* found = findValue(hive, key, name);
+    if (found == nullptr)
         return std::nullopt;
-    const auto it = values->find(base::asciiLower(name));
-    if (it == values->end())
-        return std::nullopt;
-    return it->second;
+    return *found;
 }
 } // namespace tolvarin::platform::memory_registry

@@ -1,11 +1,8 @@
 #include "platform/self_path.h"
 
+#include "base/text.h"
+
 namespace tolvarin::platform {
-namespace {
-bool isAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-} // namespace
 
 std::string currentExe() {
     const std::string path = runningExePath();
@@ -19,7 +16,7 @@ std::string stripExtendedPrefix(std::string_view path) {
         return "\\\\" + std::string(path.substr(kUnc.size()));
     if (path.starts_with(kExtended)) {
         const std::string_view rest = path.substr(kExtended.size());
-        if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':')
+        if (rest.size() >= 2 && base::isAsciiLetter(rest[0]) && rest[1] == ':')
             return std::string(rest);
     }
     return std::string(path);

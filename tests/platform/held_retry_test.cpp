@@ -14,12 +14,13 @@ namespace {
 using std::chrono::milliseconds;
 
 // Steps only when the retry sleeps, and records each pause.
-class StepClock final : public RetryClock {
+class StepClock final : public base::Clock {
 public:
     TimePoint now() override { return now_; }
-    void sleepFor(Duration pause) override {
-        pauses.push_back(std::chrono::duration_cast<milliseconds>(pause).count());
-        now_ += pause;
+    bool sleepUntil(TimePoint deadline) override {
+        pauses.push_back(std::chrono::duration_cast<milliseconds>(deadline - now_).count());
+        now_ = deadline;
+        return true;
     }
     std::vector<long long> pauses;
 

@@ -1,5 +1,7 @@
 #include "support/held_files.h"
 
+#include <algorithm>
+
 namespace tolvarin::test {
 
 HeldFiles::HeldFiles() : previous_(platform::setHeldFileFaults(this)) {}
@@ -39,14 +41,15 @@ bool HeldFiles::held(platform::FileCall call, const std::string& path) {
     return true;
 }
 
-platform::RetryClock::TimePoint HeldFiles::Clock::now() {
+base::Clock::TimePoint HeldFiles::Clock::now() {
     std::lock_guard lock(owner_.mu_);
     return TimePoint{} + owner_.elapsed_;
 }
 
-void HeldFiles::Clock::sleepFor(Duration pause) {
+bool HeldFiles::Clock::sleepUntil(TimePoint deadline) {
     std::lock_guard lock(owner_.mu_);
-    owner_.elapsed_ += pause;
+    owner_.elapsed_ = std::max(owner_.elapsed_, deadline - TimePoint{});
+    return true;
 }
 
 } // namespace tolvarin::test

@@ -32,14 +32,14 @@ public:
     std::chrono::milliseconds waited() const;
 
     bool held(platform::FileCall call, const std::string& path) override;
-    platform::RetryClock& clock() override { return clock_; }
+    base::Clock& clock() override { return clock_; }
 
 private:
-    class Clock final : public platform::RetryClock {
+    class Clock final : public base::Clock {
     public:
         explicit Clock(HeldFiles& owner) : owner_(owner) {}
         TimePoint now() override;
-        void sleepFor(Duration pause) override;
+        bool sleepUntil(TimePoint deadline) override;
 
     private:
         HeldFiles& owner_;
