@@ -78,7 +78,7 @@ reset
 declare -A old_tree new_tree
 for name in Questie QuestieDB Tolvarin; do old_tree[$name]=$(tree "$addons/$name"); done
 start=$(date +%s%N)
-run_once || fail "the whole run failed: $(cat "$work/run.out")"
+run_once || fail "the whole run failed (status $?): $(cat "$work/run.out")"
 took_ms=$((($(date +%s%N) - start) / 1000000))
 for name in Questie QuestieDB Tolvarin; do
     new_tree[$name]=$(tree "$addons/$name")
@@ -135,7 +135,7 @@ for k in $(seq "$points"); do
     wine taskkill /f /im TolvarinApp.exe >/dev/null 2>&1 || true
     wait "$victim" 2>/dev/null || true
     check_whole "$at"
-    run_once || fail "the run after the kill at $at ms failed: $(cat "$work/run.out")"
+    run_once || fail "the run after the kill at $at ms failed (status $?): $(cat "$work/run.out")"
     check_finished "$at"
 done
 echo "kill points under Wine: $points kills over a ${took_ms} ms run, each left whole files and was finished"
