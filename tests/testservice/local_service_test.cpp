@@ -52,8 +52,8 @@ TEST(LocalServiceUploads, AServiceStartedAgainKeepsTheUploadsStoredBefore) {
     TempDir root{"service"};
     const std::string uploads = root.sub("uploads");
     auto post = [](const std::string& base, const std::string& body) {
-        auto sent = platform::HttpClient::create()->send(platform::HttpRequest{
-            "POST", base + "/v1/upload", {{"X-Tolvarin-Client", "app/test"}}, body});
+        auto sent = platform::HttpClient::create()->send(
+            platform::HttpRequest{"POST", base + "/v1/upload", {{"X-Tolvarin-Client", "app/test"}}, body});
         ASSERT_TRUE(sent.ok());
         EXPECT_EQ(sent.value()->status(), 200);
     };
