@@ -10,7 +10,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     libz-mingw-w64-dev
     wine wine64 xvfb xauth xdotool imagemagick
-    zip unzip python3 procps openssl time
+    zip unzip python3 procps openssl time osslsigncode
 )
 
 missing=()

@@ -7,26 +7,28 @@ root=$PWD
 
 bash scripts/deps.sh
 jobs=$(nproc)
+# phase TITLE: a heading with the time since the start.
+phase() { echo "== $1 [$((SECONDS / 60)) min $((SECONDS % 60)) s]"; }
 
-echo "== layers: no include runs back up"
+phase "layers: no include runs back up"
 bash scripts/check_layers.sh
 
-echo "== native (linux)"
+phase "native (linux)"
 cmake --preset linux >/dev/null
 cmake --build build/linux -j"$jobs"
 ctest --test-dir build/linux -j"$jobs" --output-on-failure
 
-echo "== native with AddressSanitizer and UndefinedBehaviorSanitizer"
+phase "native with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset linux-asan >/dev/null
 cmake --build build/linux-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure
 
-echo "== native with ThreadSanitizer (the units labelled *-threaded)"
+phase "native with ThreadSanitizer (the units labelled *-threaded)"
 cmake --preset linux-tsan >/dev/null
 cmake --build build/linux-tsan -j"$jobs" --target threaded_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure -L 'threaded$'
 
-echo "== windows (MinGW-w64) under Wine"
+phase "windows (MinGW-w64) under Wine"
 # The test build's GitHub addresses point at the local test service; the product presets keep the real ones.
 cmake --preset windows-tests >/dev/null
 cmake --build build/windows-tests -j"$jobs"
@@ -49,4 +51,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     wineserver -k || true
     exit $status
 '
-echo "== all tests passed"
+phase "the release: built twice from two folders, signed, compared (tests/release/reproducible.sh)"
+bash tests/release/reproducible.sh
+phase "all tests passed"

@@ -2,7 +2,6 @@
 
 #include "base/utf8.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace tolvarin::base {
@@ -21,11 +20,6 @@ std::string valueText(const fmtdetail::Arg& arg) {
         std::string operator()(std::int64_t v) const { return std::to_string(v); }
         std::string operator()(std::uint64_t v) const { return std::to_string(v); }
         std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(double d) const {
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf, d);
-            return std::string(buf, r.ptr);
-        }
     };
     return std::visit(Visitor{}, arg);
 }

@@ -16,7 +16,7 @@
 namespace tolvarin::base {
 
 namespace fmtdetail {
-using Arg = std::variant<std::string_view, std::int64_t, std::uint64_t, bool, double>;
+using Arg = std::variant<std::string_view, std::int64_t, std::uint64_t, bool>;
 
 inline Arg toArg(std::string_view s) {
     return s;
@@ -33,9 +33,8 @@ inline Arg toArg(const Error& e) {
 inline Arg toArg(bool b) {
     return b;
 }
-inline Arg toArg(double d) {
-    return d;
-}
+// Nothing the program says needs a fraction; leaving them out keeps floating-point formatting out of the exe.
+Arg toArg(double) = delete;
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>) Arg toArg(T v) {
     return static_cast<std::int64_t>(v);

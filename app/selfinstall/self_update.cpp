@@ -1,7 +1,6 @@
 #include "selfinstall/self_update.h"
 
 #include "base/format.h"
-#include "base/json_read.h"
 #include "core/app.h"
 #include "core/download.h"
 #include "core/fetch.h"
@@ -10,18 +9,6 @@
 #include "selfinstall/replace_exe.h"
 
 namespace tolvarin::selfinstall {
-
-Result<AppInfo> decodeAppInfo(std::string_view bytes) {
-    constexpr std::string_view what = "app.json";
-    const Result<base::Json> json = base::parseRecord(bytes, what);
-    if (!json.ok())
-        return json.error();
-    AppInfo info;
-    const base::JsonFields fields(json.value(), base::wrongTypeOf(what));
-    TOLVARIN_TRY(fields.text("version", info.Version));
-    TOLVARIN_TRY(fields.text("sha256", info.Sha256));
-    return info;
-}
 
 namespace {
 // The published record, or nothing when the service cannot tell: the check is silent.

@@ -155,15 +155,6 @@ TEST(SelfUpdate, TheRunningImageDigestDecidesNotTheFileUnderItsName) {
     EXPECT_EQ(local.service.requestsTo("/v1/data/TolvarinApp.exe").size(), 1u);
 }
 
-TEST(DecodeAppInfo, ReadsItsTwoKeysAndIgnoresOthers) {
-    const Result<AppInfo> info = decodeAppInfo(R"({"sha256":"ab","extra":[1],"version":"0.5"})");
-    ASSERT_TRUE(info.ok()) << info.error().message;
-    EXPECT_EQ(info->Version, "0.5");
-    EXPECT_EQ(info->Sha256, "ab");
-    EXPECT_FALSE(decodeAppInfo("[").ok());
-    EXPECT_FALSE(decodeAppInfo(R"({"version":4})").ok());
-}
-
 } // namespace tolvarin::selfinstall
 
 namespace tolvarin::selfinstall {

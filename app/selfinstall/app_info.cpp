@@ -1,0 +1,19 @@
+#include "selfinstall/app_info.h"
+
+#include "base/json_read.h"
+
+namespace tolvarin::selfinstall {
+
+Result<AppInfo> decodeAppInfo(std::string_view bytes) {
+    constexpr std::string_view what = "app.json";
+    const Result<base::Json> json = base::parseRecord(bytes, what);
+    if (!json.ok())
+        return json.error();
+    AppInfo info;
+    const base::JsonFields fields(json.value(), base::wrongTypeOf(what));
+    TOLVARIN_TRY(fields.text("version", info.Version));
+    TOLVARIN_TRY(fields.text("sha256", info.Sha256));
+    return info;
+}
+
+} // namespace tolvarin::selfinstall

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A signed newer build, published as a release is: the next version of the test build signed with
+# Authenticode by the release's own signing step (a throwaway certificate made here) and its app.json
+# written by the release's own writer. The signed exe imports only what Windows ships; the installed
+# unsigned copy takes it as any update: replaced, the update line logged, the signed copy started and staying,
+# its version recorded.
+# Usage: signed_update.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+exe=$(realpath "$1")
+build=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+source "$here/../../scripts/release_files.sh"
+source "$here/../lib/test_signer.sh"
+
+scenario_work signedupdate "$build"
+source "$here/lib/self_common.sh"
+self_profile
+stand_in_powershell
+point_profile
+
+current=$(cat "$build/app/version.txt")
+next=$(cat "$build/app/next/version.txt")
+service="$work/service"
+mkdir -p "$service"
+make_test_signer "$work/signer"
+sign_exe "$build/app/next/TolvarinApp.exe" "$service/TolvarinApp.exe" || fail "the next build could not be signed"
+same_but_signature "$build/app/next/TolvarinApp.exe" "$service/TolvarinApp.exe" ||
+    fail "the signed build is not the build plus its signature"
+write_app_json "$service/TolvarinApp.exe" "$next" "$service/app.json"
+bash "$here/../../scripts/check_imports.sh" "$service/TolvarinApp.exe" >/dev/null ||
+    fail "the signed exe imports what Windows does not ship"
+
+mkdir -p "$installed_dir" "$roaming/Tolvarin"
+cp "$exe" "$installed"
+printf '{"installedVersion": "%s", "shortcutsDone": true}' "$current" >"$state_file"
+start_testservice "$build" "$work" --root "$(to_windows_path "$service")"
+
+status=0
+timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the updating copy exited with $status"
+[ "$(count_lines "app mise à jour : $current -> $next")" -eq 1 ] || fail "no update line: $(cat "$app_log")"
+cmp -s "$service/TolvarinApp.exe" "$installed" || fail "the installed exe is not the signed build"
+wait_lines "Tolvarin app $next démarrée" 1 60
+wait_lock_held
+sleep 4
+lock_held || fail "the signed copy did not stay: $(cat "$app_log")"
+[ "$(count_lines "mise à jour de l'app :")" -eq 0 ] || fail "the update was undone: $(cat "$app_log")"
+[ "$(state_field installedVersion)" = "\"$next\"" ] || fail "installedVersion: $(cat "$state_file")"
+echo "signed update: ok"
