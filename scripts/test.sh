@@ -33,6 +33,13 @@ phase "windows (MinGW-w64) under Wine"
 cmake --preset windows-tests >/dev/null
 cmake --build build/windows-tests -j"$jobs"
 
+# The release is built twice meanwhile, at the lowest priority: the Wine scenarios mostly wait on the
+# programs they drive, and the builds take the cores they leave idle.
+release_log=$root/build/release-test.log
+setsid nice -n 19 bash tests/release/reproducible.sh >"$release_log" 2>&1 &
+release_pid=$!
+trap 'kill -- "-$release_pid" 2>/dev/null || true' EXIT
+
 source scripts/wine_env.sh
 export TOLVARIN_WINE_TEMPLATE="$root/build/windows-tests/wine-template"
 ensure_template_prefix "$TOLVARIN_WINE_TEMPLATE"
@@ -52,5 +59,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     exit $status
 '
 phase "the release: built twice from two folders, signed, compared (tests/release/reproducible.sh)"
-bash tests/release/reproducible.sh
+release_status=0
+wait "$release_pid" || release_status=$?
+trap - EXIT
+cat "$release_log"
+[ "$release_status" -eq 0 ] || exit "$release_status"
 phase "all tests passed"

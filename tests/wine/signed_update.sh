@@ -14,6 +14,7 @@ source "$here/../../scripts/release_files.sh"
 source "$here/../lib/test_signer.sh"
 
 scenario_work signedupdate "$build"
+source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 self_profile
 stand_in_powershell

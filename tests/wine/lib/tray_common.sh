@@ -79,11 +79,17 @@ item_line() {
     fail "no item $1"
 }
 
-# open_menu: a right click on the icon, until the menu shows. Sets $windows_before.
+# open_menu: a right click on the icon, until the menu shows. A click that lands while the icon is still
+# being added, or while the program's window is busy with another message, is lost: it is tried up to three
+# times. Sets $windows_before.
 open_menu() {
+    local attempt
     windows_before=$(visible_windows)
-    right_click
-    await 10 new_windows "$windows_before" || fail "the menu did not open"
+    for attempt in 1 2 3; do
+        right_click
+        await 10 new_windows "$windows_before" && return 0
+    done
+    fail "the menu did not open"
 }
 
 # close_menu: Escape, then a click away from it.
