@@ -31,9 +31,6 @@ trap 'rm -rf "$work"' EXIT
 src=$work/src
 mkdir -p "$src"
 git -C "$root" archive --format=tar "$commit" | tar -x -C "$src"
-# Tools that stamp the time take the commit's instead.
-SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct "$commit")
-export SOURCE_DATE_EPOCH
 
 echo "== release: building commit $commit"
 (cd "$src" && cmake --preset windows-release >/dev/null && cmake --build build/windows-release --target TolvarinApp)

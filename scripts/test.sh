@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine and runs every test: native (debug, ASan/UBSan, TSan on the threaded code) and the
-# Windows build's test executables and scenarios under Wine.
+# Sets up the machine and runs every test: native (debug, ASan/UBSan, TSan on the threaded code), the
+# Windows build's test executables and scenarios under Wine, and the release built twice and compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,18 +13,30 @@ phase() { echo "== $1 [$((SECONDS / 60)) min $((SECONDS % 60)) s]"; }
 phase "layers: no include runs back up"
 bash scripts/check_layers.sh
 
+# The release is built twice from start to end of the run, at the lowest priority: it takes the cores that
+# the tests leave idle while they wait on the programs they drive. Its result is read at the end.
+mkdir -p build
+release_log=$root/build/release-test.log
+setsid nice -n 19 bash tests/release/reproducible.sh >"$release_log" 2>&1 &
+release_pid=$!
+trap 'kill -- "-$release_pid" 2>/dev/null || true' EXIT
+
+# Line tables are all the test runs need (failure lines, sanitizer reports); full debug information costs
+# about a fifth more compile time in each native build.
+lines_only=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+
 phase "native (linux)"
-cmake --preset linux >/dev/null
+cmake --preset linux "${lines_only[@]}" >/dev/null
 cmake --build build/linux -j"$jobs"
 ctest --test-dir build/linux -j"$jobs" --output-on-failure
 
 phase "native with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset linux-asan >/dev/null
+cmake --preset linux-asan "${lines_only[@]}" >/dev/null
 cmake --build build/linux-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/linux-asan -j"$jobs" --output-on-failure
 
 phase "native with ThreadSanitizer (the units labelled *-threaded)"
-cmake --preset linux-tsan >/dev/null
+cmake --preset linux-tsan "${lines_only[@]}" >/dev/null
 cmake --build build/linux-tsan -j"$jobs" --target threaded_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure -L 'threaded$'
 
@@ -32,13 +44,6 @@ phase "windows (MinGW-w64) under Wine"
 # The test build's GitHub addresses point at the local test service; the product presets keep the real ones.
 cmake --preset windows-tests >/dev/null
 cmake --build build/windows-tests -j"$jobs"
-
-# The release is built twice meanwhile, at the lowest priority: the Wine scenarios mostly wait on the
-# programs they drive, and the builds take the cores they leave idle.
-release_log=$root/build/release-test.log
-setsid nice -n 19 bash tests/release/reproducible.sh >"$release_log" 2>&1 &
-release_pid=$!
-trap 'kill -- "-$release_pid" 2>/dev/null || true' EXIT
 
 source scripts/wine_env.sh
 export TOLVARIN_WINE_TEMPLATE="$root/build/windows-tests/wine-template"
