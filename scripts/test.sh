@@ -17,7 +17,10 @@ bash scripts/check_layers.sh
 # the tests leave idle while they wait on the programs they drive. Its result is read at the end.
 mkdir -p build
 release_log=$root/build/release-test.log
-setsid nice -n 19 bash tests/release/reproducible.sh >"$release_log" 2>&1 &
+# Its own session, so that it can be ended as a group; a new session is also a scheduling group of its own,
+# whose weight the kernel takes from /proc/self/autogroup rather than from nice alone.
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 bash tests/release/reproducible.sh' \
+    >"$release_log" 2>&1 &
 release_pid=$!
 trap 'kill -- "-$release_pid" 2>/dev/null || true' EXIT
 
