@@ -48,9 +48,9 @@ void removeInstallFolder(const UninstallSystem& system) {
                                           runOnceRemoverCommand(system.systemFolder));
 }
 
-// "!NAME!SUFFIX" in double quotes: the folder to remove, or a path in it, read when the command runs.
-std::string folderPath(std::string_view suffix) {
-    return "\"!" + std::string(kFolderToRemoveVariable) + "!" + std::string(suffix) + "\"";
+// The folder to remove as the inner command reads it, in double quotes, SUFFIX appended.
+std::string removedPath(std::string_view suffix) {
+    return "\"%" + std::string(kRemovedFolderVariable) + "%" + std::string(suffix) + "\"";
 }
 } // namespace
 
@@ -70,26 +70,39 @@ std::string_view stillRunningText(bool french) {
                : "Tolvarin is still running: quit it from its icon, then run the uninstall again.";
 }
 
-std::string folderRemoverCommands() {
+std::string folderRemoverStep(const std::string& systemFolder) {
     const std::string exe = "\\" + std::string(kExeName);
-    const std::string folderItself = folderPath("\\");
-    // No parenthesised block: Wine's cmd misreads one inside a loop, and without it the meaning is the same
-    // either way the "&" binds. The numbered copies are "X.old.<n>".
-    return "for /l %i in (1,1,60) do @if exist " + folderItself + " del /f /q " + folderPath(exe) + " " +
-           folderPath(exe + ".new") + " " + folderPath(exe + ".old") + " " + folderPath(exe + ".old.*") +
-           " 2>nul & rd " + folderPath("") + " 2>nul & if exist " + folderItself +
-           " ping -n 2 127.0.0.1 >nul";
+    std::string step;
+    for (const std::string& name : {exe, exe + ".new", exe + ".old", exe + ".old.*"})
+        step += "del /f /q " + removedPath(name) + " 2>nul & ";
+    step += "rd " + removedPath("") + " 2>nul & if exist " + removedPath("\\") + " \"" + systemFolder +
+            "\\PING.EXE\" -n 2 127.0.0.1 >nul";
+    return step;
 }
 
-std::string folderRemoverTail() {
+std::string folderRemoverCommands(const std::string& systemFolder, std::string_view folderSource) {
+    // The step's operators, escaped for the outer "set", are read only by the inner cmd.
+    std::string escaped;
+    for (const char c : folderRemoverStep(systemFolder)) {
+        if (c == '&' || c == '>')
+            escaped += '^';
+        escaped += c;
+    }
+    return "set \"" + std::string(kRemovedFolderVariable) + "=" + std::string(folderSource) + "\" & set " +
+           std::string(kRemoverStepVariable) + "=" + escaped + " & for /l %i in (1,1,60) do @\"" +
+           systemFolder + "\\cmd.exe\" /d /c !" + std::string(kRemoverStepVariable) + "!";
+}
+
+std::string folderRemoverTail(const std::string& systemFolder) {
     // /d: no AutoRun command of the player's; /v:on: !NAME! expands when each command runs.
-    return "/d /v:on /c \"" + folderRemoverCommands() + "\"";
+    return "/d /v:on /c \"" +
+           folderRemoverCommands(systemFolder, "!" + std::string(kFolderToRemoveVariable) + "!") + "\"";
 }
 
 std::string runOnceRemoverCommand(const std::string& systemFolder) {
     // A command for Windows: its separators whatever the build.
-    return "\"" + systemFolder + "\\cmd.exe\" /d /v:on /c \"set \"" + std::string(kFolderToRemoveVariable) +
-           "=!LOCALAPPDATA!\\Programs\\Tolvarin\" & " + folderRemoverCommands() + "\"";
+    return "\"" + systemFolder + "\\cmd.exe\" /d /v:on /c \"" +
+           folderRemoverCommands(systemFolder, "!LOCALAPPDATA!\\Programs\\Tolvarin") + "\"";
 }
 
 void cancelPendingRemoval() {
@@ -128,7 +141,8 @@ UninstallSystem hostUninstallSystem(bool french,
     };
     s.systemFolder = platform::systemFolder();
     s.startFolderRemover = [systemFolder = s.systemFolder](const std::string& folder) {
-        return platform::startHiddenCommand(platform::joinPath(systemFolder, "cmd.exe"), folderRemoverTail(),
+        return platform::startHiddenCommand(platform::joinPath(systemFolder, "cmd.exe"),
+                                            folderRemoverTail(systemFolder),
                                             {{std::string(kFolderToRemoveVariable), folder}}, systemFolder);
     };
     const ShortcutFolders shortcuts = hostShortcutFolders();

@@ -18,6 +18,9 @@ inline constexpr std::string_view kUninstallTitle = "Tolvarin";
 inline constexpr std::chrono::seconds kRunningCopyWait{10};
 // The environment variable that hands the install folder to the hidden command that removes it.
 inline constexpr std::string_view kFolderToRemoveVariable = "TOLVARIN_FOLDER_TO_REMOVE";
+// The variables the removal commands set for their inner cmd: the folder, and the step it runs.
+inline constexpr std::string_view kRemovedFolderVariable = "TOLVARIN_REMOVED_FOLDER";
+inline constexpr std::string_view kRemoverStepVariable = "TOLVARIN_REMOVER_STEP";
 inline constexpr std::string_view kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 // The question asked before anything is removed.
@@ -26,17 +29,27 @@ std::string_view uninstallQuestion(bool french);
 // The text of the box shown when the running copy has not ended within its wait.
 std::string_view stillRunningText(bool french);
 
-// The cmd commands that remove the install folder named by kFolderToRemoveVariable, read by delayed expansion
-// inside double quotes after cmd has parsed the line, so that no character of it (& % ^ ! ' spaces) is taken
-// as syntax. Only the names the program makes there go (the exe and its .new, .old and .old.<n>), then the
-// folder itself without /s, so only once it is empty: whatever else lies in it stays, and nothing is
-// followed into a linked folder. It retries for about a minute while the folder exists, since the folder
-// holds this running executable until this process has ended.
-std::string folderRemoverCommands();
+// The commands that remove the program's files and then its folder, written for cmd as both Windows and Wine
+// read it. Only the names the program makes there go (the exe and its .new, .old and .old.<n>), then the
+// folder itself without /s, so only once it is empty: whatever else lies in it stays.
+//
+// folderRemoverStep: one pass, for an inner cmd, with the folder in kRemovedFolderVariable, read inside
+// double quotes (no character of a path, & % ^ ! ' spaces, is syntax there; a path holds no double quote);
+// it waits about a second when the folder is still there. Programs are named by their full path in
+// `systemFolder`, never looked up in the current folder.
+std::string folderRemoverStep(const std::string& systemFolder);
 
-// cmd.exe's command line after its path for the hidden command: the commands above, with no AutoRun command
-// of the player's and delayed expansion on. The folder comes in the command's environment.
-std::string folderRemoverTail();
+// folderRemoverCommands: sets kRemovedFolderVariable from `folderSource` (delayed expansion, read after the
+// line is parsed) and kRemoverStepVariable to the step, then runs the step in an inner cmd up to 60 times,
+// since the folder holds this running executable until this process has ended. The loop's body is that one
+// command, last on the line: Wine's cmd ends a loop's body at the first "&" where Windows' takes the rest of
+// the line, misreads a parenthesised block inside a loop, and expands only the first !NAME! of a command
+// whose value holds a "!".
+std::string folderRemoverCommands(const std::string& systemFolder, std::string_view folderSource);
+
+// cmd.exe's command line after its path for the hidden command: no AutoRun command of the player's, delayed
+// expansion on, and the commands above with the folder from kFolderToRemoveVariable in its environment.
+std::string folderRemoverTail(const std::string& systemFolder);
 
 // The RunOnce command that runs the same commands at the next logon when the hidden command could not be
 // started. A RunOnce command gets no environment of ours: the folder is the install folder of the player's

@@ -209,24 +209,32 @@ TEST_F(UninstallFixture, ACommandThatDoesNotStartLeavesTheFolderToTheNextLogon) 
 
 // The folder never enters the commands' text: it goes through the environment, or at the next logon it is
 // the install folder of the player's own LOCALAPPDATA. The first removal and the next logon's run the same
-// commands: the program's own names, then the folder without /s.
+// commands: the program's own names, then the folder without /s, with programs named by their full path.
 TEST(UninstallCommands, TheFolderIsNeverPartOfTheCommandText) {
-    const std::string commands =
-        "for /l %i in (1,1,60) do @if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" del /f /q "
-        "\"!TOLVARIN_FOLDER_TO_REMOVE!\\TolvarinApp.exe\" "
-        "\"!TOLVARIN_FOLDER_TO_REMOVE!\\TolvarinApp.exe.new\" "
-        "\"!TOLVARIN_FOLDER_TO_REMOVE!\\TolvarinApp.exe.old\" "
-        "\"!TOLVARIN_FOLDER_TO_REMOVE!\\TolvarinApp.exe.old.*\" 2>nul & rd \"!TOLVARIN_FOLDER_TO_REMOVE!\" "
-        "2>nul & if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" ping -n 2 127.0.0.1 >nul";
-    EXPECT_EQ(folderRemoverTail(), "/d /v:on /c \"" + commands + "\"");
-    EXPECT_EQ(runOnceRemoverCommand("C:\\Windows\\System32"),
-              "\"C:\\Windows\\System32\\cmd.exe\" /d /v:on /c \"set "
-              "\"TOLVARIN_FOLDER_TO_REMOVE=!LOCALAPPDATA!\\Programs\\Tolvarin\" & " +
-                  commands + "\"");
-    for (const std::string& text : {folderRemoverTail(), runOnceRemoverCommand("C:\\Windows\\System32")}) {
-        EXPECT_EQ(text.find("/s"), std::string::npos) << text;
-        EXPECT_EQ(text.find("owershell"), std::string::npos) << text;
-    }
+    const std::string sys = "C:\\Windows\\System32";
+    const std::string step =
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe\" 2>nul & "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.new\" 2>nul & "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old\" 2>nul & "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old.*\" 2>nul & "
+        "rd \"%TOLVARIN_REMOVED_FOLDER%\" 2>nul & if exist \"%TOLVARIN_REMOVED_FOLDER%\\\" "
+        "\"C:\\Windows\\System32\\PING.EXE\" -n 2 127.0.0.1 >nul";
+    EXPECT_EQ(folderRemoverStep(sys), step);
+    const std::string escapedStep =
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe\" 2^>nul ^& "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.new\" 2^>nul ^& "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old\" 2^>nul ^& "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old.*\" 2^>nul ^& "
+        "rd \"%TOLVARIN_REMOVED_FOLDER%\" 2^>nul ^& if exist \"%TOLVARIN_REMOVED_FOLDER%\\\" "
+        "\"C:\\Windows\\System32\\PING.EXE\" -n 2 127.0.0.1 ^>nul";
+    const std::string loop = " & set TOLVARIN_REMOVER_STEP=" + escapedStep +
+                             " & for /l %i in (1,1,60) do @\"C:\\Windows\\System32\\cmd.exe\" /d /c "
+                             "!TOLVARIN_REMOVER_STEP!\"";
+    EXPECT_EQ(folderRemoverTail(sys),
+              "/d /v:on /c \"set \"TOLVARIN_REMOVED_FOLDER=!TOLVARIN_FOLDER_TO_REMOVE!\"" + loop);
+    EXPECT_EQ(runOnceRemoverCommand(sys), "\"C:\\Windows\\System32\\cmd.exe\" /d /v:on /c \"set "
+                                          "\"TOLVARIN_REMOVED_FOLDER=!LOCALAPPDATA!\\Programs\\Tolvarin\"" +
+                                              loop);
 }
 
 // Uninstalled with the folder's removal left to the next logon, then installed again before it: the new
