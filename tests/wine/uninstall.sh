@@ -11,7 +11,8 @@
 #      folder; the hidden command then removes the program's own files from the install folder once the
 #      uninstaller has ended, and leaves the folder with the player's file in it. The desktop file of the
 #      player's own stays;
-#   5. with that file gone and only the exe left, -uninstall with no copy running removes the folder itself.
+#   5. with that file gone and only the exe left, -uninstall with no copy running removes the folder itself;
+#   6. the next logon's command (RunOnce) does the same in the session's LOCALAPPDATA.
 # No PowerShell is started.
 # Usage: uninstall.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
@@ -178,5 +179,19 @@ finished "$uninstaller"
 await 30 test ! -e "$installed_dir" || fail "the install folder is left: $(ls -A "$installed_dir")"
 [ -d "$profile/AppData/Local/Programs" ] || fail "the Programs folder went with the install folder"
 ! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
+
+# --- 6. The next logon's command (written to RunOnce when the hidden command cannot start) runs the same
+#        commands on the install folder of the session's LOCALAPPDATA: the program's names go, the player's
+#        file stays, and the folder goes once that file is gone.
+mkdir -p "$installed_dir"
+for side in "" .new .old .old.3; do
+    printf 'old' >"$installed$side"
+done
+put "$installed_dir/mine.txt" "the player's"
+wine "$fixtures/platform_probe.exe" next-logon-remover </dev/null >/dev/null 2>"$work/probe.err" ||
+    fail "the next-logon command did not start: $(cat "$work/probe.err")"
+await 30 only_mine || fail "after the next-logon command the install folder holds: $(ls -A "$installed_dir")"
+rm "$installed_dir/mine.txt"
+await 30 test ! -e "$installed_dir" || fail "the next-logon command left the folder: $(ls -A "$installed_dir")"
 no_powershell
 echo "uninstall: ok"
