@@ -7,7 +7,4 @@ extern const char* const apiBase;     // the service, the default of -api (no tr
 extern const char* const siteAddress; // the website the menu opens
 extern const char* const githubApi;   // GitHub's API (the Questie release listing)
 extern const char* const githubWeb;   // GitHub's web address (the release downloads)
-// How long the hidden PowerShell that makes the shortcuts may run before it is ended (a minute; tests
-// shorten it to see a hung one ended).
-extern const int shortcutsWaitSeconds;
 } // namespace tolvarin::core::build

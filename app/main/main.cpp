@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.uninstall) {
         // Before the application object: the data folder it would open is about to go.
-        (void)selfinstall::uninstall(selfinstall::hostUninstallSystem(core::uiFrench, welcome::askYesNo));
+        (void)selfinstall::uninstall(selfinstall::hostUninstallSystem(
+            core::uiFrench, welcome::askYesNo, [](std::string_view title, std::string_view text) {
+                welcome::showDialog(title, text, welcome::DialogKind::Warning);
+            }));
         return 0;
     }
 

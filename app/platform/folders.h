@@ -26,4 +26,8 @@ bool hasEntry(const std::string& path);
 
 // Whether the path itself (not followed) is a symbolic link or, on Windows, a junction or other mount point.
 bool isLinkOrJunction(const std::string& path);
+
+// Whether the path itself (not followed) is a reparse point of any kind (Windows) or a symbolic link (POSIX),
+// which a removal must not enter. A status the system cannot report for an existing path counts as one.
+bool isReparsePoint(const std::string& path);
 } // namespace tolvarin::platform

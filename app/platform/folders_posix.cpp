@@ -48,4 +48,13 @@ bool isLinkOrJunction(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
+
+bool isReparsePoint(const std::string& path) {
+    struct stat st {};
+    if (path.empty())
+        return false;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    return S_ISLNK(st.st_mode);
+}
 } // namespace tolvarin::platform

@@ -118,4 +118,15 @@ bool isLinkOrJunction(const std::string& path) {
     std::copy(buffer, buffer + sizeof tag, reinterpret_cast<unsigned char*>(&tag));
     return isLinkTag(tag);
 }
+bool isReparsePoint(const std::string& path) {
+    const std::wstring wide = widePath(path);
+    if (wide.empty())
+        return false;
+    const DWORD attrs = GetFileAttributesW(wide.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES)
+        return (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const DWORD code = GetLastError();
+    return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND && code != ERROR_INVALID_DRIVE;
+}
+
 } // namespace tolvarin::platform

@@ -1,6 +1,6 @@
 #pragma once
-// Where a program given by a bare name ("powershell", "notepad") is looked for. Only the folders of the PATH
-// are searched, never the running executable's folder or the working folder: a powershell.exe lying in the
+// Where a program given by a bare name ("notepad", "rundll32") is looked for. Only the folders of the PATH
+// are searched, never the running executable's folder or the working folder: a notepad.exe lying in the
 // download folder beside the program must not be the one that runs. Pure string code, compiled and tested
 // in both builds; process_start.h takes the first candidate that exists.
 #include "base/path_clean.h"

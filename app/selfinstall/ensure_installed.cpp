@@ -8,6 +8,7 @@
 #include "platform/program_search.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/replace_exe.h"
+#include "selfinstall/uninstall.h"
 
 namespace tolvarin::selfinstall {
 
@@ -45,6 +46,8 @@ bool installAndStart(core::App& app, const SelfSystem& system, const std::string
         app.logf("installation de l'app impossible : %v", aside.error());
         return false;
     }
+    // An uninstall whose folder removal waits for the next logon would remove this install then.
+    cancelPendingRemoval();
     const core::State before = app.readState();
     const bool shortcuts = system.createShortcuts(installed).ok();
     app.editState([&](core::State& s) {

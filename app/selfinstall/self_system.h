@@ -36,7 +36,7 @@ struct SelfSystem {
 // A started copy counts as started when its process is still alive this long after its start.
 inline constexpr std::chrono::milliseconds kStartSettle = std::chrono::seconds(3);
 
-// The real system: this program's version, its executable, CreateProcessW, PowerShell and the Run key.
+// The real system: this program's version, its executable, CreateProcessW, the shell's links and the Run key.
 const SelfSystem& hostSystem();
 
 // Takes the running image's digest now, while the file under the running name is still the one that was

@@ -1,10 +1,9 @@
 #include "selfinstall/shortcuts.h"
 
-#include "base/format.h"
-#include "core/build_settings.h"
-#include "platform/process_start.h"
-#include "selfinstall/install_paths.h"
-#include "selfinstall/powershell_literal.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/program_search.h"
+#include "platform/user_folders.h"
 
 namespace tolvarin::selfinstall {
 
@@ -14,39 +13,35 @@ std::string_view folderOf(std::string_view path) {
     const std::size_t cut = path.find_last_of("\\/");
     return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
 }
+
+Status writeShortcutIn(const std::string& folder, const platform::ShellLink& link) {
+    if (!platform::isAbsoluteProgramPath(folder, platform::hostPathRules()))
+        return Error{"raccourci : dossier inconnu"};
+    TOLVARIN_TRY(platform::makeDirs(folder, 0755));
+    return platform::writeShellLink(platform::joinPath(folder, kShortcutName), link);
+}
 } // namespace
 
-std::string shortcutScript(std::string_view exe) {
-    const std::string target = powershellLiteral(exe);
-    const std::string folder = powershellLiteral(folderOf(exe));
-    const std::string icon = powershellLiteral(std::string(exe) + ",0");
-    const std::string description = powershellLiteral(kShortcutDescription);
-    std::string script = "$s = New-Object -ComObject WScript.Shell\n"
-                         "foreach ($d in @([Environment]::GetFolderPath('Desktop'), "
-                         "(Join-Path ([Environment]::GetFolderPath('Programs')) 'Tolvarin'))) {\n"
-                         "New-Item -ItemType Directory -Force -Path $d | Out-Null\n"
-                         "$l = $s.CreateShortcut((Join-Path $d 'Tolvarin.lnk'))\n";
-    script += "$l.TargetPath = " + target + "\n";
-    script += "$l.WorkingDirectory = " + folder + "\n";
-    script += "$l.IconLocation = " + icon + "\n";
-    script += "$l.Description = " + description + "\n";
-    script += "$l.Save()\n}";
-    return script;
+ShortcutFolders hostShortcutFolders() {
+    return {platform::desktopFolder(), platform::startMenuProgramsFolder()};
 }
 
-Status createShortcuts(const std::string& exe, std::chrono::milliseconds limit) {
-    const Result<int> code = platform::runHiddenAndWait(
-        "powershell", {"-NoProfile", "-NonInteractive", "-Command", shortcutScript(exe)}, folderToRunIn(exe),
-        limit);
-    if (!code.ok())
-        return code.error();
-    if (code.value() != 0)
-        return base::errorf("powershell : code de sortie %d", code.value());
-    return {};
+platform::ShellLink shortcutTo(std::string_view exe) {
+    return {std::string(exe), std::string(folderOf(exe)), std::string(exe), 0,
+            std::string(kShortcutDescription)};
+}
+
+Status createShortcuts(const std::string& exe, const ShortcutFolders& folders) {
+    const platform::ShellLink link = shortcutTo(exe);
+    const Status desktop = writeShortcutIn(folders.desktop, link);
+    const std::string startMenu =
+        folders.programs.empty() ? std::string() : platform::joinPath(folders.programs, kStartMenuFolderName);
+    const Status programs = writeShortcutIn(startMenu, link);
+    return desktop.ok() ? programs : desktop;
 }
 
 Status createShortcuts(const std::string& exe) {
-    return createShortcuts(exe, std::chrono::seconds(core::build::shortcutsWaitSeconds));
+    return createShortcuts(exe, hostShortcutFolders());
 }
 
 } // namespace tolvarin::selfinstall

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop and Start-menu shortcuts, made by a PowerShell script through the WScript.Shell object.
+// The desktop and Start-menu shortcuts, made in this process through the shell's link object: no script
+// engine, which Constrained Language Mode, Controlled Folder Access and antivirus heuristics would refuse.
 #include "base/error.h"
+#include "platform/shell_link.h"
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -10,18 +11,27 @@ namespace tolvarin::selfinstall {
 
 inline constexpr std::string_view kShortcutDescription =
     "Tolvarin : routes WoW Forever, mises à jour automatiques";
+inline constexpr std::string_view kShortcutName = "Tolvarin.lnk";
+// The program's own folder in the Start menu's Programs, holding its shortcut.
+inline constexpr std::string_view kStartMenuFolderName = "Tolvarin";
 
-// The script, lines joined by single line feeds: Tolvarin.lnk on the desktop and in a Tolvarin folder of the
-// Start-menu programs, each pointing to `exe`, starting in its folder, showing its first icon. Every inserted
-// value is a single-quoted PowerShell literal.
-std::string shortcutScript(std::string_view exe);
+// Where the two shortcuts go: Tolvarin.lnk in `desktop`, and in a Tolvarin folder of `programs`.
+struct ShortcutFolders {
+    std::string desktop;
+    std::string programs;
+};
 
-// Runs "powershell -NoProfile -NonInteractive -Command <script>" hidden, in the folder of `exe`, and waits
-// for it at most `limit`. Success when it started and ended with exit code 0; a PowerShell still running
-// then (the shell not ready at logon, a hung script) is ended, and the shortcuts count as not made, to be
-// tried again at the next start.
-Status createShortcuts(const std::string& exe, std::chrono::milliseconds limit);
-// The same with the build's wait (core::build::shortcutsWaitSeconds, a minute).
+// The player's desktop and Start-menu Programs folders (empty where unknown).
+ShortcutFolders hostShortcutFolders();
+
+// The shortcut to `exe`: starting in its folder, showing its first icon, with the program's description.
+platform::ShellLink shortcutTo(std::string_view exe);
+
+// Writes both shortcuts to `exe`, each over an existing one, making the Start-menu folder when missing. Both
+// are tried; the first failure is returned (an unknown folder among them), so that the caller tries again at
+// the next start.
+Status createShortcuts(const std::string& exe, const ShortcutFolders& folders);
+// The same in the player's folders.
 Status createShortcuts(const std::string& exe);
 
 } // namespace tolvarin::selfinstall

@@ -1,7 +1,6 @@
 #include "selfinstall/uninstall.h"
 
 #include "core/app.h"
-#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/hidden_command.h"
@@ -9,27 +8,23 @@
 #include "platform/program_search.h"
 #include "platform/registry.h"
 #include "platform/tray.h"
-#include "platform/user_folders.h"
 #include "platform/window_close.h"
 #include "platform/working_folder.h"
 #include "selfinstall/autostart.h"
 #include "selfinstall/install_paths.h"
-#include "selfinstall/powershell_literal.h"
+#include "selfinstall/shortcuts.h"
 #include "selfinstall/uninstall_entry.h"
 
 namespace tolvarin::selfinstall {
 
 namespace {
 constexpr auto kHive = platform::RegistryHive::CurrentUser;
-constexpr std::string_view kShortcutName = "Tolvarin.lnk";
-constexpr std::string_view kStartMenuFolderName = "Tolvarin";
 
 bool isAbsolute(const std::string& path) {
     return platform::isAbsoluteProgramPath(path, platform::hostPathRules());
 }
 
-// The two shortcuts, and the Start menu folder that the shortcut script made for its own when nothing else
-// lies in it.
+// The two shortcuts, and the Start menu folder made for the shortcut when nothing else lies in it.
 void removeShortcuts(const UninstallSystem& system) {
     if (isAbsolute(system.desktopFolder))
         (void)platform::removeTree(platform::joinPath(system.desktopFolder, kShortcutName));
@@ -43,13 +38,19 @@ void removeShortcuts(const UninstallSystem& system) {
 }
 
 void removeInstallFolder(const UninstallSystem& system) {
-    if (!isAbsolute(system.installFolder))
+    // A linked install folder is not entered: what it points to may hold anything.
+    if (!isAbsolute(system.installFolder) || platform::isReparsePoint(system.installFolder))
         return;
     if (system.startFolderRemover(system.installFolder).ok())
         return;
     if (platform::createRegistryKey(kHive, std::string(kRunOnceKey)).ok())
         (void)platform::setRegistryString(kHive, std::string(kRunOnceKey), std::string(kRunValue),
-                                          runOnceRemoverCommand(system.systemFolder, system.installFolder));
+                                          runOnceRemoverCommand(system.systemFolder));
+}
+
+// The folder to remove as the inner command reads it, in double quotes, SUFFIX appended.
+std::string removedPath(std::string_view suffix) {
+    return "\"%" + std::string(kRemovedFolderVariable) + "%" + std::string(suffix) + "\"";
 }
 } // namespace
 
@@ -62,28 +63,61 @@ std::string_view uninstallQuestion(bool french) {
                  "addons installed in the game stay in place.";
 }
 
-std::string folderRemoverTail() {
-    const std::string folder = "\"!" + std::string(kFolderToRemoveVariable) + "!\"";
-    const std::string folderItself = "\"!" + std::string(kFolderToRemoveVariable) + "!\\\"";
-    // /d: no AutoRun command of the player's; /v:on: !NAME! expands when each command runs. No parenthesised
-    // block: Wine's cmd misreads one inside a loop, and without it the meaning is the same either way the "&"
-    // binds.
-    return "/d /v:on /c \"for /l %i in (1,1,60) do @if exist " + folderItself + " rd /s /q " + folder +
-           " 2>nul & if exist " + folderItself + " ping -n 2 127.0.0.1 >nul\"";
+std::string_view stillRunningText(bool french) {
+    return french
+               ? "Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la "
+                 "désinstallation."
+               : "Tolvarin is still running: quit it from its icon, then run the uninstall again.";
 }
 
-std::string runOnceRemoverCommand(const std::string& systemFolder, const std::string& folder) {
+std::string folderRemoverStep(const std::string& systemFolder) {
+    const std::string exe = "\\" + std::string(kExeName);
+    std::string step;
+    for (const std::string& name : {exe, exe + ".new", exe + ".old", exe + ".old.*"})
+        step += "del /f /q " + removedPath(name) + " 2>nul & ";
+    step += "rd " + removedPath("") + " 2>nul & if exist " + removedPath("\\") + " \"" + systemFolder +
+            "\\PING.EXE\" -n 2 127.0.0.1 >nul";
+    return step;
+}
+
+std::string folderRemoverCommands(const std::string& systemFolder, std::string_view folderSource) {
+    // The step's operators, escaped for the outer "set", are read only by the inner cmd.
+    std::string escaped;
+    for (const char c : folderRemoverStep(systemFolder)) {
+        if (c == '&' || c == '>')
+            escaped += '^';
+        escaped += c;
+    }
+    return "set \"" + std::string(kRemovedFolderVariable) + "=" + std::string(folderSource) + "\" & set " +
+           std::string(kRemoverStepVariable) + "=" + escaped + " & for /l %i in (1,1,60) do @\"" +
+           systemFolder + "\\cmd.exe\" /d /c !" + std::string(kRemoverStepVariable) + "!";
+}
+
+std::string folderRemoverTail(const std::string& systemFolder) {
+    // /d: no AutoRun command of the player's; /v:on: !NAME! expands when each command runs.
+    return "/d /v:on /c \"" +
+           folderRemoverCommands(systemFolder, "!" + std::string(kFolderToRemoveVariable) + "!") + "\"";
+}
+
+std::string runOnceRemoverCommand(const std::string& systemFolder) {
     // A command for Windows: its separators whatever the build.
-    const std::string powershell = systemFolder + "\\WindowsPowerShell\\v1.0\\powershell.exe";
-    return platform::windowsCommandLine(
-        powershell, {"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden", "-Command",
-                     "Remove-Item -LiteralPath " + powershellLiteral(folder) + " -Recurse -Force"});
+    return "\"" + systemFolder + "\\cmd.exe\" /d /v:on /c \"" +
+           folderRemoverCommands(systemFolder, "!LOCALAPPDATA!\\Programs\\Tolvarin") + "\"";
 }
 
-bool uninstall(const UninstallSystem& system) {
+void cancelPendingRemoval() {
+    (void)platform::deleteRegistryValue(kHive, std::string(kRunOnceKey), std::string(kRunValue));
+}
+
+UninstallOutcome uninstall(const UninstallSystem& system) {
     if (!system.ask(kUninstallTitle, uninstallQuestion(system.french)))
-        return false;
-    system.closeRunningCopy();
+        return UninstallOutcome::Declined;
+    // A copy that goes on running would write its state and log again, and keep its exe in use: nothing is
+    // removed until it has ended.
+    if (system.closeRunningCopy() == platform::CloseOutcome::StillRunning) {
+        system.tell(kUninstallTitle, stillRunningText(system.french));
+        return UninstallOutcome::StillRunning;
+    }
     (void)platform::deleteRegistryValue(kHive, std::string(kRunKey), std::string(kRunValue));
     (void)platform::deleteRegistryValue(kHive, std::string(kStartupApprovedKey), std::string(kRunValue));
     removeShortcuts(system);
@@ -92,24 +126,28 @@ bool uninstall(const UninstallSystem& system) {
     if (isAbsolute(system.dataFolder))
         (void)platform::removeTree(system.dataFolder);
     removeInstallFolder(system);
-    return true;
+    return UninstallOutcome::Removed;
 }
 
 UninstallSystem hostUninstallSystem(bool french,
-                                    std::function<bool(std::string_view title, std::string_view text)> ask) {
+                                    std::function<bool(std::string_view title, std::string_view text)> ask,
+                                    std::function<void(std::string_view title, std::string_view text)> tell) {
     UninstallSystem s;
     s.french = french;
     s.ask = std::move(ask);
+    s.tell = std::move(tell);
     s.closeRunningCopy = [] {
-        (void)platform::closeWindowsAndWait(platform::kTrayWindowClass, kRunningCopyWait);
+        return platform::closeWindowsAndWait(platform::kTrayWindowClass, kRunningCopyWait);
     };
     s.systemFolder = platform::systemFolder();
     s.startFolderRemover = [systemFolder = s.systemFolder](const std::string& folder) {
-        return platform::startHiddenCommand(platform::joinPath(systemFolder, "cmd.exe"), folderRemoverTail(),
+        return platform::startHiddenCommand(platform::joinPath(systemFolder, "cmd.exe"),
+                                            folderRemoverTail(systemFolder),
                                             {{std::string(kFolderToRemoveVariable), folder}}, systemFolder);
     };
-    s.desktopFolder = platform::desktopFolder();
-    s.programsFolder = platform::startMenuProgramsFolder();
+    const ShortcutFolders shortcuts = hostShortcutFolders();
+    s.desktopFolder = shortcuts.desktop;
+    s.programsFolder = shortcuts.programs;
     s.dataFolder = core::dataDir();
     s.installFolder = installDir();
     return s;

@@ -40,7 +40,7 @@ public:
         system.createShortcuts = [this](const std::string& exe) -> Status {
             shortcuts.push_back(exe);
             if (!shortcutsWork)
-                return Error{"powershell : code de sortie 1"};
+                return Error{"raccourci : écriture refusée"};
             return {};
         };
         system.setAutostartPath = [this](bool on, const std::string& path) {

@@ -2,6 +2,9 @@
 // registry, and recorded answers, closes and starts.
 #include "selfinstall/uninstall.h"
 
+#include "self_fixture.h"
+#include "selfinstall/ensure_installed.h"
+
 #include "platform/registry_memory.h"
 #include "platform/working_folder.h"
 #include "selfinstall/autostart.h"
@@ -38,10 +41,14 @@ struct UninstallFixture : ::testing::Test {
             asked.emplace_back(std::string(title) + "|" + std::string(text));
             return answer;
         };
+        system.tell = [this](std::string_view title, std::string_view text) {
+            told.emplace_back(std::string(title) + "|" + std::string(text));
+        };
         system.closeRunningCopy = [this] {
             // The running copy is asked to close before anything of it goes.
             events.push_back(test::exists(profile.sub("Data/Tolvarin/state.json")) ? "close before removal"
                                                                                    : "close after removal");
+            return closeOutcome;
         };
         system.startFolderRemover = [this](const std::string& folder) -> Status {
             events.push_back("remover " + folder);
@@ -66,7 +73,9 @@ struct UninstallFixture : ::testing::Test {
     UninstallSystem system;
     bool answer = true;
     bool removerStarts = true;
+    platform::CloseOutcome closeOutcome = platform::CloseOutcome::Ended;
     std::vector<std::string> asked;
+    std::vector<std::string> told;
     std::vector<std::string> events;
     std::string desktopLink, otherDesktopFile, startLink;
 };
@@ -76,7 +85,7 @@ TEST_F(UninstallFixture, NoChangesNothing) {
     answer = false;
     for (const bool french : {false, true}) {
         system.french = french;
-        EXPECT_FALSE(uninstall(system));
+        EXPECT_EQ(uninstall(system), UninstallOutcome::Declined);
     }
     EXPECT_EQ(asked,
               (std::vector<std::string>{
@@ -94,7 +103,7 @@ TEST_F(UninstallFixture, NoChangesNothing) {
 }
 
 TEST_F(UninstallFixture, YesClosesTheRunningCopyThenRemovesEverythingOfTheProgram) {
-    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
     EXPECT_EQ(events, (std::vector<std::string>{"close before removal", "remover " + system.installFolder}));
     EXPECT_FALSE(runValue());
     EXPECT_TRUE(mem::value(kHive, std::string(kRunKey), "OtherProgram")) << "other programs keep theirs";
@@ -110,9 +119,54 @@ TEST_F(UninstallFixture, YesClosesTheRunningCopyThenRemovesEverythingOfTheProgra
     EXPECT_FALSE(runOnce()) << "no fallback when the command started";
 }
 
+TEST_F(UninstallFixture, ACopyThatStaysRunningLeavesEverythingAndSaysSo) {
+    closeOutcome = platform::CloseOutcome::StillRunning;
+    for (const bool french : {false, true}) {
+        system.french = french;
+        EXPECT_EQ(uninstall(system), UninstallOutcome::StillRunning);
+    }
+    EXPECT_EQ(told,
+              (std::vector<std::string>{
+                  "Tolvarin|Tolvarin is still running: quit it from its icon, then run the uninstall again.",
+                  "Tolvarin|Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis "
+                  "relancez la désinstallation."}));
+    EXPECT_EQ(events, (std::vector<std::string>{"close before removal", "close before removal"}))
+        << "no remover started";
+    EXPECT_TRUE(runValue());
+    EXPECT_TRUE(mem::value(kHive, std::string(kStartupApprovedKey), "Tolvarin"));
+    EXPECT_TRUE(uninstallEntryMatches(uninstallEntryValues("C:\\T.exe", "C:\\", "0.4.4", 1)));
+    EXPECT_TRUE(test::exists(desktopLink));
+    EXPECT_TRUE(test::exists(startLink));
+    EXPECT_TRUE(test::exists(profile.sub("Data/Tolvarin/state.json")));
+    EXPECT_FALSE(runOnce());
+}
+
+TEST_F(UninstallFixture, NoRunningCopyIsNoObstacle) {
+    closeOutcome = platform::CloseOutcome::NoneFound;
+    EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(runValue());
+    EXPECT_EQ(events.back(), "remover " + system.installFolder);
+}
+
+TEST_F(UninstallFixture, ALinkedInstallFolderIsNotEntered) {
+    test::TempDir elsewhere{"elsewhere"};
+    const std::string exe = elsewhere.write("TolvarinApp.exe", "exe");
+    const std::string link = profile.sub("Local/Programs/Linked");
+    std::filesystem::create_directory_symlink(elsewhere.path(), link);
+    for (const bool removerStarted : {true, false}) {
+        removerStarts = removerStarted;
+        system.installFolder = link;
+        EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
+        EXPECT_FALSE(runOnce());
+    }
+    EXPECT_EQ(events.size(), 2u) << "two closes, no remover for a link";
+    EXPECT_TRUE(test::exists(exe));
+}
+
 TEST_F(UninstallFixture, KeepsWhatThePlayerPutInTheStartMenuFolder) {
     const std::string own = profile.write("Programs/Tolvarin/mine.txt", "the player's");
-    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
     EXPECT_FALSE(test::exists(startLink));
     EXPECT_TRUE(test::exists(own));
 }
@@ -123,7 +177,7 @@ TEST_F(UninstallFixture, MissingPiecesAreSkippedSilently) {
     system.desktopFolder = "";
     system.programsFolder = empty.path();
     system.dataFolder = empty.sub("none");
-    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
     EXPECT_EQ(events.size(), 2u);
     EXPECT_TRUE(test::exists(desktopLink)) << "an unknown desktop folder is not guessed";
 }
@@ -136,7 +190,7 @@ TEST_F(UninstallFixture, RelativeFoldersAreLeftAlone) {
     ASSERT_TRUE(platform::setCurrentFolder(here.path()).ok());
     system.dataFolder = "Tolvarin";
     system.installFolder = "Programs/Tolvarin";
-    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
     ASSERT_TRUE(platform::setCurrentFolder(before).ok());
     EXPECT_TRUE(test::exists(kept));
     EXPECT_EQ(events, std::vector<std::string>{"close before removal"});
@@ -146,26 +200,63 @@ TEST_F(UninstallFixture, RelativeFoldersAreLeftAlone) {
 TEST_F(UninstallFixture, ACommandThatDoesNotStartLeavesTheFolderToTheNextLogon) {
     removerStarts = false;
     system.installFolder = profile.sub("Local/Programs/Tolvarin");
-    EXPECT_TRUE(uninstall(system));
+    EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
     const auto value = runOnce();
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, mem::ValueType::Sz);
-    EXPECT_EQ(value->data, runOnceRemoverCommand(system.systemFolder, system.installFolder));
+    EXPECT_EQ(value->data, runOnceRemoverCommand(system.systemFolder));
 }
 
-// The folder never enters the hidden command's text: it goes through the environment.
+// The folder never enters the commands' text: it goes through the environment, or at the next logon it is
+// the install folder of the player's own LOCALAPPDATA. The first removal and the next logon's run the same
+// commands: the program's own names, then the folder without /s, with programs named by their full path.
 TEST(UninstallCommands, TheFolderIsNeverPartOfTheCommandText) {
-    EXPECT_EQ(folderRemoverTail(),
-              "/d /v:on /c \"for /l %i in (1,1,60) do @if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
-              "rd /s /q \"!TOLVARIN_FOLDER_TO_REMOVE!\" 2>nul & if exist \"!TOLVARIN_FOLDER_TO_REMOVE!\\\" "
-              "ping -n 2 127.0.0.1 >nul\"");
-    // The next-logon command: a single-quoted PowerShell literal (quotes doubled) inside one quoted argument.
-    EXPECT_EQ(
-        runOnceRemoverCommand("C:\\Windows\\System32",
-                              "C:\\Users\\Hélène O’Brien & 100% ^!\\AppData\\Local\\Programs\\Tolvarin"),
-        "\"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe\" -NoProfile -NonInteractive "
-        "-WindowStyle Hidden -Command \"Remove-Item -LiteralPath 'C:\\Users\\Hélène O’’Brien & 100% "
-        "^!\\AppData\\Local\\Programs\\Tolvarin' -Recurse -Force\"");
+    const std::string sys = "C:\\Windows\\System32";
+    const std::string step =
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe\" 2>nul & "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.new\" 2>nul & "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old\" 2>nul & "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old.*\" 2>nul & "
+        "rd \"%TOLVARIN_REMOVED_FOLDER%\" 2>nul & if exist \"%TOLVARIN_REMOVED_FOLDER%\\\" "
+        "\"C:\\Windows\\System32\\PING.EXE\" -n 2 127.0.0.1 >nul";
+    EXPECT_EQ(folderRemoverStep(sys), step);
+    const std::string escapedStep =
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe\" 2^>nul ^& "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.new\" 2^>nul ^& "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old\" 2^>nul ^& "
+        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old.*\" 2^>nul ^& "
+        "rd \"%TOLVARIN_REMOVED_FOLDER%\" 2^>nul ^& if exist \"%TOLVARIN_REMOVED_FOLDER%\\\" "
+        "\"C:\\Windows\\System32\\PING.EXE\" -n 2 127.0.0.1 ^>nul";
+    const std::string loop = " & set TOLVARIN_REMOVER_STEP=" + escapedStep +
+                             " & for /l %i in (1,1,60) do @\"C:\\Windows\\System32\\cmd.exe\" /d /c "
+                             "!TOLVARIN_REMOVER_STEP!\"";
+    EXPECT_EQ(folderRemoverTail(sys),
+              "/d /v:on /c \"set \"TOLVARIN_REMOVED_FOLDER=!TOLVARIN_FOLDER_TO_REMOVE!\"" + loop);
+    EXPECT_EQ(runOnceRemoverCommand(sys), "\"C:\\Windows\\System32\\cmd.exe\" /d /v:on /c \"set "
+                                          "\"TOLVARIN_REMOVED_FOLDER=!LOCALAPPDATA!\\Programs\\Tolvarin\"" +
+                                              loop);
+}
+
+// Uninstalled with the folder's removal left to the next logon, then installed again before it: the new
+// install cancels that removal. Only a self-install does; handing over to an installed copy does not.
+TEST(UninstallCommands, AReinstallBeforeTheNextLogonIsNotRemovedThen) {
+    for (const bool reinstall : {true, false}) {
+        SCOPED_TRACE(reinstall ? "reinstall" : "hand over");
+        mem::reset();
+        mem::setValue(kHive, std::string(kRunOnceKey), "Tolvarin",
+                      {mem::ValueType::Sz, runOnceRemoverCommand("C:\\Windows\\System32")});
+        mem::setValue(kHive, std::string(kRunOnceKey), "OtherProgram", {mem::ValueType::Sz, "other.exe"});
+        SelfFixture f;
+        f.runFrom("Downloads/TolvarinApp.exe", "build");
+        if (!reinstall) {
+            f.profile.write("AppData/Local/Programs/Tolvarin/TolvarinApp.exe", "build");
+            f.setRecorded("0.4.4");
+        }
+        EXPECT_TRUE(ensureInstalled(*f.app, f.system));
+        EXPECT_EQ(mem::value(kHive, std::string(kRunOnceKey), "Tolvarin").has_value(), !reinstall);
+        EXPECT_TRUE(mem::value(kHive, std::string(kRunOnceKey), "OtherProgram"));
+    }
+    mem::reset();
 }
 
 } // namespace tolvarin::selfinstall

@@ -3,7 +3,8 @@
 # as a player's PC runs it (no -once, no -api: the test build's service and GitHub addresses are
 # 127.0.0.1:47631, where testservice.exe serves the sample files), on a game found through the registry:
 #   1. started from Downloads under a profile named "Hélène O’Brien": it installs itself, makes its shortcuts
-#      (the recorder stands in for powershell.exe), writes the Run value and the installed copy takes over;
+#      in the process (read back through the shell's link object; the recorder in place of powershell.exe
+#      shows that none is started), writes the Run value and the installed copy takes over;
 #   2. the greeting box, the first full sync (guide addon over an older copy and in a second client, Questie
 #      + QuestieDB, route data, presence files, one upload), the report box with its exact text;
 #   3. the tray icon and its menu, "Sync now" installing new route data, the autostart checkbox; a second
@@ -29,7 +30,7 @@ next_exe="$build/app/next/TolvarinApp.exe"
 fixtures="$build/tests/fixtures"
 for f in "$exe" "$next_exe" "$build/app/next/version.txt" "$build/tools/testservice/testservice.exe" \
     "$fixtures/WoW.exe" "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" \
-    "$fixtures/platform_probe.exe" "$fixtures/json_probe.exe"; do
+    "$fixtures/platform_probe.exe" "$fixtures/json_probe.exe" "$fixtures/link_reader.exe"; do
     [ -f "$f" ] || fail "missing $f"
 done
 version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
@@ -107,11 +108,8 @@ cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of th
 installed_win=$(to_windows_path "$installed")
 [ "$(count_lines "app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)")" -eq 1 ] ||
     fail "no install line: $(cat "$app_log")"
-[ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "powershell records: $(cat "$recorder_log" 2>/dev/null)"
-mapfile -t ps_args < <(json_value "$recorder_log" /args --line 0 --each | tail -n +2)
-[ "${ps_args[*]:0:3}" = '"-NoProfile" "-NonInteractive" "-Command"' ] || fail "powershell arguments: ${ps_args[*]}"
-ps_script=$(json_value "$recorder_log" /args/4 --line 0 --text)
-[[ $ps_script == *"\$l.TargetPath = '${installed_win//’/’’}'"* ]] || fail "shortcut target: $ps_script"
+expect_shortcuts
+no_powershell
 # As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
 expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
 [ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
@@ -263,6 +261,7 @@ done
 lock_held || fail "the new build did not stay"
 await 20 tray_shown || fail "the new build shows no icon"
 quit_and_check 2 "$next_version"
+no_powershell
 
 echo "== e2e: the journey passed; screenshots:"
 for name in greeting report menu balloon; do

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Self-install under Wine with the real exe: a first run from a Downloads folder under a profile whose path
-# holds a space and a typographic apostrophe copies itself to LOCALAPPDATA\Programs\Tolvarin, runs
-# powershell (the recorder) with the shortcut script, writes the Run value over a REG_DWORD one, sets
+# holds accents, spaces, an apostrophe and typographic quotes copies itself to LOCALAPPDATA\Programs\Tolvarin,
+# makes both shortcuts in the process (read back through the shell's link object; no PowerShell is started),
+# writes the Run value over a REG_DWORD one, sets
 # WelcomePending, writes the entry in Settings > Apps, logs the installed line, starts the installed copy
 # without arguments and ends with 0; the installed copy finds itself and stays. Then an older copy run from elsewhere starts the installed one and
 # copies nothing, a second instance ends quietly after about 10 s, two started together leave one, and the
-# installed copy reached through a linked folder still recognises itself. PowerShell runs in the install
-# folder; one that never ends is ended after the build's bound, the shortcuts are counted as not made,
-# start-up goes on, and the next start makes them. The folders that copies were started from (Downloads,
-# another folder) can be deleted while the installed copy runs.
+# installed copy reached through a linked folder still recognises itself. Shortcuts that cannot be written
+# are counted as not made, start-up goes on, and the next start makes them. The folders that copies were
+# started from (Downloads, another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 exe=$(realpath "$1")
@@ -18,6 +18,7 @@ source "$here/../../scripts/wine_env.sh"
 source "$here/lib/fixture_files.sh"
 
 scenario_work selfinstall "$build"
+profile="$work/Hélène O’Brien's ‘x’ “Forever”"
 source "$here/lib/self_common.sh"
 self_profile
 stand_in_powershell
@@ -46,36 +47,8 @@ installed_win=$(to_windows_path "$installed")
 install_line="app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)"
 [ "$(count_lines "$install_line")" -eq 1 ] || fail "no install line: $(cat "$app_log")"
 
-[ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "powershell records: $(cat "$recorder_log" 2>/dev/null)"
-module=$(json_value "$recorder_log" /module --line 0 --text)
-[[ ${module,,} == *'\system32\windowspowershell\v1.0\powershell.exe' ]] || fail "powershell module: $module"
-[ "$(json_value "$recorder_log" /showWindow --line 0)" = 0 ] || fail "powershell shown: $(cat "$recorder_log")"
-# Run in the install folder, never in Downloads.
-folder=${installed_win%\\*}
-working=$(json_value "$recorder_log" /workingFolder --line 0 --text)
-[ "${working,,}" = "${folder,,}" ] || fail "powershell ran in $working"
-# literal TEXT: TEXT as a PowerShell single-quoted literal (every single quotation mark doubled).
-literal() {
-    local q v=$1
-    for q in "'" ‘ ’ ‚ ‛; do
-        v=${v//"$q"/"$q$q"}
-    done
-    printf "'%s'" "$v"
-}
-script="\$s = New-Object -ComObject WScript.Shell
-foreach (\$d in @([Environment]::GetFolderPath('Desktop'), (Join-Path ([Environment]::GetFolderPath('Programs')) 'Tolvarin'))) {
-New-Item -ItemType Directory -Force -Path \$d | Out-Null
-\$l = \$s.CreateShortcut((Join-Path \$d 'Tolvarin.lnk'))
-\$l.TargetPath = $(literal "$installed_win")
-\$l.WorkingDirectory = $(literal "$folder")
-\$l.IconLocation = $(literal "$installed_win,0")
-\$l.Description = 'Tolvarin : routes WoW Forever, mises à jour automatiques'
-\$l.Save()
-}"
-[[ $script == *"O’’Brien"* ]] || fail "the apostrophe of the profile is not doubled: $script"
-[ "$(json_value "$recorder_log" /args --line 0 --each | tail -n +2)" = \
-    "$(json_strings -NoProfile -NonInteractive -Command "$script")" ] ||
-    fail "powershell arguments: $(json_value "$recorder_log" /args --line 0)"
+expect_shortcuts
+no_powershell
 
 # As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
 expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
@@ -109,7 +82,6 @@ processes=$(tolvarin_processes)
 grep -qF 'Programs\Tolvarin\TolvarinApp.exe' <<<"$processes" || fail "no installed process in: $processes"
 ! grep -qF -- '-api' <<<"$processes" || fail "the installed copy was given arguments: $processes"
 [ "$(count_lines "app installée")" -eq 1 ] || fail "the installed copy installed again: $(cat "$app_log")"
-[ "$(wc -l <"$recorder_log")" -eq 1 ] || fail "shortcuts made twice: $(cat "$recorder_log")"
 # The installed copy runs in the install folder, not in Downloads where the first run was started: Downloads
 # can be deleted while it runs (Windows, and Wine, keep a process's current folder in use).
 cd "$work"
@@ -177,22 +149,21 @@ sleep 3
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "more than one copy runs: $(tolvarin_processes)"
 [ "$(count_lines "app installée")" -eq 1 ] || fail "installed again through the link: $(cat "$app_log")"
 
-# 6. A PowerShell that never ends: the installed copy ends it after the build's bound (8 s in the test build),
-#    counts the shortcuts as not made and goes on with its start; the next start makes them.
+# 6. Shortcuts that cannot be written (a file where the Start menu folder goes): the installed copy counts
+#    them as not made and goes on with its start; the next start makes them.
 restart_session
 set_member "$state_file" shortcutsDone false
-records_before=$(wc -l <"$recorder_log")
-start=$(date +%s)
-TOLVARIN_RECORDER_WAIT_MS=never wine "$installed" </dev/null >/dev/null 2>&1 &
+rm -f "$desktop/Tolvarin.lnk"
+rm -rf "$programs/Tolvarin"
+printf 'in the way' >"$programs/Tolvarin"
+started_before=$(count_lines "démarrée")
+wine "$installed" </dev/null >/dev/null 2>&1 &
 wait_lock_held
-took=$(($(date +%s) - start))
-[ "$took" -ge 7 ] || fail "the start went on after $took s, before PowerShell's bound"
-[ "$(wc -l <"$recorder_log")" -eq $((records_before + 1)) ] || fail "PowerShell was not run: $(cat "$recorder_log")"
-# (The bracket keeps grep's own command line from matching.)
-! ps -eo args= | grep -qiE '^[C]:.WINDOWS.system32.WindowsPowerShell.v1\.0.powershell\.exe' ||
-    fail "the hung PowerShell still runs"
+wait_lines "démarrée" $((started_before + 1))
+[ -f "$desktop/Tolvarin.lnk" ] || fail "the desktop shortcut was not made beside the refused one"
 # The state file writes the flag only when true: false and missing read the same.
-[ "$(state_field shortcutsDone)" != true ] || fail "shortcutsDone after a hung PowerShell: $(cat "$state_file")"
+[ "$(state_field shortcutsDone)" != true ] || fail "shortcutsDone with no Start menu folder: $(cat "$state_file")"
+rm -f "$programs/Tolvarin"
 restart_session
 # This start comes from another folder (a USB stick, say): the copy moves to its own folder at once, so that
 # the folder it came from can be deleted while it runs.
@@ -207,6 +178,7 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 [ "$(state_field shortcutsDone)" = true ] || fail "shortcuts not made again: $(cat "$state_file")"
-[ "$(wc -l <"$recorder_log")" -eq $((records_before + 2)) ] || fail "PowerShell runs: $(cat "$recorder_log")"
+expect_shortcuts
+no_powershell
 
 echo "self-install scenario passed"

@@ -20,7 +20,6 @@ scenario_work selfupdate "$build"
 source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 self_profile
-stand_in_powershell
 point_profile
 
 # Installed already, shortcuts done: the installed copy only checks for an update.

@@ -17,7 +17,6 @@ scenario_work signedupdate "$build"
 source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 self_profile
-stand_in_powershell
 point_profile
 
 current=$(cat "$build/app/version.txt")

@@ -30,7 +30,6 @@ source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
 self_profile
-stand_in_powershell
 point_profile
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 log_lines() { wc -l <"$app_log"; }

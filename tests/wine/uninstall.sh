@@ -4,10 +4,16 @@
 #   1. the installed copy, installed before the entry existed, writes its Uninstall entry at start;
 #   2. -uninstall asks its question in a Yes/No box; No changes nothing, the tray copy keeps running, and the
 #      uninstaller ends with 0;
-#   3. Yes (Return: Yes is the default button) closes the running copy through its tray window, removes the
+#   3. Yes while a copy will not close (a window of the tray's class that ignores WM_CLOSE): after its wait the
+#      uninstaller says so in a box and removes nothing;
+#   4. Yes (Return: Yes is the default button) closes the running copy through its tray window, removes the
 #      Run and StartupApproved values, both shortcuts and the Start menu folder, the entry and the data
-#      folder; the hidden command then removes the install folder once the uninstaller has ended. The desktop
-#      file of the player's own stays.
+#      folder; the hidden command then removes the program's own files from the install folder once the
+#      uninstaller has ended, and leaves the folder with the player's file in it. The desktop file of the
+#      player's own stays;
+#   5. with that file gone and only the exe left, -uninstall with no copy running removes the folder itself;
+#   6. the next logon's command (RunOnce) does the same in the session's LOCALAPPDATA.
+# No PowerShell is started.
 # Usage: uninstall.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
@@ -17,7 +23,8 @@ exe=$(realpath "$1")
 build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
-for f in "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe"; do
+for f in "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe" \
+    "$build/tests/fixtures/stubborn_window.exe"; do
     [ -f "$f" ] || fail "missing $f"
 done
 version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
@@ -35,17 +42,15 @@ process_ended() { ! kill -0 "$1" 2>/dev/null; }
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvarin'
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
 run_once_key='HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce'
-shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
-desktop="$profile/Desktop"
-programs="$profile/Start Menu/Programs"
-mkdir -p "$desktop" "$programs/Tolvarin"
-wine reg add "$shell_folders" /v Desktop /t REG_SZ /d "$(to_windows_path "$desktop")" /f >/dev/null
-wine reg add "$shell_folders" /v Programs /t REG_SZ /d "$(to_windows_path "$programs")" /f >/dev/null
+mkdir -p "$programs/Tolvarin"
 
 # Installed by an earlier build: the exe, its state, shortcuts and Run values, and no entry yet.
 mkdir -p "$installed_dir" "$roaming/Tolvarin"
 cp "$exe" "$installed"
-printf 'old' >"$installed.old"
+for side in .new .old .old.2; do
+    printf 'old' >"$installed$side"
+done
+put "$installed_dir/mine.txt" "the player's"
 printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
 put "$desktop/Tolvarin.lnk" link
 put "$desktop/notes.txt" "the player's"
@@ -64,7 +69,6 @@ wine "$installed" </dev/null >/dev/null 2>&1 &
 pid=$!
 wait_lock_held
 await 30 tray_shown || fail "the installed copy shows no icon"
-await 30 has_entry || fail "no Uninstall entry after the installed copy's start"
 size_kb=$((($(stat -c %s "$installed") + 1023) / 1024))
 folder_win=$(to_windows_path "$installed_dir")
 expected=$(cat <<EOT
@@ -79,7 +83,9 @@ NoRepair=dword:1
 UninstallString=sz:"$installed_win" -uninstall
 EOT
 )
-[ "$(entry | sort)" = "$(sort <<<"$expected")" ] || fail "entry: $(entry), expected $expected"
+# The values are written one by one: the whole entry, once written.
+entry_written() { [ "$(entry | sort)" = "$(sort <<<"$expected")" ]; }
+await 30 entry_written || fail "entry: $(entry), expected $expected"
 
 # ask_uninstall: starts the installed exe with -uninstall ($uninstaller) and waits for its question.
 question_en='Uninstall Tolvarin? The program, its shortcuts and its start with Windows will be removed. The addons installed in the game stay in place.'
@@ -110,7 +116,35 @@ for f in "$desktop/Tolvarin.lnk" "$programs/Tolvarin/Tolvarin.lnk" "$state_file"
     [ -e "$f" ] || fail "$f went after No"
 done
 
-# --- 3. Yes, with the default button.
+# --- 3. Yes while a copy will not close: a box says so after the wait, and nothing is removed. The real
+#        copy, asked to close too, ends; it is started again for step 4.
+still_en='Tolvarin is still running: quit it from its icon, then run the uninstall again.'
+still_fr="Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la désinstallation."
+told() { boxes | grep -qxF -e "Tolvarin	$still_en" -e "Tolvarin	$still_fr"; }
+stubborn_shown() { grep -q ready "$work/stubborn.out" 2>/dev/null; }
+wine "$fixtures/stubborn_window.exe" TolvarinTrayHost </dev/null >"$work/stubborn.out" 2>/dev/null &
+stubborn=$!
+await 30 stubborn_shown || fail "the stubborn window did not appear"
+ask_uninstall
+boxes yes Tolvarin >/dev/null
+await 40 told || fail "no still-running box: $(boxes)"
+boxes close Tolvarin >/dev/null
+finished "$uninstaller"
+kill "$stubborn" 2>/dev/null || true
+wait "$stubborn" 2>/dev/null || true
+[ "$(entry | sort)" = "$(sort <<<"$expected")" ] || fail "the entry changed with a copy running: $(entry)"
+value_exists "$run_key" Tolvarin || fail "the Run value went with a copy running"
+for f in "$desktop/Tolvarin.lnk" "$programs/Tolvarin/Tolvarin.lnk" "$state_file" "$installed" "$installed.old.2"; do
+    [ -e "$f" ] || fail "$f went with a copy running"
+done
+! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value with a copy running"
+await 30 process_ended "$pid" || fail "the real copy did not end when asked"
+wait "$pid" || true
+wine "$installed" </dev/null >/dev/null 2>&1 &
+pid=$!
+wait_lock_held
+
+# --- 4. Yes, with the default button.
 ask_uninstall
 box=$(xdotool search --onlyvisible --name '^Tolvarin$' | head -n 1)
 [ -n "$box" ] || fail "no X window for the question"
@@ -133,6 +167,31 @@ pid=
 [ -d "$programs" ] || fail "the Start menu's Programs folder went"
 [ ! -e "$roaming/Tolvarin" ] || fail "the data folder is left: $(ls -A "$roaming/Tolvarin")"
 [ -d "$roaming" ] || fail "APPDATA itself went"
+only_mine() { [ "$(ls -A "$installed_dir" 2>/dev/null)" = mine.txt ]; }
+await 30 only_mine || fail "the install folder holds: $(ls -A "$installed_dir")"
+
+# --- 5. Only the exe left, no copy running: the folder itself goes.
+rm "$installed_dir/mine.txt"
+cp "$exe" "$installed"
+ask_uninstall
+boxes yes Tolvarin >/dev/null
+finished "$uninstaller"
 await 30 test ! -e "$installed_dir" || fail "the install folder is left: $(ls -A "$installed_dir")"
 [ -d "$profile/AppData/Local/Programs" ] || fail "the Programs folder went with the install folder"
+! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
+
+# --- 6. The next logon's command (written to RunOnce when the hidden command cannot start) runs the same
+#        commands on the install folder of the session's LOCALAPPDATA: the program's names go, the player's
+#        file stays, and the folder goes once that file is gone.
+mkdir -p "$installed_dir"
+for side in "" .new .old .old.3; do
+    printf 'old' >"$installed$side"
+done
+put "$installed_dir/mine.txt" "the player's"
+wine "$fixtures/platform_probe.exe" next-logon-remover </dev/null >/dev/null 2>"$work/probe.err" ||
+    fail "the next-logon command did not start: $(cat "$work/probe.err")"
+await 30 only_mine || fail "after the next-logon command the install folder holds: $(ls -A "$installed_dir")"
+rm "$installed_dir/mine.txt"
+await 30 test ! -e "$installed_dir" || fail "the next-logon command left the folder: $(ls -A "$installed_dir")"
+no_powershell
 echo "uninstall: ok"

@@ -1,11 +1,12 @@
 # Sourced by the self-management scenarios; defines functions only. self_profile: a profile whose path holds a
 # space and a typographic apostrophe, and the names of the files the program keeps there; stand_in_powershell:
-# the recorder in place of powershell.exe; point_profile: the user folders pointed at the profile; and helpers
-# to read what happened. Needs: $work, $build, $exe, wine_env.sh and fixture_files.sh sourced and
+# the recorder in place of powershell.exe, to show that the program never starts it; point_profile: the user
+# folders (data, desktop, Start menu) pointed at the profile; and helpers to read what happened. Needs: $work, $build, $exe, wine_env.sh and fixture_files.sh sourced and
 # scenario_prefix done.
 
 # self_profile: sets $fixtures, $profile, $roaming, $installed_dir, $installed, $app_log, $state_file,
-# $run_key and $recorder_log, makes the profile's folders and exports the recorder's log path.
+# $run_key, $desktop, $programs and $recorder_log, makes the profile's folders and exports the recorder's log
+# path.
 self_profile() {
     fixtures="$build/tests/fixtures"
     profile=${profile:-"$work/Hélène O’Brien"} # a scenario may name its own
@@ -15,15 +16,17 @@ self_profile() {
     app_log="$roaming/Tolvarin/app.log"
     state_file="$roaming/Tolvarin/state.json"
     run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+    desktop="$profile/Desktop"
+    programs="$profile/Start Menu/Programs"
     recorder_log="$work/recorder.jsonl"
     export TOLVARIN_RECORDER_LOG
     TOLVARIN_RECORDER_LOG=$(to_windows_path "$recorder_log")
-    mkdir -p "$roaming" "$profile/AppData/Local"
+    mkdir -p "$roaming" "$profile/AppData/Local" "$desktop" "$programs"
 }
 
-# stand_in_powershell: the recorder replaces the prefix's powershell.exe (the programs started as powershell
-# log how they were started to $recorder_log). The prefix's drive_c is hard-linked to the template: the file
-# is removed before copying, never written through.
+# stand_in_powershell: the recorder replaces the prefix's powershell.exe, so that a PowerShell started by the
+# program would leave a record in $recorder_log (no_powershell checks there is none). The prefix's drive_c is
+# hard-linked to the template: the file is removed before copying, never written through.
 stand_in_powershell() {
     local target="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe"
     rm -f "$target"
@@ -31,11 +34,48 @@ stand_in_powershell() {
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;powershell.exe=n"
 }
 
-# point_profile: APPDATA and LOCALAPPDATA of this wineserver session (Wine sets them from its profile).
+# no_powershell: the program started no PowerShell.
+no_powershell() {
+    [ ! -s "$recorder_log" ] || fail "a PowerShell was started: $(cat "$recorder_log")"
+}
+
+# point_profile: APPDATA and LOCALAPPDATA of this wineserver session (Wine sets them from its profile), and
+# the desktop and Start menu folders in the profile, never the machine's own. Wine's menu builder, which
+# mirrors new shortcuts into the machine user's desktop and menus, is switched off.
 point_profile() {
+    local folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
     wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$roaming")" /f >/dev/null
     wine reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$(to_windows_path "$profile/AppData/Local")" \
         /f >/dev/null
+    wine reg add "$folders" /v Desktop /t REG_SZ /d "$(to_windows_path "$desktop")" /f >/dev/null
+    wine reg add "$folders" /v Programs /t REG_SZ /d "$(to_windows_path "$programs")" /f >/dev/null
+    [[ $WINEDLLOVERRIDES == *winemenubuilder* ]] || export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+}
+
+# shortcut_fields LINK: the link read back through the shell's link object, as "target=", "workingFolder=",
+# "icon=" and "description=" lines; fails when it cannot be read.
+shortcut_fields() {
+    wine "$fixtures/link_reader.exe" "$(to_windows_path "$1")" </dev/null 2>/dev/null | tr -d '\r'
+}
+
+# expect_shortcuts: both shortcuts exist and start the installed exe in its folder, with its first icon and
+# the program's description.
+expect_shortcuts() {
+    local link expected fields installed_win folder
+    installed_win=$(to_windows_path "$installed")
+    folder=${installed_win%\\*}
+    expected="target=$installed_win
+workingFolder=$folder
+icon=$installed_win,0
+description=Tolvarin : routes WoW Forever, mises à jour automatiques"
+    for link in "$desktop/Tolvarin.lnk" "$programs/Tolvarin/Tolvarin.lnk"; do
+        [ -f "$link" ] || fail "no shortcut $link"
+        fields=$(shortcut_fields "$link") || fail "$link cannot be read back"
+        [ "$fields" = "$expected" ] || fail "$link holds:
+$fields
+expected:
+$expected"
+    done
 }
 
 # restart_session: every program of the prefix ends; a new session with the profile pointed again.
