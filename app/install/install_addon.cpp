@@ -5,6 +5,7 @@
 #include "core/fetch.h"
 #include "install/addon_backups.h"
 #include "install/addon_info.h"
+#include "install/addons_lock.h"
 #include "install/extract_folders.h"
 #include "install/version_order.h"
 #include "platform/files.h"
@@ -45,6 +46,10 @@ Status installAddon(core::App& app) {
     for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
         const std::string addons = platform::joinPath(client, "Interface", "AddOns");
         const std::string folder = platform::joinPath(addons, "Tolvarin");
+        // Everything below looks at the folder as it is once no other copy works in it.
+        const AddonsLock lock = lockAddons(app, client);
+        if (!lock)
+            continue;
         clearLeftovers(addons, {"Tolvarin"});
         if (wow::isDevLink(folder) || !needsInstall(wow::tocVersion(folder), info.Version))
             continue;

@@ -3,6 +3,7 @@
 #include "base/timestamp.h"
 #include "core/app.h"
 #include "install/addon_backups.h"
+#include "install/addons_lock.h"
 #include "install/extract_folders.h"
 #include "install/version_order.h"
 #include "platform/files.h"
@@ -77,6 +78,10 @@ private:
         const std::string addons = addOnsFolder(client);
         const std::string questieFolder = platform::joinPath(addons, "Questie");
         const std::string questieDbFolder = platform::joinPath(addons, "QuestieDB");
+        // Everything below looks at the folders as they are once no other copy works in them.
+        const install::AddonsLock lock = install::lockAddons(app_, client);
+        if (!lock)
+            return {};
         install::clearLeftovers(addons, {"Questie", "QuestieDB"});
         if (wow::isDevLink(questieFolder) || wow::isDevLink(questieDbFolder))
             return {};
@@ -113,6 +118,9 @@ private:
 } // namespace
 
 Status updateQuestie(core::App& app, QuestieCheck check) {
+    // A forced update is a run of its own: a client left busy by the last sync is tried again.
+    if (check == QuestieCheck::Now)
+        app.busyClients.clear();
     removeStaleArchives(app.dir);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
