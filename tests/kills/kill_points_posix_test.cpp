@@ -142,8 +142,8 @@ bool present(const std::string& path) {
     return fs::symlink_status(platform::u8path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Names an interrupted run may leave and the next normal run must not: staging and backup folders, side
-// files, temporary archives.
+// Names an interrupted run may leave and the next normal run must not: staging and backup folders, the lock
+// file of an AddOns folder, side files, temporary archives.
 std::vector<std::string> leftovers(const std::vector<std::string>& roots) {
     std::vector<std::string> found;
     for (const std::string& root : roots) {
@@ -151,7 +151,8 @@ std::vector<std::string> leftovers(const std::vector<std::string>& roots) {
         for (fs::recursive_directory_iterator it(platform::u8path(root), ec), end; !ec && it != end;
              it.increment(ec)) {
             const std::string name = platform::pathText(it->path().filename());
-            if (name == ".tolvarin-new" || name.starts_with(".tolvarin-old-") || name.ends_with(".tmp") ||
+            if (name == ".tolvarin-new" || name == ".tolvarin-lock" || name.starts_with(".tolvarin-old-") ||
+                name.ends_with(".tmp") ||
                 name.ends_with(".new") || (name.starts_with("questie-") && name.ends_with(".zip")))
                 found.push_back(platform::pathText(it->path()));
         }
@@ -547,6 +548,46 @@ TEST(KillPoints, QuestieUpdate) {
     tally.report("Questie update");
     std::printf("[kill points] Questie archives kept while young, removed once aged: %d\n", agedArchives);
     EXPECT_GE(tally.killed, tally.tried / 2) << "most kills should land while the program works";
+
+    // All or nothing: a QuestieDB that cannot go in takes the Questie already swapped in back out. Killed
+    // right after each rename of such a run (the way back included), each folder is still old or new, and
+    // the next run, with nothing refused, installs both.
+    const std::string refusedFrom = "/.tolvarin-new/QuestieDB";
+    reset();
+    s.runner.env["TOLVARIN_FAIL_RENAME_FROM"] = refusedFrom;
+    const std::string failedLog = s.work.sub("renames-refused.txt");
+    removeAll(failedLog);
+    const Runner::Outcome refused = runWithRenameShim(s.runner, s.once(), "TOLVARIN_RENAME_LOG", failedLog);
+    ASSERT_EQ(refused.exitCode, 0) << s.runner.output;
+    EXPECT_NE(s.runner.output.find("Questie : installation impossible dans " + s.client), std::string::npos)
+        << s.runner.output;
+    for (const auto& [name, trees] : folders)
+        EXPECT_EQ(readTree(s.addons + "/" + name) == trees.first, true) << name << " not old after the refusal";
+    std::vector<KillPoint> wayBack;
+    const std::string renamed = test::readAll(failedLog);
+    long number = 0;
+    // The renames in AddOns: Questie aside, Questie in, QuestieDB aside, QuestieDB back, Questie out, Questie
+    // back. The state save that follows ends a run whose check is then recorded, which the throttle honours.
+    for (std::size_t at = 0, end; (end = renamed.find('\n', at)) != std::string::npos; at = end + 1) {
+        ++number;
+        const std::string to = renamed.substr(at, end - at);
+        if (to.starts_with(s.addons + "/"))
+            wayBack.push_back(
+                {"refused QuestieDB, right after rename " + std::to_string(number) + " (to " + to + ")",
+                 "",
+                 {},
+                 number});
+    }
+    EXPECT_EQ(wayBack.size(), 6u) << renamed;
+    auto finishUnrefused = [&](const std::string& label) {
+        s.runner.env.erase("TOLVARIN_FAIL_RENAME_FROM");
+        finish(label);
+        s.runner.env["TOLVARIN_FAIL_RENAME_FROM"] = refusedFrom;
+    };
+    const Tally back = sweep(s.runner, s.once(), wayBack, reset, afterKill, finishUnrefused);
+    s.runner.env.erase("TOLVARIN_FAIL_RENAME_FROM");
+    back.report("Questie update refused half-way");
+    EXPECT_EQ(back.killed, back.tried);
 }
 
 // ---- Guide addon, route data, state saves ----
