@@ -1,10 +1,10 @@
 #include "install/addon_backups.h"
 
 #include "core/app.h"
-#include "install/addons_lock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 
@@ -111,7 +111,7 @@ void restoreClientBackups(core::App& app) {
             continue;
         // Another copy's swap in progress has backups that are not left over: they are looked at once it is
         // done.
-        if (const AddonsLock lock = lockAddons(app, client))
+        if (const wow::AddonsLock lock = wow::lockAddons(app, client))
             restoreBackups(addons);
     }
 }

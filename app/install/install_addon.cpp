@@ -5,12 +5,12 @@
 #include "core/fetch.h"
 #include "install/addon_backups.h"
 #include "install/addon_info.h"
-#include "install/addons_lock.h"
 #include "install/extract_folders.h"
 #include "install/version_order.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 #include "wow/toc_version.h"
@@ -47,7 +47,7 @@ Status installAddon(core::App& app) {
         const std::string addons = platform::joinPath(client, "Interface", "AddOns");
         const std::string folder = platform::joinPath(addons, "Tolvarin");
         // Everything below looks at the folder as it is once no other copy works in it.
-        const AddonsLock lock = lockAddons(app, client);
+        const wow::AddonsLock lock = wow::lockAddons(app, client);
         if (!lock)
             continue;
         clearLeftovers(addons, {"Tolvarin"});

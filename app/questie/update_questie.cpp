@@ -3,7 +3,6 @@
 #include "base/timestamp.h"
 #include "core/app.h"
 #include "install/addon_backups.h"
-#include "install/addons_lock.h"
 #include "install/extract_folders.h"
 #include "install/version_order.h"
 #include "platform/files.h"
@@ -13,6 +12,7 @@
 #include "questie/bundle_tag.h"
 #include "questie/download_questie.h"
 #include "questie/latest_questie.h"
+#include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 
@@ -79,7 +79,7 @@ private:
         const std::string questieFolder = platform::joinPath(addons, "Questie");
         const std::string questieDbFolder = platform::joinPath(addons, "QuestieDB");
         // Everything below looks at the folders as they are once no other copy works in them.
-        const install::AddonsLock lock = install::lockAddons(app_, client);
+        const wow::AddonsLock lock = wow::lockAddons(app_, client);
         if (!lock)
             return {};
         install::clearLeftovers(addons, {"Questie", "QuestieDB"});

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace tolvarin::install {
+namespace tolvarin::wow {
 
 inline constexpr const char* kLockName = ".tolvarin-lock";
 inline constexpr std::chrono::minutes kLockWaitTotal{5};
@@ -36,4 +36,4 @@ private:
 // is quitting. Call under app.mu.
 AddonsLock lockAddons(core::App& app, const std::string& client);
 
-} // namespace tolvarin::install
+} // namespace tolvarin::wow

@@ -1,4 +1,4 @@
-#include "install/addons_lock.h"
+#include "wow/addons_lock.h"
 
 #include "base/quit_signal.h"
 #include "core/app.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace tolvarin::install {
+namespace tolvarin::wow {
 
 AddonsLock lockAddons(core::App& app, const std::string& client) {
     AddonsLock result;
@@ -44,4 +44,4 @@ AddonsLock lockAddons(core::App& app, const std::string& client) {
     }
 }
 
-} // namespace tolvarin::install
+} // namespace tolvarin::wow
