@@ -1,5 +1,6 @@
 #pragma once
 // The application object shared by every part of the program.
+#include "base/clock.h"
 #include "base/format.h"
 #include "core/logger.h"
 #include "core/seen_files.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tolvarin::core {
@@ -25,6 +27,11 @@ struct App {
     std::unique_ptr<platform::HttpClient> http;
     // The Questie archive's own client limit when set; unset, its 15 minutes. Tests shorten it.
     std::optional<std::chrono::milliseconds> questieDownloadTimeout;
+    // The wait for another copy's lock on an AddOns folder runs on this clock; tests give a fake one.
+    base::Clock* lockClock = &base::steadyClock();
+    // Clients whose AddOns folder another copy kept past the wait: left for the rest of the sync. Used only
+    // under mu.
+    std::set<std::string> busyClients;
 
     // Outside addresses, from the build settings; tests point them at a local stand-in.
     std::string siteAddress;

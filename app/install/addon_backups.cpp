@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 
@@ -104,8 +105,15 @@ void restoreBackups(const std::string& addons) {
 }
 
 void restoreClientBackups(core::App& app) {
-    for (const std::string& client : wow::foreverClients(app.readState().WowDir))
-        restoreBackups(platform::joinPath(client, "Interface", "AddOns"));
+    for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
+        const std::string addons = platform::joinPath(client, "Interface", "AddOns");
+        if (!platform::hasEntry(addons))
+            continue;
+        // Another copy's swap in progress has backups that are not left over: they are looked at once it is
+        // done.
+        if (const wow::AddonsLock lock = wow::lockAddons(app, client))
+            restoreBackups(addons);
+    }
 }
 
 void clearLeftovers(const std::string& addons, const std::vector<std::string>& names) {

@@ -41,7 +41,8 @@ void restoreBackup(const std::string& addons, const std::string& name);
 // restoreBackup for every name that has a backup in `addons`.
 void restoreBackups(const std::string& addons);
 
-// restoreBackups for the AddOns folder of every forever client of the state's game root.
+// restoreBackups for the AddOns folder of every forever client of the state's game root, each under its lock
+// (addons_lock.h). Call under app.mu.
 void restoreClientBackups(core::App& app);
 
 // Removes the staging folder, and every backup of `names` whose folder exists.

@@ -98,65 +98,72 @@ bool hasTocAtTop(const std::string& folder) {
     return false;
 }
 
-// Old copies are removed on other threads while the next folder swaps; all removals end before the call
-// returns, so a backup outlives the call only when its removal fails.
+// Old copies are removed on other threads once every folder of the archive is in; all removals end before
+// the call returns, so a backup outlives the call only when its removal fails.
 class BackupRemovals {
 public:
-    ~BackupRemovals() { finish(); }
+    ~BackupRemovals() {
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
     void remove(const std::string& path) {
         try {
             threads_.emplace_back([path] { (void)removeBackup(path); });
-            paths_.push_back(path);
         } catch (const std::system_error&) {
             (void)removeBackup(path);
         }
     }
-    // Waits for the removals when one of them is still busy with a backup of the folder whose plain backup
-    // is `plain` (that name or a numbered one), about to be looked at again.
-    void settle(const std::string& plain) {
-        auto ofFolder = [&](const std::string& path) {
-            return path.starts_with(plain) && (path.size() == plain.size() || path[plain.size()] == '.');
-        };
-        if (std::any_of(paths_.begin(), paths_.end(), ofFolder))
-            finish();
-    }
 
 private:
-    void finish() {
-        for (std::thread& thread : threads_)
-            thread.join();
-        threads_.clear();
-        paths_.clear();
-    }
     std::vector<std::thread> threads_;
-    std::vector<std::string> paths_;
+};
+
+// A folder swapped in, and where its old copy waits until the whole archive is in (empty: it had none).
+struct Swapped {
+    std::string name;
+    std::string current;
+    std::string backup;
 };
 
 Status swapIn(const std::string& destination, const std::string& staging, const std::string& name,
-              BackupRemovals& removals) {
+              std::vector<Swapped>& swapped) {
     const std::string current = joinClean(destination, name);
     const std::string staged = joinClean(staging, name);
-    const std::string plainBackup = platform::joinPath(destination, kBackupPrefix + name);
-    removals.settle(plainBackup);
     // A backup left by an interrupted run is the only copy when the folder is gone: it is put back first,
     // and a backup is removed only while its folder exists.
     restoreBackup(destination, name);
     std::string backup;
     if (platform::statusFollowingLinks(current)) {
-        // A backup that stays held keeps its name; the folder is then set aside under a numbered one.
-        (void)removeBackup(plainBackup);
+        // A backup that stays held keeps its name; the folder is then set aside under a numbered one. The
+        // backups of this call stand for folders that may still have to go back.
+        const std::string plain = platform::joinPath(destination, kBackupPrefix + name);
+        if (std::none_of(swapped.begin(), swapped.end(), [&](const Swapped& s) { return s.backup == plain; }))
+            (void)removeBackup(plain);
         backup = freeBackupName(destination, name);
-        if (auto failed = platform::renameReplace(current, backup); !failed.ok())
+        if (auto failed = platform::renameFolder(current, backup); !failed.ok())
             return failed;
     }
-    if (auto failed = platform::renameReplace(staged, current); !failed.ok()) {
+    if (auto failed = platform::renameFolder(staged, current); !failed.ok()) {
         if (!backup.empty())
-            (void)platform::renameReplace(backup, current);
+            (void)platform::renameFolder(backup, current);
         return failed;
     }
-    if (!backup.empty())
-        removals.remove(backup);
+    swapped.push_back(Swapped{name, current, backup});
     return {};
+}
+
+// Takes the folders already swapped in out again, the last first, and puts their old copies back: the client
+// keeps its old set whole. A new folder goes back into staging, which is removed with it. A folder that
+// cannot be taken out keeps its backup, which a later run removes once the folder is current again.
+void putBack(const std::string& staging, const std::vector<Swapped>& swapped) {
+    for (auto it = swapped.rbegin(); it != swapped.rend(); ++it) {
+        // Its staged name is free again since it went in.
+        if (!platform::renameFolder(it->current, joinClean(staging, it->name)).ok())
+            continue;
+        // Killed here, the folder is missing and its unmarked backup is put back by the next run.
+        if (!it->backup.empty())
+            (void)platform::renameFolder(it->backup, it->current);
+    }
 }
 } // namespace
 
@@ -183,10 +190,18 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
         if (wanted.contains(file.folder))
             (void)platform::writeFile(platform::joinPath(staging, file.folder, file.name), file.content,
                                       0644);
-    BackupRemovals removals;
+    // All or nothing: the old copies stay until every folder is in, and a folder that cannot go in takes the
+    // ones before it back out.
+    std::vector<Swapped> swapped;
     for (const std::string& name : names)
-        if (auto failed = swapIn(destination, staging, name, removals); !failed.ok())
+        if (auto failed = swapIn(destination, staging, name, swapped); !failed.ok()) {
+            putBack(staging, swapped);
             return failed;
+        }
+    BackupRemovals removals;
+    for (const Swapped& done : swapped)
+        if (!done.backup.empty())
+            removals.remove(done.backup);
     return {};
 }
 

@@ -2,7 +2,8 @@
 // Replaces whole top-level addon folders of a client's Interface\AddOns folder with the folders of the same
 // names from a zip archive: everything is unpacked into a staging folder, every folder must hold a "*.toc"
 // at its top before anything in the destination changes, and each folder is then swapped in by renames
-// through a backup that is put back when the swap fails.
+// through a backup. The folders of one archive go in all or nothing: the backups stay until every folder is
+// in, and when one cannot go in, those already in are taken out and their backups put back.
 #include "base/error.h"
 #include "install/zip_archive.h"
 

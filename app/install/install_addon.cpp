@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/paths.h"
+#include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 #include "wow/toc_version.h"
@@ -45,6 +46,10 @@ Status installAddon(core::App& app) {
     for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
         const std::string addons = platform::joinPath(client, "Interface", "AddOns");
         const std::string folder = platform::joinPath(addons, "Tolvarin");
+        // Everything below looks at the folder as it is once no other copy works in it.
+        const wow::AddonsLock lock = wow::lockAddons(app, client);
+        if (!lock)
+            continue;
         clearLeftovers(addons, {"Tolvarin"});
         if (wow::isDevLink(folder) || !needsInstall(wow::tocVersion(folder), info.Version))
             continue;

@@ -30,6 +30,11 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode =
 // Flushed: the rename is written through to the disk before the call returns.
 Status renameReplace(const std::string& from, const std::string& to,
                      Durability durability = Durability::Cached);
+
+// Renames a folder of an addon swap into place or aside. A scanner reads every file of a freshly unpacked
+// folder and the system refuses the rename meanwhile: a held folder is retried for up to 60 s (see
+// held_retry.h), a wait that ends at once when the program is quitting.
+Status renameFolder(const std::string& from, const std::string& to);
 } // namespace tolvarin::platform
 
 #include <memory>
@@ -80,6 +85,7 @@ public:
 Status makeDirs(const std::string& path, unsigned mode = 0755);
 
 // Removes a file, or a folder with everything in it. Links and junctions met inside are removed as links;
-// what they point to is never entered. A missing path is success.
+// what they point to is never entered. A missing path is success. A folder that stays not empty for a
+// moment (a deleted file that a scanner still holds lingers on some drives) counts as held.
 Status removeTree(const std::string& path);
 } // namespace tolvarin::platform

@@ -122,12 +122,17 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     return {};
 }
 
-Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
+namespace {
+Status renameWith(const std::string& from, const std::string& to, Durability durability,
+                  const HeldPatience& patience) {
     // Nothing holds files here; the retry only meets the faults that tests inject.
-    const CallOutcome moved = retryFileCall(FileCall::Rename, from, EBUSY, [&] {
-        return CallOutcome{std::rename(from.c_str(), to.c_str()) == 0 ? 0ul
-                                                                      : static_cast<unsigned long>(errno)};
-    });
+    const CallOutcome moved = retryFileCall(
+        FileCall::Rename, from, EBUSY,
+        [&] {
+            return CallOutcome{
+                std::rename(from.c_str(), to.c_str()) == 0 ? 0ul : static_cast<unsigned long>(errno)};
+        },
+        patience);
     if (!moved.ok())
         return Error{"renommage de " + from + " en " + to + " : " +
                      std::strerror(static_cast<int>(moved.code))};
@@ -141,6 +146,15 @@ Status renameReplace(const std::string& from, const std::string& to, Durability 
         }
     }
     return {};
+}
+} // namespace
+
+Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
+    return renameWith(from, to, durability, kFileCallPatience);
+}
+
+Status renameFolder(const std::string& from, const std::string& to) {
+    return renameWith(from, to, Durability::Cached, kFolderSwapPatience);
 }
 } // namespace tolvarin::platform
 

@@ -25,6 +25,12 @@ CallOutcome outcomeOf(DWORD code) {
     return {code, isHeldCode(code)};
 }
 
+// A removal also meets a folder that is not empty yet: on FAT32, exFAT and ReFS (and NTFS before Windows 10
+// 1903) a deleted file stays listed until the program that holds it lets go.
+CallOutcome removalOutcomeOf(DWORD code) {
+    return {code, isHeldCode(code) || code == ERROR_DIR_NOT_EMPTY};
+}
+
 // Writes all of `data` to `file`, in chunks that a DWORD counts.
 Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
     DWORD code = 0;
@@ -93,18 +99,30 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     return {};
 }
 
-Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
+namespace {
+Status renameWith(const std::string& from, const std::string& to, Durability durability,
+                  const HeldPatience& patience) {
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Flushed)
         flags |= MOVEFILE_WRITE_THROUGH;
     const std::wstring wideFrom = widePath(from);
     const std::wstring wideTo = widePath(to);
-    const CallOutcome moved = retryFileCall(FileCall::Rename, from, ERROR_SHARING_VIOLATION, [&] {
-        return outcomeOf(MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags) ? 0 : GetLastError());
-    });
+    const CallOutcome moved = retryFileCall(
+        FileCall::Rename, from, ERROR_SHARING_VIOLATION,
+        [&] { return outcomeOf(MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags) ? 0 : GetLastError()); },
+        patience);
     if (!moved.ok())
         return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(moved.code)};
     return {};
+}
+} // namespace
+
+Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
+    return renameWith(from, to, durability, kFileCallPatience);
+}
+
+Status renameFolder(const std::string& from, const std::string& to) {
+    return renameWith(from, to, Durability::Cached, kFolderSwapPatience);
 }
 } // namespace tolvarin::platform
 
@@ -312,7 +330,7 @@ Status removeTree(const std::string& path) {
         }
         DWORD firstError = 0;
         removeEntry(wide, attributes, firstError);
-        return outcomeOf(firstError);
+        return removalOutcomeOf(firstError);
     });
     if (!removed.ok())
         return systemError("suppression de", path, removed.code);

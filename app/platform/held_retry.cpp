@@ -1,5 +1,7 @@
 #include "platform/held_retry.h"
 
+#include "base/quit_signal.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -9,18 +11,25 @@ namespace {
 std::atomic<HeldFileFaults*> installedFaults{nullptr};
 } // namespace
 
-CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, base::Clock& clock) {
+CallOutcome retryHeld(const std::function<CallOutcome()>& attempt, base::Clock& clock,
+                      const HeldPatience& patience) {
     CallOutcome outcome = attempt();
     if (outcome.ok() || !outcome.held)
         return outcome;
-    const base::Clock::TimePoint deadline = clock.now() + kHeldRetryTotal;
+    const base::Clock::TimePoint deadline = clock.now() + patience.total;
     base::Clock::Duration pause = kHeldFirstPause;
     for (;;) {
         const base::Clock::TimePoint now = clock.now();
         if (now >= deadline)
             return outcome;
-        (void)clock.sleepFor(std::min(pause, deadline - now));
-        pause = std::min<base::Clock::Duration>(pause * 2, kHeldLongestPause);
+        const base::Clock::TimePoint wakeAt = now + std::min(pause, deadline - now);
+        if (patience.endsOnQuit) {
+            if (!base::sleepUnlessQuit(clock, wakeAt))
+                return outcome;
+        } else {
+            (void)clock.sleepUntil(wakeAt);
+        }
+        pause = std::min<base::Clock::Duration>(pause * 2, patience.longestPause);
         outcome = attempt();
         if (outcome.ok() || !outcome.held)
             return outcome;
@@ -32,17 +41,17 @@ HeldFileFaults* setHeldFileFaults(HeldFileFaults* faults) {
 }
 
 CallOutcome retryFileCall(FileCall call, const std::string& path, unsigned long heldCode,
-                          const std::function<CallOutcome()>& attempt) {
+                          const std::function<CallOutcome()>& attempt, const HeldPatience& patience) {
     HeldFileFaults* faults = installedFaults.load();
     if (faults == nullptr)
-        return retryHeld(attempt, base::steadyClock());
+        return retryHeld(attempt, base::steadyClock(), patience);
     return retryHeld(
         [&]() -> CallOutcome {
             if (faults->held(call, path))
                 return {heldCode, true};
             return attempt();
         },
-        faults->clock());
+        faults->clock(), patience);
 }
 
 } // namespace tolvarin::platform

@@ -12,6 +12,7 @@
 #include "questie/bundle_tag.h"
 #include "questie/download_questie.h"
 #include "questie/latest_questie.h"
+#include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 
@@ -77,6 +78,10 @@ private:
         const std::string addons = addOnsFolder(client);
         const std::string questieFolder = platform::joinPath(addons, "Questie");
         const std::string questieDbFolder = platform::joinPath(addons, "QuestieDB");
+        // Everything below looks at the folders as they are once no other copy works in them.
+        const wow::AddonsLock lock = wow::lockAddons(app_, client);
+        if (!lock)
+            return {};
         install::clearLeftovers(addons, {"Questie", "QuestieDB"});
         if (wow::isDevLink(questieFolder) || wow::isDevLink(questieDbFolder))
             return {};
@@ -113,6 +118,9 @@ private:
 } // namespace
 
 Status updateQuestie(core::App& app, QuestieCheck check) {
+    // A forced update is a run of its own: a client left busy by the last sync is tried again.
+    if (check == QuestieCheck::Now)
+        app.busyClients.clear();
     removeStaleArchives(app.dir);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/wall_clock.h"
+#include "wow/addons_lock.h"
 #include "wow/clients.h"
 
 #include <cstdio>
@@ -20,10 +21,15 @@ std::string presenceContent(std::string_view version, std::string_view seen, boo
 }
 
 namespace {
-// Writes the content where it differs; the caller holds app.presenceMu.
-void writeLocked(core::App& app, const std::string& content) {
+// Writes the content where it differs; the caller holds app.presenceMu. A sync (`underSync`: under app.mu)
+// writes under the lock of each AddOns folder, so that no other copy's swap of the addon meets the write; the
+// exit step never waits and writes as it finds the folder.
+void writeLocked(core::App& app, const std::string& content, bool underSync) {
     const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
     for (const wow::Client& client : wow::findClients(wowDir)) {
+        wow::AddonsLock lock;
+        if (underSync && !(lock = wow::lockAddons(app, client.Dir)))
+            continue;
         const std::string path = platform::joinPath(client.Addon, "Data", "App.lua");
         // One byte more than the content is enough to see a difference.
         auto existing = platform::readFile(path, content.size() + 1);
@@ -46,14 +52,14 @@ void markInstalled(core::App& app, Presence presence) {
     std::lock_guard lock(app.presenceMu);
     if (app.presenceFinal)
         return; // the program has said that it stopped: a sync still running may not say otherwise
-    writeLocked(app, content);
+    writeLocked(app, content, running);
     if (!running)
         app.presenceFinal = true;
 }
 
 void writePresence(core::App& app, const std::string& content) {
     std::lock_guard lock(app.presenceMu);
-    writeLocked(app, content);
+    writeLocked(app, content, false);
 }
 
 } // namespace tolvarin::sync

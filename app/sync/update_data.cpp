@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sync/manifest.h"
+#include "wow/addons_lock.h"
 #include "wow/clients.h"
 #include "wow/dev_link.h"
 
@@ -37,7 +38,9 @@ Status updateData(core::App& app) {
     std::optional<std::string> data;
     const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
     for (const wow::Client& client : wow::findClients(wowDir)) {
-        if (wow::isDevLink(client.Addon))
+        // The route data goes into the guide addon's folder, which another copy may be swapping.
+        const wow::AddonsLock lock = wow::lockAddons(app, client.Dir);
+        if (!lock || wow::isDevLink(client.Addon))
             continue;
         const std::string target = platform::joinPath(client.Addon, "Data", "Live.lua");
         // A copy longer than any download cannot match; reading one byte past the limit is enough to see it.

@@ -1,5 +1,6 @@
 #include "tray/run_tray.h"
 
+#include "base/quit_signal.h"
 #include "core/app.h"
 #include "core/language.h"
 #include "core/version.h"
@@ -118,6 +119,8 @@ TrayMenu& onReady(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
 }
 
 void exitStep(core::App& app) {
+    // A sync waiting for a held folder or another copy's lock gives up now: the exit never waits for it.
+    base::requestQuit();
     sync::markInstalled(app, sync::Presence::Stopped);
     app.logf("arrêt");
 }

@@ -1,6 +1,7 @@
 #include "install/extract_folders.h"
 
 #include "base/format.h"
+#include "base/quit_signal.h"
 #include "install/addon_backups.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -240,7 +241,7 @@ TEST_F(ExtractFolders, StaleStagingAndBackupFromAnInterruptedRunAreCleared) {
     EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
 }
 
-TEST_F(ExtractFolders, FailureMovingTheSecondFolderAsideLeavesTheFirstReplaced) {
+TEST_F(ExtractFolders, FailureMovingTheSecondFolderAsideTakesTheFirstBackOut) {
     // The backup name of a 242-byte folder name is one byte too long for the file system. Under Windows path
     // limits the staged file cannot even be created, so this way of failing exists only natively.
     if (platform::kPathSeparator == '\\')
@@ -252,22 +253,21 @@ TEST_F(ExtractFolders, FailureMovingTheSecondFolderAsideLeavesTheFirstReplaced) 
     const Status result = extract(zip, {"Questie", longName});
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().message.find("renommage de"), std::string::npos) << result.error().message;
-    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
-    EXPECT_FALSE(test::exists(addons + "/Questie/old-only.lua"));
+    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 9.0.0\n");
+    EXPECT_EQ(test::readAll(addons + "/Questie/old-only.lua"), "stale");
     EXPECT_TRUE(test::exists(addons + "/" + longName + "/" + longName.substr(0, 200) + ".toc"));
+    EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Questie"));
     EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
 }
 
-TEST_F(ExtractFolders, FailureMovingTheStagedFolderInPutsTheBackupBack) {
+TEST_F(ExtractFolders, FailureMovingTheStagedFolderInPutsEveryBackupBack) {
     // A name listed twice: its staged copy is gone after the first swap, so the second swap moves the new
-    // folder aside, fails to move the (missing) staged one in, and must put the backup back.
+    // folder aside, fails to move the (missing) staged one in, and every folder of the call goes back to its
+    // old copy, the one set aside by the first swap of that name included.
     const Status result = extract(bundle(), {"QuestieDB", "Questie", "Questie"});
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().message.find("renommage de"), std::string::npos) << result.error().message;
-    EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
-    EXPECT_EQ(test::readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
-    EXPECT_FALSE(test::exists(addons + "/.tolvarin-old-Questie"));
-    EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
+    expectUntouched();
 }
 
 // Another program holding a file (Windows: a scanner, an Explorer window) makes renames and removals fail
@@ -325,6 +325,66 @@ TEST_F(ExtractFolders, HeldFilesAreWaitedForAndAHeldBackupIsSetAside) {
         }
         EXPECT_FALSE(test::exists(backup + ".2")); // a numbered backup is removed like any other
         EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
+    }
+}
+
+// A scanner reading the freshly unpacked QuestieDB keeps the system from renaming it: its rename into place
+// waits up to 60 s, and when it never goes in, Questie, already swapped in, goes back out too.
+TEST_F(ExtractFolders, UnpackedFolderHeldByAScannerGoesInAllOrNothing) {
+    using namespace std::chrono_literals;
+    const std::string stagedDb = platform::joinPath(addons, ".tolvarin-new", "QuestieDB");
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds held; // 0: held for good
+        bool quitting;                  // the program is quitting when the swap starts
+        bool installed;
+        std::chrono::milliseconds waitedFrom,
+            waitedTo; // the pauses reach 1 s: a try within 1 s of the release
+    };
+    const std::vector<Case> cases{
+        {"held 5 s", 5000ms, false, true, 5000ms, 6000ms},
+        {"held 60 s: the last try falls at the end", 60000ms, false, true, 60000ms, 60000ms},
+        {"held 60.5 s", 60500ms, false, false, 60000ms, 60000ms},
+        {"held for good", 0ms, false, false, 60000ms, 60000ms},
+        {"held while the program quits", 0ms, true, false, 0ms, 0ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)platform::removeTree(addons);
+        SetUp();
+        {
+            test::HeldFiles held;
+            if (c.held == 0ms)
+                held.hold(platform::FileCall::Rename, stagedDb);
+            else
+                held.holdFor(platform::FileCall::Rename, stagedDb, c.held);
+            if (c.quitting)
+                base::requestQuit();
+            const Status result = extract(bundle());
+            base::clearQuitRequest();
+            EXPECT_EQ(result.ok(), c.installed) << message(result);
+            EXPECT_GT(held.heldTries(), 0);
+            EXPECT_GE(held.waited(), c.waitedFrom);
+            EXPECT_LE(held.waited(), c.waitedTo);
+            if (c.installed) {
+                EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+                EXPECT_EQ(test::readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
+                EXPECT_FALSE(test::exists(addons + "/Questie/old-only.lua"));
+            } else {
+                EXPECT_NE(message(result).find("renommage de"), std::string::npos) << message(result);
+                expectUntouched();
+            }
+            EXPECT_FALSE(test::exists(addons + "/.tolvarin-new"));
+        }
+        // Once the scanner lets go, the next run installs both.
+        if (!c.installed) {
+            clearLeftovers(addons, kQuestie);
+            ASSERT_EQ(message(extract(bundle())), "");
+            EXPECT_EQ(test::readAll(addons + "/QuestieDB/QuestieDB.toc"), "## Version: 2.3.4\n");
+            EXPECT_EQ(test::readAll(addons + "/Questie/Questie.toc"), "## Version: 10.1.2\n");
+            EXPECT_EQ(tree(addons).count(".tolvarin-old-Questie/"), 0u);
+            EXPECT_EQ(tree(addons).count(".tolvarin-old-QuestieDB/"), 0u);
+        }
     }
 }
 

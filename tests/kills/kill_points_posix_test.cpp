@@ -142,8 +142,8 @@ bool present(const std::string& path) {
     return fs::symlink_status(platform::u8path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Names an interrupted run may leave and the next normal run must not: staging and backup folders, side
-// files, temporary archives.
+// Names an interrupted run may leave and the next normal run must not: staging and backup folders, the lock
+// file of an AddOns folder, side files, temporary archives.
 std::vector<std::string> leftovers(const std::vector<std::string>& roots) {
     std::vector<std::string> found;
     for (const std::string& root : roots) {
@@ -151,8 +151,9 @@ std::vector<std::string> leftovers(const std::vector<std::string>& roots) {
         for (fs::recursive_directory_iterator it(platform::u8path(root), ec), end; !ec && it != end;
              it.increment(ec)) {
             const std::string name = platform::pathText(it->path().filename());
-            if (name == ".tolvarin-new" || name.starts_with(".tolvarin-old-") || name.ends_with(".tmp") ||
-                name.ends_with(".new") || (name.starts_with("questie-") && name.ends_with(".zip")))
+            if (name == ".tolvarin-new" || name == ".tolvarin-lock" || name.starts_with(".tolvarin-old-") ||
+                name.ends_with(".tmp") || name.ends_with(".new") ||
+                (name.starts_with("questie-") && name.ends_with(".zip")))
                 found.push_back(platform::pathText(it->path()));
         }
     }
@@ -449,6 +450,23 @@ Tree subtree(const Tree& tree, const std::string& folder) {
     return out;
 }
 
+// Publishes `bundle` as the Questie 10.1.2 + QuestieDB 2.3.4 release.
+void publishQuestie(test::LocalService& service, const Tree& bundle) {
+    test::ZipBuilder zip;
+    for (const auto& [path, content] : bundle)
+        zip.file(path, content);
+    const std::string archive = zip.build();
+    const std::string asset = "Questie-v10.1.2.zip";
+    service.publish(asset, archive);
+    service.publish("releases.json",
+                    "[{\"tag_name\": \"bundle/v10.1.2+v2.3.4\", \"draft\": false, \"prerelease\": false, "
+                    "\"assets\": [{\"name\": \"" +
+                        asset + "\", \"size\": " + std::to_string(archive.size()) +
+                        ", \"digest\": \"sha256:" + sha(archive) +
+                        "\", \"browser_download_url\": \"{{base}}/Questie/Questie/releases/download/" +
+                        "bundle%2Fv10.1.2%2Bv2.3.4/" + asset + "\"}]}]");
+}
+
 TEST(KillPoints, QuestieUpdate) {
     Scenario s;
     Tree oldBundle = questieFolder("Questie", "10.0.0", 1);
@@ -458,19 +476,7 @@ TEST(KillPoints, QuestieUpdate) {
     const std::string pristine = s.work.mkdir("pristine");
     writeTree(pristine, oldBundle);
 
-    test::ZipBuilder zip;
-    for (const auto& [path, content] : newBundle)
-        zip.file(path, content);
-    const std::string archive = zip.build();
-    const std::string asset = "Questie-v10.1.2.zip";
-    s.service.publish(asset, archive);
-    s.service.publish("releases.json",
-                      "[{\"tag_name\": \"bundle/v10.1.2+v2.3.4\", \"draft\": false, \"prerelease\": false, "
-                      "\"assets\": [{\"name\": \"" +
-                          asset + "\", \"size\": " + std::to_string(archive.size()) +
-                          ", \"digest\": \"sha256:" + sha(archive) +
-                          "\", \"browser_download_url\": \"{{base}}/Questie/Questie/releases/download/" +
-                          "bundle%2Fv10.1.2%2Bv2.3.4/" + asset + "\"}]}]");
+    publishQuestie(s.service, newBundle);
 
     const std::map<std::string, std::pair<Tree, Tree>> folders = {
         {"Questie", {subtree(oldBundle, "Questie"), subtree(newBundle, "Questie")}},
@@ -547,6 +553,47 @@ TEST(KillPoints, QuestieUpdate) {
     tally.report("Questie update");
     std::printf("[kill points] Questie archives kept while young, removed once aged: %d\n", agedArchives);
     EXPECT_GE(tally.killed, tally.tried / 2) << "most kills should land while the program works";
+
+    // All or nothing: a QuestieDB that cannot go in takes the Questie already swapped in back out. Killed
+    // right after each rename of such a run (the way back included), each folder is still old or new, and
+    // the next run, with nothing refused, installs both.
+    const std::string refusedFrom = "/.tolvarin-new/QuestieDB";
+    reset();
+    s.runner.env["TOLVARIN_FAIL_RENAME_FROM"] = refusedFrom;
+    const std::string failedLog = s.work.sub("renames-refused.txt");
+    removeAll(failedLog);
+    const Runner::Outcome refused = runWithRenameShim(s.runner, s.once(), "TOLVARIN_RENAME_LOG", failedLog);
+    ASSERT_EQ(refused.exitCode, 0) << s.runner.output;
+    EXPECT_NE(s.runner.output.find("Questie : installation impossible dans " + s.client), std::string::npos)
+        << s.runner.output;
+    for (const auto& [name, trees] : folders)
+        EXPECT_EQ(readTree(s.addons + "/" + name) == trees.first, true)
+            << name << " not old after the refusal";
+    std::vector<KillPoint> wayBack;
+    const std::string renamed = test::readAll(failedLog);
+    long number = 0;
+    // The renames in AddOns: Questie aside, Questie in, QuestieDB aside, QuestieDB back, Questie out, Questie
+    // back. The state save that follows ends a run whose check is then recorded, which the throttle honours.
+    for (std::size_t at = 0, end; (end = renamed.find('\n', at)) != std::string::npos; at = end + 1) {
+        ++number;
+        const std::string to = renamed.substr(at, end - at);
+        if (to.starts_with(s.addons + "/"))
+            wayBack.push_back(
+                {"refused QuestieDB, right after rename " + std::to_string(number) + " (to " + to + ")",
+                 "",
+                 {},
+                 number});
+    }
+    EXPECT_EQ(wayBack.size(), 6u) << renamed;
+    auto finishUnrefused = [&](const std::string& label) {
+        s.runner.env.erase("TOLVARIN_FAIL_RENAME_FROM");
+        finish(label);
+        s.runner.env["TOLVARIN_FAIL_RENAME_FROM"] = refusedFrom;
+    };
+    const Tally back = sweep(s.runner, s.once(), wayBack, reset, afterKill, finishUnrefused);
+    s.runner.env.erase("TOLVARIN_FAIL_RENAME_FROM");
+    back.report("Questie update refused half-way");
+    EXPECT_EQ(back.killed, back.tried);
 }
 
 // ---- Guide addon, route data, state saves ----
@@ -728,6 +775,90 @@ TEST(KillPoints, ExecutableSwap) {
     const Tally tally = sweep(s.runner, harness(installed), points, reset, afterKill, finish);
     tally.report("executable swap");
     EXPECT_GE(tally.killed, tally.tried / 2) << "most kills should land while the program works";
+}
+
+// ---- Several copies at once ----
+
+// Each Windows account sharing one game runs its own copy of the program. Three copies, each with its own
+// data folder, sync one game tree at the same moment while a Questie update and a guide addon are published:
+// one at a time works in each AddOns folder, the others wait and then find it current. No run logs a failed
+// install or a busy folder, each folder ends new and whole, and nothing is left in the player's folders.
+TEST(Copies, SeveralCopiesSyncingOneGameTreeAtOnce) {
+    Scenario s;
+    const std::string second = s.game.addClient("_classic_");
+    Tree oldBundle = questieFolder("Questie", "10.0.0", 1);
+    oldBundle.merge(questieFolder("QuestieDB", "2.0.0", 2));
+    Tree newBundle = questieFolder("Questie", "10.1.2", 3);
+    newBundle.merge(questieFolder("QuestieDB", "2.3.4", 4));
+    publishQuestie(s.service, newBundle);
+    Tree newAddon;
+    newAddon["Tolvarin.toc"] = "## Interface: 11507\n## Title: Tolvarin\n## Version: 1.2.0\n";
+    for (int i = 0; i < 300; ++i)
+        newAddon["Guide/Zone" + std::to_string(i) + ".lua"] = luaText(20000 + i, 3000);
+    newAddon["Data/Routes.lua"] = "-- routes de base\n";
+    test::ZipBuilder zip;
+    for (const auto& [path, content] : newAddon)
+        zip.file("Tolvarin/" + path, content);
+    const std::string archive = zip.build();
+    s.service.publish("Tolvarin.zip", archive);
+    s.service.publish("addon.json", "{\"version\": \"1.2.0\", \"sha256\": \"" + sha(archive) +
+                                        "\", \"size\": " + std::to_string(archive.size()) + "}");
+    const std::string pristine = s.work.mkdir("pristine");
+    writeTree(pristine, oldBundle);
+    s.work.write("pristine/Tolvarin/Tolvarin.toc",
+                 "## Interface: 11507\n## Title: Tolvarin\n## Version: 1.1.0\n");
+    s.work.mkdir("pristine/Tolvarin/Data");
+    const std::vector<std::string> clients{s.client, second};
+
+    constexpr int kCopies = 3;
+    std::vector<Runner> runners(kCopies);
+    std::vector<std::string> roots{s.game.root};
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const std::string appData = s.work.mkdir("appdata" + std::to_string(copy));
+        runners[copy].env = s.runner.env;
+        runners[copy].env["APPDATA"] = appData;
+        runners[copy].outputFile = s.work.sub("out" + std::to_string(copy) + ".txt");
+        roots.push_back(appData);
+    }
+    for (int trial = 1; trial <= 3; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        for (const std::string& client : clients) {
+            const std::string addons = s.game.addons(client);
+            removeAll(addons);
+            linkTree(pristine, addons);
+        }
+        for (int copy = 0; copy < kCopies; ++copy) {
+            removeAll(roots[copy + 1] + "/Tolvarin");
+            s.work.write("appdata" + std::to_string(copy) + "/Tolvarin/state.json", s.stateWithGame());
+        }
+        std::vector<Runner::Outcome> outcomes(kCopies);
+        {
+            std::vector<std::thread> started;
+            for (int copy = 0; copy < kCopies; ++copy)
+                started.emplace_back([&, copy] { outcomes[copy] = runners[copy].run(s.once()); });
+            for (std::thread& thread : started)
+                thread.join();
+        }
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const std::string& output = runners[copy].output;
+            EXPECT_EQ(outcomes[copy].exitCode, 0) << "copy " << copy << "\n" << output;
+            EXPECT_EQ(output.find("impossible"), std::string::npos) << "copy " << copy << "\n" << output;
+            EXPECT_EQ(output.find("dossier occupé"), std::string::npos) << "copy " << copy << "\n" << output;
+        }
+        for (const std::string& client : clients) {
+            const std::string addons = s.game.addons(client);
+            EXPECT_EQ(readTree(addons + "/Questie") == subtree(newBundle, "Questie"), true) << client;
+            EXPECT_EQ(readTree(addons + "/QuestieDB") == subtree(newBundle, "QuestieDB"), true) << client;
+            EXPECT_EQ(readTree(addons + "/Tolvarin", {".installed-by-tolvarin-app", "Data/App.lua"}) ==
+                          newAddon,
+                      true)
+                << client;
+        }
+        const std::vector<std::string> left = leftovers(roots);
+        EXPECT_TRUE(left.empty()) << "left behind:" << describe(left);
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }
 
 } // namespace

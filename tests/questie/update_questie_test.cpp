@@ -3,8 +3,11 @@
 #include "core/app.h"
 #include "core/sha.h"
 #include "core/state.h"
+#include "platform/files.h"
+#include "platform/lock_file.h"
 #include "platform/paths.h"
 #include "platform/wall_clock.h"
+#include "support/fake_clock.h"
 #include "support/game_tree.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <atomic>
 #include <functional>
 #include <system_error>
 
@@ -190,6 +194,80 @@ TEST_F(UpdateQuestie, ReplacesOutdatedOrMissingPairsWithOneDownload) {
     const core::State state = saved().value();
     EXPECT_EQ(state.QuestieLatest, "10.1.2 / 2.3.4");
     EXPECT_FALSE(state.QuestieMissing);
+}
+
+// Another copy of the program (another Windows account's) holds the lock of a client's AddOns folder: this
+// one waits for it on its clock, then decides from what is installed once it has it; past 5 minutes it
+// leaves that client, logged once, and goes on with the others.
+TEST_F(UpdateQuestie, WaitsForAnotherCopysLockAndThenDecidesAfresh) {
+    const std::string locked = game.addClient("_a_locked_");
+    game.installAddon(locked, "Questie", "9.0.0");
+    game.installAddon(locked, "QuestieDB", "1.0.0");
+    const std::string other = game.addClient("_b_other_");
+    game.installAddon(other, "Questie", "9.0.0");
+    game.installAddon(other, "QuestieDB", "1.0.0");
+    const std::string busyLine = "dossier occupé par une autre session : " + locked;
+    struct Case {
+        const char* name;
+        long long releasedAt;  // seconds; 0: held for good
+        bool otherCopyUpdates; // the other copy installs the current pair before letting go
+        long long doneBy;      // the update has ended by then, and not a second before
+        bool busyLogged;
+    };
+    const std::vector<Case> cases{
+        {"released after 2 minutes, the pair current", 120, true, 121, false},
+        {"released after 2 minutes, the pair still old", 120, false, 121, false},
+        {"held for good", 0, false, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.installAddon(locked, "Questie", "9.0.0");
+        game.installAddon(locked, "QuestieDB", "1.0.0");
+        (void)platform::removeTree(game.addons(locked, "Questie/Questie.lua"));
+        game.installAddon(other, "Questie", "9.0.0");
+        const std::size_t logBefore = log().size();
+        const std::size_t downloadsBefore = downloads();
+        platform::LockAttempt held = platform::tryTakeLockFile(game.addons(locked, ".tolvarin-lock"));
+        ASSERT_EQ(held.outcome, platform::LockTake::Taken);
+        test::FakeClock clock;
+        app->lockClock = &clock;
+        std::atomic<bool> done{false};
+        Status result;
+        {
+            test::ClockThread worker(clock, [&] {
+                result = updateQuestie(*app, QuestieCheck::Now);
+                done = true;
+            });
+            if (c.releasedAt > 0) {
+                clock.runUntilSeconds(c.releasedAt);
+                EXPECT_FALSE(done);
+                if (c.otherCopyUpdates)
+                    current(locked);
+                held.lock.reset();
+            }
+            clock.runUntilSeconds(c.doneBy - 1);
+            EXPECT_FALSE(done);
+            clock.runUntilSeconds(c.doneBy);
+            EXPECT_TRUE(done);
+        }
+        app->lockClock = &base::steadyClock();
+        ASSERT_TRUE(result.ok());
+        const std::string text = log().substr(logBefore);
+        EXPECT_EQ(text.find("installation impossible"), std::string::npos) << text;
+        const std::size_t busy = text.find(busyLine);
+        EXPECT_EQ(busy != std::string::npos, c.busyLogged) << text;
+        if (busy != std::string::npos) {
+            EXPECT_EQ(text.find(busyLine, busy + 1), std::string::npos) << text;
+        }
+        const bool lockedUpdated = c.releasedAt > 0 && !c.otherCopyUpdates;
+        EXPECT_EQ(test::exists(game.addons(locked, "Questie/Questie.lua")), lockedUpdated);
+        EXPECT_EQ(text.find("installés dans " + locked) != std::string::npos, lockedUpdated) << text;
+        EXPECT_EQ(test::readAll(game.addons(other, "Questie/Questie.lua")), "new questie");
+        EXPECT_EQ(downloads(), downloadsBefore + 1);
+        held.lock.reset();
+        EXPECT_FALSE(test::exists(game.addons(locked, ".tolvarin-lock")));
+        EXPECT_FALSE(test::exists(game.addons(other, ".tolvarin-lock")));
+    }
 }
 
 TEST_F(UpdateQuestie, FailuresAfterTheListingStillSaveTheState) {

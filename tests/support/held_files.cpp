@@ -15,9 +15,15 @@ void HeldFiles::hold(platform::FileCall call, const std::string& path, int tries
     holds_[{call, path}] = tries;
 }
 
+void HeldFiles::holdFor(platform::FileCall call, const std::string& path, std::chrono::milliseconds span) {
+    std::lock_guard lock(mu_);
+    heldUntil_[{call, path}] = elapsed_ + span;
+}
+
 void HeldFiles::release(platform::FileCall call, const std::string& path) {
     std::lock_guard lock(mu_);
     holds_.erase({call, path});
+    heldUntil_.erase({call, path});
 }
 
 int HeldFiles::heldTries() const {
@@ -32,6 +38,11 @@ std::chrono::milliseconds HeldFiles::waited() const {
 
 bool HeldFiles::held(platform::FileCall call, const std::string& path) {
     std::lock_guard lock(mu_);
+    if (const auto timed = heldUntil_.find({call, path});
+        timed != heldUntil_.end() && elapsed_ < timed->second) {
+        ++heldTries_;
+        return true;
+    }
     const auto found = holds_.find({call, path});
     if (found == holds_.end() || found->second == 0)
         return false;

@@ -25,6 +25,8 @@ public:
 
     // The next `tries` renames or removals of `path` fail as held (kForever: every one, until release()).
     void hold(platform::FileCall call, const std::string& path, int tries = kForever);
+    // Every try of a rename or removal of `path` fails as held for `span` of the retry's clock from now.
+    void holdFor(platform::FileCall call, const std::string& path, std::chrono::milliseconds span);
     void release(platform::FileCall call, const std::string& path);
 
     // Tries that the hook failed, and the time the retry has waited on the fake clock.
@@ -47,6 +49,7 @@ private:
 
     mutable std::mutex mu_;
     std::map<std::pair<platform::FileCall, std::string>, int> holds_;
+    std::map<std::pair<platform::FileCall, std::string>, std::chrono::steady_clock::duration> heldUntil_;
     int heldTries_ = 0;
     std::chrono::steady_clock::duration elapsed_{};
     Clock clock_{*this};

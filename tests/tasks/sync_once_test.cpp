@@ -1,8 +1,11 @@
 #include "core/app.h"
 #include "core/sha.h"
+#include "platform/lock_file.h"
 #include "platform/paths.h"
+#include "support/fake_clock.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
+#include "support/zip_builder.h"
 #include "tasks/sync_once.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,49 @@ TEST_F(SyncOnceTest, WaitsForTheApplicationMutex) {
     // Released on the way out: the mutex can be taken again.
     EXPECT_TRUE(app->mu.try_lock());
     app->mu.unlock();
+}
+
+// Another copy holding the client's AddOns folder for good: the sync waits for it once, at its first step,
+// logs that once, and its later steps leave that client at once.
+TEST_F(SyncOnceTest, AFolderKeptByAnotherCopyIsWaitedForOncePerSync) {
+    const std::string zip = test::ZipBuilder().file("Tolvarin/Tolvarin.toc", "## Version: 2.0.0\n").build();
+    local.publish("Tolvarin.zip", zip);
+    local.publish("addon.json", R"({"version":"2.0.0","sha256":")" + core::sha(zip) + R"(","size":)" +
+                                    std::to_string(zip.size()) + "}");
+    const std::string lockPath = platform::joinPath(client.Dir, "Interface", "AddOns", ".tolvarin-lock");
+    platform::LockAttempt other = platform::tryTakeLockFile(lockPath);
+    ASSERT_EQ(other.outcome, platform::LockTake::Taken);
+    const std::string busyLine = "dossier occupé par une autre session : " + client.Dir;
+    for (int sync = 1; sync <= 2; ++sync) {
+        SCOPED_TRACE(sync);
+        const std::size_t logBefore = log().size();
+        test::FakeClock clock;
+        app->lockClock = &clock;
+        std::atomic<bool> done{false};
+        {
+            test::ClockThread worker(clock, [&] {
+                syncOnce(*app, SyncKind::Full);
+                done = true;
+            });
+            clock.runUntilSeconds(299);
+            EXPECT_FALSE(done);
+            clock.runUntilSeconds(300);
+            EXPECT_TRUE(done);
+        }
+        app->lockClock = &base::steadyClock();
+        const std::string text = log().substr(logBefore);
+        const std::size_t busy = text.find(busyLine);
+        ASSERT_NE(busy, std::string::npos) << text;
+        EXPECT_EQ(text.find(busyLine, busy + 1), std::string::npos) << text;
+        EXPECT_EQ(text.find("installation impossible"), std::string::npos) << text;
+    }
+    EXPECT_EQ(local.service.requestsTo("/v1/data/Tolvarin.zip").size(), 0u);
+    EXPECT_EQ(test::readAll(platform::joinPath(client.Addon, "Tolvarin.toc")),
+              "## Interface: 11507\n## Version: 1.0.0\n");
+    other.lock.reset();
+    syncOnce(*app, SyncKind::Full);
+    EXPECT_EQ(test::readAll(platform::joinPath(client.Addon, "Tolvarin.toc")), "## Version: 2.0.0\n");
+    EXPECT_FALSE(test::exists(lockPath));
 }
 
 } // namespace tolvarin::tasks

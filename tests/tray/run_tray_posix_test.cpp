@@ -1,5 +1,6 @@
 // The running tray's answer to a second start (the note of a copy that found the lock taken), the hourly
 // self-update's hand-over that silences it, and the tray road when the tray's window cannot be made.
+#include "base/quit_signal.h"
 #include "core/app.h"
 #include "core/language.h"
 #include "platform/self_path.h"
@@ -108,6 +109,9 @@ TEST_F(SecondStartTest, NewerInstalledBuildMakesThisCopyEndWithItsExitStep) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(countOf(log(), " arrêt\n"), 1) << log();
     EXPECT_TRUE(headless::balloons(host).empty());
+    // The exit step tells a sync's long waits to end.
+    EXPECT_TRUE(base::quitRequested());
+    base::clearQuitRequest();
 }
 
 TEST_F(SecondStartTest, AnyOtherStartGetsTheBalloonInThePlayersLanguage) {

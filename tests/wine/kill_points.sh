@@ -3,7 +3,8 @@
 # 3,000 files (60 MB), the guide addon over an older copy and the route data, ended by TerminateProcess
 # (taskkill /f) at moments spread over a whole run's measured duration. After each kill every addon folder is
 # exactly its old or its new tree (its backup standing for it while it is swapped out), Live.lua is whole and
-# state.json decodes; the next run finishes the work and leaves no staging folder, backup, .tmp or .new.
+# state.json decodes; the next run finishes the work (the killed run's AddOns lock went with it, so it does not
+# wait) and leaves no staging folder, backup, lock file, .tmp or .new.
 # TOLVARIN_WINE_KILL_POINTS sets the number of kills (default 8); each prints the state it left.
 # Usage: kill_points.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
@@ -121,7 +122,7 @@ check_finished() {
     done
     cmp -s "$addons/Tolvarin/Data/Live.lua" "$service/Live.lua" || fail "kill at $1 ms: route data not finished"
     left=$(find "$addons" "$appdata/Tolvarin" -maxdepth 1 \( -name '.tolvarin-new' -o -name '.tolvarin-old-*' \
-        -o -name '*.tmp' -o -name '*.new' \))
+        -o -name '.tolvarin-lock' -o -name '*.tmp' -o -name '*.new' \))
     [ -z "$left" ] || fail "kill at $1 ms: left behind: $left"
 }
 
