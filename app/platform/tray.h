@@ -15,6 +15,9 @@
 // An icon that the shell refuses to add (at logon the shell is often not ready) is tried again on a timer
 // until the shell takes it, besides the new add when the shell restarts.
 //
+// The menu opens where the shell anchors it (at the icon when the player comes by the keyboard) and follows
+// the Windows mode, dark or light, as the system's own tray menus do.
+//
 // Windows: our own Shell_NotifyIconW host on a hidden top-level window. POSIX: a headless host with the same
 // model and no icon, driven by tests (tray_headless.h); SIGINT and SIGTERM during run count as quit.
 #include "base/error.h"
@@ -32,6 +35,8 @@
 namespace tolvarin::platform {
 
 // The class of the Windows host's hidden window, by which another copy of the program finds the running one.
+// Notes reach it only from processes of its own integrity level or above: a copy started without elevation
+// cannot make an elevated one act.
 inline constexpr std::string_view kTrayWindowClass = "TolvarinTrayHost";
 
 // Items are numbered 0, 1, 2... in the order they were added, separators included.
@@ -111,6 +116,11 @@ public:
     // The icon's image from the bytes of an ICO file (PNG or bitmap images); bytes that do not hold an icon
     // leave the image as it was.
     void setIcon(std::vector<std::uint8_t> ico);
+    // The icon drawn by the program at the side the notification area wants for the DPI of the taskbar's
+    // monitor (16 pixels at 100 %, 24 at 150 %), so that it is sharp rather than scaled, and drawn again
+    // when that side changes (display scale, display settings, a restarted shell). `draw` returns an ICO
+    // file with an image of that many pixels square; it runs on the host's thread. Replaces setIcon's image.
+    void setIconDrawer(std::function<std::vector<std::uint8_t>(int size)> draw);
     // The icon's tooltip (Windows shows up to 127 UTF-16 units).
     void setTooltip(std::string_view text);
     std::string tooltip() const;
