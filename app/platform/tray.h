@@ -2,9 +2,10 @@
 // The notification-area icon with its popup menu, one host per process.
 //
 // The host keeps an item model (order of creation, separators, checkbox items, disabled flags, titles,
-// visibility) and shows it as a standard popup menu at the cursor on a left or right click on the icon. Every
-// change to the model is pushed to the displayed menu before the call returns; the menu and the window are
-// only ever touched by the thread that runs the host, and other threads hand their calls to it.
+// visibility) and shows it as a standard popup menu on a left or right click on the icon, or on Space, Enter
+// or the menu key once the icon has the keyboard focus (Win+B). Every change to the model is pushed to the
+// displayed menu before the call returns; the menu and the window are only ever touched by the thread that
+// runs the host, and other threads hand their calls to it.
 //
 // Clicks are handed to a thread that waits for them in waitForClick at that moment. A click with nobody
 // waiting is lost, never queued: the host never waits for a receiver.
@@ -15,8 +16,8 @@
 // An icon that the shell refuses to add (at logon the shell is often not ready) is tried again on a timer
 // until the shell takes it, besides the new add when the shell restarts.
 //
-// The menu opens where the shell anchors it (at the icon when the player comes by the keyboard) and follows
-// the Windows mode, dark or light, as the system's own tray menus do.
+// The menu opens where the shell anchors it (the pointer, or the icon itself when the player comes by the
+// keyboard) and follows the Windows mode, dark or light, as the system's own tray menus do.
 //
 // Windows: our own Shell_NotifyIconW host on a hidden top-level window. POSIX: a headless host with the same
 // model and no icon, driven by tests (tray_headless.h); SIGINT and SIGTERM during run count as quit.
