@@ -58,6 +58,7 @@ void shellRestarted(TrayHost& host);
 void iconEvent(TrayHost& host, std::uint32_t event, std::uint64_t wparam);
 // Where the menu was opened, in order.
 std::vector<tray_detail::ScreenPoint> menusOpened(const TrayHost& host);
-// A WM_SETTINGCHANGE naming a changed area.
+// A WM_SETTINGCHANGE naming a changed area: the icon's side is checked again, and the menus' theme applied
+// again when the area is the Windows mode.
 void settingChanged(TrayHost& host, std::string_view area);
 } // namespace tolvarin::platform::headless_tray

@@ -358,6 +358,7 @@ std::vector<tray_detail::ScreenPoint> menusOpened(const TrayHost& host) {
 }
 void settingChanged(TrayHost& host, std::string_view area) {
     TrayHost::Impl& impl = TrayHostAccess::of(host);
+    impl.drawIcon(false);
     std::lock_guard lock(impl.shellMu);
     if (impl.running && impl.theme && tray_detail::isColourSetChange(area))
         impl.theme->apply();

@@ -482,6 +482,9 @@ struct TrayHost::Impl {
             applyIcon(false);
             return DefWindowProcW(hwnd, message, wparam, lparam);
         case WM_SETTINGCHANGE:
+            // A change of scale does not always come with WM_DPICHANGED to a hidden window: the side is
+            // checked on every settings change (the icon is drawn again only when it differs).
+            applyIcon(false);
             if (lparam) {
                 // The name of the changed area; only a short one can be the one awaited.
                 const auto* name = reinterpret_cast<const wchar_t*>(lparam);

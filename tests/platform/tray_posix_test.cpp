@@ -323,10 +323,14 @@ TEST(TrayHost, IconDrawnAtTheTaskbarsSideAndAgainWhenItChanges) {
     EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20}));
     EXPECT_EQ(headless_tray::icon(host), tray::makeIcon(20));
 
+    side = 28; // the scale changed with only a settings change announced
+    headless_tray::settingChanged(host, "Policy");
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20, 28}));
+
     side = 32; // the shell came back at 200 %
     headless_tray::shellRestarted(host);
     EXPECT_TRUE(headless_tray::iconShown(host));
-    EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20, 32}));
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20, 28, 32}));
     EXPECT_EQ(headless_tray::icon(host), tray::makeIcon(32));
     host.quit();
     runner.join();
