@@ -2,9 +2,10 @@
 // The notification-area icon with its popup menu, one host per process.
 //
 // The host keeps an item model (order of creation, separators, checkbox items, disabled flags, titles,
-// visibility) and shows it as a standard popup menu at the cursor on a left or right click on the icon. Every
-// change to the model is pushed to the displayed menu before the call returns; the menu and the window are
-// only ever touched by the thread that runs the host, and other threads hand their calls to it.
+// visibility) and shows it as a standard popup menu on a left or right click on the icon, or on Space, Enter
+// or the menu key once the icon has the keyboard focus (Win+B). Every change to the model is pushed to the
+// displayed menu before the call returns; the menu and the window are only ever touched by the thread that
+// runs the host, and other threads hand their calls to it.
 //
 // Clicks are handed to a thread that waits for them in waitForClick at that moment. A click with nobody
 // waiting is lost, never queued: the host never waits for a receiver.
@@ -14,6 +15,9 @@
 //
 // An icon that the shell refuses to add (at logon the shell is often not ready) is tried again on a timer
 // until the shell takes it, besides the new add when the shell restarts.
+//
+// The menu opens where the shell anchors it (the pointer, or the icon itself when the player comes by the
+// keyboard) and follows the Windows mode, dark or light, as the system's own tray menus do.
 //
 // Windows: our own Shell_NotifyIconW host on a hidden top-level window. POSIX: a headless host with the same
 // model and no icon, driven by tests (tray_headless.h); SIGINT and SIGTERM during run count as quit.
@@ -32,6 +36,8 @@
 namespace tolvarin::platform {
 
 // The class of the Windows host's hidden window, by which another copy of the program finds the running one.
+// Notes reach it only from processes of its own integrity level or above: a copy started without elevation
+// cannot make an elevated one act.
 inline constexpr std::string_view kTrayWindowClass = "TolvarinTrayHost";
 
 // Items are numbered 0, 1, 2... in the order they were added, separators included.
@@ -111,6 +117,11 @@ public:
     // The icon's image from the bytes of an ICO file (PNG or bitmap images); bytes that do not hold an icon
     // leave the image as it was.
     void setIcon(std::vector<std::uint8_t> ico);
+    // The icon drawn by the program at the side the notification area wants for the DPI of the taskbar's
+    // monitor (16 pixels at 100 %, 24 at 150 %), so that it is sharp rather than scaled, and drawn again
+    // when that side changes (display scale, display settings, a restarted shell). `draw` returns an ICO
+    // file with an image of that many pixels square; it runs on the host's thread. Replaces setIcon's image.
+    void setIconDrawer(std::function<std::vector<std::uint8_t>(int size)> draw);
     // The icon's tooltip (Windows shows up to 127 UTF-16 units).
     void setTooltip(std::string_view text);
     std::string tooltip() const;

@@ -88,6 +88,16 @@ std::vector<std::uint8_t> TrayModel::icon() const {
     return icon_;
 }
 
+void TrayModel::setIconDrawer(IconDrawer draw) {
+    std::lock_guard lock(mu_);
+    iconDrawer_ = std::move(draw);
+}
+
+TrayModel::IconDrawer TrayModel::iconDrawer() const {
+    std::lock_guard lock(mu_);
+    return iconDrawer_;
+}
+
 bool TrayModel::deliverClick(TrayItemId id) {
     std::lock_guard lock(mu_);
     if (ended_ || id < 0 || static_cast<std::size_t>(id) >= items_.size())
@@ -172,6 +182,55 @@ bool IconPlacement::add(const std::function<bool()>& shellAdd) {
 bool IconPlacement::retire() {
     retired_ = true;
     return std::exchange(added_, false);
+}
+
+int smallIconSize(unsigned dpi, int metricAtDpi) {
+    if (metricAtDpi > 0)
+        return metricAtDpi;
+    if (dpi == 0)
+        dpi = 96;
+    return static_cast<int>((16u * dpi + 48u) / 96u);
+}
+
+bool IconScale::redraw(int size) {
+    if (size == drawn_)
+        return false;
+    drawn_ = size;
+    return true;
+}
+
+std::optional<ScreenPoint> menuAnchor(std::uint32_t event, std::uint64_t wparam) {
+    if (event != kIconSelect && event != kIconKeySelect && event != kIconContextMenu)
+        return std::nullopt;
+    const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(wparam & 0xFFFF));
+    const auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>((wparam >> 16) & 0xFFFF));
+    return ScreenPoint{x, y};
+}
+
+void MenuTheme::apply() {
+    if (!usable_) {
+        const std::uint32_t build = calls_.osBuild ? calls_.osBuild() : 0;
+        usable_ = build >= kDarkMenuBuild && calls_.findEntries && calls_.findEntries();
+    }
+    if (!*usable_)
+        return;
+    const std::optional<std::uint32_t> light =
+        calls_.systemUsesLightTheme ? calls_.systemUsesLightTheme() : std::nullopt;
+    const AppMode mode = light && *light == 0 ? AppMode::ForceDark : AppMode::ForceLight;
+    if (calls_.setPreferredAppMode)
+        calls_.setPreferredAppMode(mode);
+    if (calls_.flushMenuThemes)
+        calls_.flushMenuThemes();
+}
+
+std::vector<std::uint32_t> messagesFromLowerLevels(std::uint32_t taskbarCreated) {
+    if (taskbarCreated == 0)
+        return {};
+    return {taskbarCreated};
+}
+
+bool isColourSetChange(std::string_view setting) {
+    return setting == "ImmersiveColorSet";
 }
 
 std::size_t menuPosition(const std::vector<bool>& shown, TrayItemId id) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -99,11 +100,34 @@ struct TrayHost::Impl {
     mutable std::mutex shellMu;
     headless_tray::Shell shell;
     tray_detail::IconPlacement icon;
+    tray_detail::IconScale scale;
+    std::vector<int> sidesDrawn;
+    std::vector<tray_detail::ScreenPoint> menus;
+    std::unique_ptr<tray_detail::MenuTheme> theme; // made at run from the stand-in's calls
     std::vector<std::pair<std::string, std::string>> balloons;
 
     void addIcon() {
         std::lock_guard lock(shellMu);
         icon.add([this] { return !shell.addIcon || shell.addIcon(); });
+    }
+
+    // The program's drawing at the side the stand-in gives, when that side changed (or the picture did).
+    void drawIcon(bool newPicture) {
+        const tray_detail::TrayModel::IconDrawer draw = model.iconDrawer();
+        std::lock_guard lock(shellMu);
+        if (!draw)
+            return;
+        if (newPicture)
+            scale.forget();
+        const int side = shell.iconSide ? shell.iconSide() : 16;
+        if (!scale.redraw(side))
+            return;
+        std::vector<std::uint8_t> bytes = draw(side);
+        sidesDrawn.push_back(side);
+        if (tray_detail::pickIcoImage(bytes, side))
+            model.setIcon(std::move(bytes));
+        else
+            scale.forget();
     }
 };
 
@@ -126,8 +150,14 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
             }
         }
         impl.addIcon();
+        {
+            std::lock_guard lock(impl.shellMu);
+            impl.theme = std::make_unique<tray_detail::MenuTheme>(impl.shell.theme);
+            impl.theme->apply();
+        }
         StopSignals signals;
         impl.running = true;
+        impl.drawIcon(false);
         std::thread ready([&] {
             if (onReady)
                 onReady();
@@ -168,8 +198,17 @@ void TrayHost::showBalloon(std::string_view title, std::string_view text) {
 }
 
 void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
-    if (tray_detail::pickIcoImage(ico, 16))
-        impl_->model.setIcon(std::move(ico));
+    if (!tray_detail::pickIcoImage(ico, 16))
+        return;
+    impl_->model.setIconDrawer({});
+    impl_->model.setIcon(std::move(ico));
+}
+
+void TrayHost::setIconDrawer(std::function<std::vector<std::uint8_t>(int size)> draw) {
+    if (!draw)
+        return;
+    impl_->model.setIconDrawer(std::move(draw));
+    impl_->drawIcon(true);
 }
 
 void TrayHost::setTooltip(std::string_view text) {
@@ -285,6 +324,44 @@ void iconRetryTick(TrayHost& host) {
     TrayHost::Impl& impl = TrayHostAccess::of(host);
     if (impl.running)
         impl.addIcon();
+}
+std::vector<int> iconSidesDrawn(const TrayHost& host) {
+    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    std::lock_guard lock(impl.shellMu);
+    return impl.sidesDrawn;
+}
+void displayChanged(TrayHost& host) {
+    TrayHostAccess::of(host).drawIcon(false);
+}
+void shellRestarted(TrayHost& host) {
+    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    if (!impl.running)
+        return;
+    {
+        std::lock_guard lock(impl.shellMu);
+        impl.icon.lost();
+    }
+    impl.addIcon();
+    impl.drawIcon(false);
+}
+void iconEvent(TrayHost& host, std::uint32_t event, std::uint64_t wparam) {
+    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    const std::optional<tray_detail::ScreenPoint> at = tray_detail::menuAnchor(event, wparam);
+    std::lock_guard lock(impl.shellMu);
+    if (at && impl.running && !impl.model.quitRequested())
+        impl.menus.push_back(*at);
+}
+std::vector<tray_detail::ScreenPoint> menusOpened(const TrayHost& host) {
+    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    std::lock_guard lock(impl.shellMu);
+    return impl.menus;
+}
+void settingChanged(TrayHost& host, std::string_view area) {
+    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    impl.drawIcon(false);
+    std::lock_guard lock(impl.shellMu);
+    if (impl.running && impl.theme && tray_detail::isColourSetChange(area))
+        impl.theme->apply();
 }
 } // namespace headless_tray
 

@@ -7,8 +7,13 @@
 // it is applied; the window's message loop never waits for them.
 //
 // Notes from other processes come as WM_COPYDATA, tagged with kNoteTag, the text in UTF-16; they are checked
-// for size and for valid UTF-16 before the receiver sees them as UTF-8.
+// for size and for valid UTF-16 before the receiver sees them as UTF-8. The window keeps Windows' default
+// filter for them: a process of a lower integrity level cannot send them.
+//
+// The icon's image is drawn for the DPI of the taskbar's monitor; the menu follows the Windows mode through
+// uxtheme's unnamed entries, which exist from Windows 10 1903 on and are looked up once.
 #include "platform/handle_win32.h"
+#include "platform/registry.h"
 #include "platform/text_win32.h"
 #include "platform/tray.h"
 #include "platform/tray_model.h"
@@ -19,6 +24,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -163,6 +169,83 @@ std::wstring menuText(const std::string& title) {
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// An entry of a system DLL found at run time (newer than some Windows that run the program, or unnamed).
+template <typename Function> Function entryOf(HMODULE module, const char* name) {
+    if (!module)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// The side of the notification area's icons for the DPI of the taskbar's monitor (the process is aware of
+// each monitor's DPI, by its manifest); the hidden window's own monitor when there is no taskbar.
+int trayIconSize(HWND own) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    using MetricsForDpi = int(WINAPI*)(int, UINT);
+    static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    static const auto dpiForWindow = entryOf<DpiForWindow>(user32, "GetDpiForWindow");
+    static const auto metricsForDpi = entryOf<MetricsForDpi>(user32, "GetSystemMetricsForDpi");
+    UINT dpi = 0;
+    if (dpiForWindow) {
+        if (const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr))
+            dpi = dpiForWindow(taskbar);
+        if (dpi == 0 && own)
+            dpi = dpiForWindow(own);
+    }
+    if (dpi == 0) {
+        if (const HDC screen = GetDC(nullptr)) {
+            dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    const int metric = metricsForDpi ? metricsForDpi(SM_CXSMICON, dpi == 0 ? 96 : dpi) : 0;
+    return tray_detail::smallIconSize(dpi, metric);
+}
+
+// The system's side of the menus' theme.
+tray_detail::ThemeCalls systemTheme() {
+    using SetPreferredAppMode = int(WINAPI*)(int);
+    using FlushMenuThemes = void(WINAPI*)();
+    struct Entries {
+        SetPreferredAppMode setMode = nullptr;
+        FlushMenuThemes flush = nullptr;
+    };
+    auto entries = std::make_shared<Entries>();
+    tray_detail::ThemeCalls calls;
+    calls.osBuild = []() -> std::uint32_t {
+        // GetVersionEx reports what the manifest claims; RtlGetVersion the build itself.
+        using RtlGetVersion = LONG(WINAPI*)(RTL_OSVERSIONINFOW*);
+        const auto get = entryOf<RtlGetVersion>(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
+        RTL_OSVERSIONINFOW info{};
+        info.dwOSVersionInfoSize = sizeof info;
+        if (!get || get(&info) != 0)
+            return 0;
+        return info.dwBuildNumber;
+    };
+    calls.findEntries = [entries] {
+        // Kept loaded for the life of the process: the entries are called later.
+        const HMODULE uxtheme = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const char* setName = MAKEINTRESOURCEA(tray_detail::kSetPreferredAppModeOrdinal);
+        const char* flushName = MAKEINTRESOURCEA(tray_detail::kFlushMenuThemesOrdinal);
+        entries->setMode = entryOf<SetPreferredAppMode>(uxtheme, setName);
+        entries->flush = entryOf<FlushMenuThemes>(uxtheme, flushName);
+        return entries->setMode && entries->flush;
+    };
+    calls.systemUsesLightTheme = [] {
+        return readRegistryDword(RegistryHive::CurrentUser,
+                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                                 "SystemUsesLightTheme");
+    };
+    calls.setPreferredAppMode = [entries](tray_detail::AppMode mode) {
+        if (entries->setMode)
+            entries->setMode(static_cast<int>(mode));
+    };
+    calls.flushMenuThemes = [entries] {
+        if (entries->flush)
+            entries->flush();
+    };
+    return calls;
+}
+
 } // namespace
 
 struct TrayHost::Impl {
@@ -178,6 +261,8 @@ struct TrayHost::Impl {
     std::function<void()> onExit;
     UINT taskbarCreated = 0;
     tray_detail::IconPlacement placement;
+    tray_detail::IconScale scale;
+    tray_detail::MenuTheme theme{systemTheme()};
     bool tracking = false; // the menu is open
     bool resyncAfterMenu = false;
     bool destroyAfterMenu = false;
@@ -313,28 +398,35 @@ struct TrayHost::Impl {
             model.deliverNote(*note);
     }
 
-    // A new image from the model's ICO bytes, at the size of the notification area's icons.
-    void applyIcon() {
-        std::vector<std::uint8_t> bytes = model.icon();
-        const int width = GetSystemMetrics(SM_CXSMICON);
-        const int height = GetSystemMetrics(SM_CYSMICON);
-        const std::optional<tray_detail::IcoImage> image = tray_detail::pickIcoImage(bytes, width);
-        if (!image)
+    // The image at the side of the notification area's icons now: drawn by the program at that side, or
+    // picked from the model's fixed ICO bytes. `newPicture`: the image itself changed, not only the side.
+    void applyIcon(bool newPicture) {
+        if (finished)
             return;
-        HICON made = CreateIconFromResourceEx(bytes.data() + image->offset, static_cast<DWORD>(image->size),
-                                              TRUE, 0x00030000, width, height, LR_DEFAULTCOLOR);
-        if (!made)
+        if (newPicture)
+            scale.forget();
+        const int side = trayIconSize(window.get());
+        if (!scale.redraw(side))
             return;
+        const tray_detail::TrayModel::IconDrawer draw = model.iconDrawer();
+        std::vector<std::uint8_t> bytes = draw ? draw(side) : model.icon();
+        const std::optional<tray_detail::IcoImage> image = tray_detail::pickIcoImage(bytes, side);
+        HICON made =
+            image ? CreateIconFromResourceEx(bytes.data() + image->offset, static_cast<DWORD>(image->size),
+                                             TRUE, 0x00030000, side, side, LR_DEFAULTCOLOR)
+                  : nullptr;
+        if (!made) {
+            scale.forget();
+            return;
+        }
         IconHandle previous = std::move(icon);
         icon.reset(made);
         updateIcon();
     }
 
-    void openMenu() {
+    void openMenu(tray_detail::ScreenPoint at) {
         if (tracking || finished || !menu)
             return;
-        POINT at{};
-        GetCursorPos(&at);
         SetForegroundWindow(window.get());
         const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         tracking = true;
@@ -381,17 +473,26 @@ struct TrayHost::Impl {
     LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         switch (message) {
         case kIconMessage:
-            // NOTIFYICON_VERSION_4: the event is in the low word of lparam.
-            switch (LOWORD(lparam)) {
-            case WM_CONTEXTMENU:
-            case NIN_SELECT:
-            case NIN_KEYSELECT:
-                openMenu();
-                break;
-            default:
-                break;
-            }
+            // NOTIFYICON_VERSION_4: the event is in the low word of lparam, the anchor in wparam.
+            if (const auto at = tray_detail::menuAnchor(LOWORD(lparam), static_cast<std::uint64_t>(wparam)))
+                openMenu(*at);
             return 0;
+        case WM_DPICHANGED:
+        case WM_DISPLAYCHANGE:
+            applyIcon(false);
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+        case WM_SETTINGCHANGE:
+            // A change of scale does not always come with WM_DPICHANGED to a hidden window: the side is
+            // checked on every settings change (the icon is drawn again only when it differs).
+            applyIcon(false);
+            if (lparam) {
+                // The name of the changed area; only a short one can be the one awaited.
+                const auto* name = reinterpret_cast<const wchar_t*>(lparam);
+                const std::wstring_view setting(name, wcsnlen(name, 64));
+                if (setting.size() < 64 && tray_detail::isColourSetChange(narrow(setting)))
+                    theme.apply();
+            }
+            return DefWindowProcW(hwnd, message, wparam, lparam);
         case kRunCalls:
             calls.runPending();
             return 0;
@@ -433,6 +534,7 @@ struct TrayHost::Impl {
                 // The shell has restarted with an empty notification area.
                 placement.lost();
                 addIcon();
+                applyIcon(false); // the new taskbar may sit on a monitor of another scale
                 return 0;
             }
             return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -481,14 +583,14 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
         impl.calls.close();
         return Error{"fenêtre de l'icône : " + win32ErrorText(error)};
     }
-    if (impl.taskbarCreated != 0)
-        ChangeWindowMessageFilterEx(impl.window.get(), impl.taskbarCreated, MSGFLT_ALLOW, nullptr);
-    // A copy started with fewer rights (the player's own start while this one runs elevated) still reaches
-    // it.
-    ChangeWindowMessageFilterEx(impl.window.get(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+    // The shell's restart is announced from Explorer's level, which may be below this copy's; notes are not
+    // let through (see above).
+    for (const std::uint32_t allowed : tray_detail::messagesFromLowerLevels(impl.taskbarCreated))
+        ChangeWindowMessageFilterEx(impl.window.get(), allowed, MSGFLT_ALLOW, nullptr);
+    impl.theme.apply();
     impl.syncAll();
     impl.addIcon();
-    impl.applyIcon();
+    impl.applyIcon(true);
     impl.calls.open(impl.window.get());
     impl.calls.runPending();
 
@@ -521,7 +623,15 @@ void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
     if (!tray_detail::pickIcoImage(ico, 16))
         return;
     impl_->model.setIcon(std::move(ico));
-    impl_->calls.call([impl = impl_.get()] { impl->applyIcon(); }, std::nullopt);
+    impl_->model.setIconDrawer({});
+    impl_->calls.call([impl = impl_.get()] { impl->applyIcon(true); }, std::nullopt);
+}
+
+void TrayHost::setIconDrawer(std::function<std::vector<std::uint8_t>(int size)> draw) {
+    if (!draw)
+        return;
+    impl_->model.setIconDrawer(std::move(draw));
+    impl_->calls.call([impl = impl_.get()] { impl->applyIcon(true); }, std::nullopt);
 }
 
 void TrayHost::setTooltip(std::string_view text) {

@@ -1,8 +1,10 @@
 #include "selfinstall/second_start.h"
 
 #include "base/utf8.h"
+#include "core/sha.h"
 #include "core/version.h"
 #include "install/version_order.h"
+#include "platform/files.h"
 #include "platform/self_path.h"
 #include "platform/tray.h"
 #include "selfinstall/install_paths.h"
@@ -51,15 +53,27 @@ std::optional<SecondStartNote> decodeNote(std::string_view text) {
 
 SecondStartAnswer answerSecondStart(std::string_view text, bool ending, std::string_view ownVersion,
                                     const std::string& installed,
-                                    const std::function<std::string(const std::string&)>& resolve) {
+                                    const std::function<std::string(const std::string&)>& resolve,
+                                    std::string_view runningDigest,
+                                    const std::function<std::string(const std::string&)>& digestOf) {
     if (ending)
         return SecondStartAnswer::Ignore;
     const std::optional<SecondStartNote> note = decodeNote(text);
     if (!note)
         return SecondStartAnswer::Ignore;
-    if (install::newer(note->version, ownVersion) && isInstalledCopy(note->exe, installed, resolve))
-        return SecondStartAnswer::StepAside;
-    return SecondStartAnswer::ShowBalloon;
+    if (!install::newer(note->version, ownVersion) || !isInstalledCopy(note->exe, installed, resolve))
+        return SecondStartAnswer::ShowBalloon;
+    // The same file under the installed name (this very image started again, whatever its note claims)
+    // or one that cannot be read: this copy stays.
+    const std::string installedDigest = digestOf(installed);
+    if (runningDigest.empty() || installedDigest.empty() || installedDigest == runningDigest)
+        return SecondStartAnswer::ShowBalloon;
+    return SecondStartAnswer::StepAside;
+}
+
+std::string fileDigest(const std::string& path) {
+    const Result<std::string> bytes = platform::readFile(path, kDigestFileLimit);
+    return bytes.ok() ? core::sha(bytes.value()) : std::string();
 }
 
 void announceSecondStart() {

@@ -1,5 +1,6 @@
 #include "tray/icon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -115,8 +116,9 @@ std::vector<std::uint8_t> icoFile(const std::vector<IconImage>& images) {
     return out;
 }
 
-std::vector<std::uint8_t> makeIcon() {
-    return icoFile({{32, encodePng(drawIcon(32), 32)}});
+std::vector<std::uint8_t> makeIcon(int size) {
+    size = std::clamp(size, 1, 256);
+    return icoFile({{size, encodePng(drawIcon(size), size)}});
 }
 
 std::vector<std::uint8_t> makeAppIcon() {

@@ -22,8 +22,9 @@ struct IconImage {
 // An ICO file holding the images in the given order, each as its PNG.
 std::vector<std::uint8_t> icoFile(const std::vector<IconImage>& images);
 
-// The tray icon: an ICO file with the one 32-pixel image.
-std::vector<std::uint8_t> makeIcon();
+// The tray icon: an ICO file with the one image, drawn at size x size pixels (1 to 256; the design's own 32
+// by default). The tray asks for the side of its icons at the taskbar's scale (20 at 125 %, 24 at 150 %).
+std::vector<std::uint8_t> makeIcon(int size = 32);
 
 // The executable's own icon: the design at 16, 20, 24, 32, 48 and 256 pixels, so that shortcuts and
 // Explorer are sharp at every display scale.

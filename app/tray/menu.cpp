@@ -88,7 +88,7 @@ void TrayMenu::build() {
         return item;
     };
 
-    host_.setIcon(makeIcon());
+    host_.setIconDrawer([](int size) { return makeIcon(size); });
     host_.setTooltip("Tolvarin");
     host_.addItem(texts.header, "").setDisabled(true);
     host_.setTooltip(texts.header);

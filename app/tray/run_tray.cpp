@@ -90,7 +90,8 @@ std::string alreadyRunningText(bool french) {
 
 void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver) {
     switch (selfinstall::answerSecondStart(note, handingOver, core::appVersion, selfinstall::installedExe(),
-                                           platform::resolvedPath)) {
+                                           platform::resolvedPath, selfinstall::hostSystem().runningDigest(),
+                                           selfinstall::fileDigest)) {
     case selfinstall::SecondStartAnswer::StepAside:
         host.quit();
         break;

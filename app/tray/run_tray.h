@@ -43,7 +43,8 @@ inline constexpr std::string_view kBalloonTitle = "Tolvarin";
 std::string alreadyRunningText(bool french);
 
 // The running tray's answer to a second start's note (selfinstall::answerSecondStart against the installed
-// executable): quit, so that the exit step runs and a newer installed build takes over, or the balloon.
+// executable, whose file is compared with the running image's digest taken at start): quit, so that the
+// exit step runs and a different, newer installed build takes over, or the balloon.
 // Nothing while `handingOver`.
 void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver);
 

@@ -256,7 +256,9 @@ TEST_F(RunningTray, NoteWithoutReceiverIsDropped) {
 TEST(TrayHost, RefusedIconIsOfferedAgainOnEachTickUntilTheShellTakesIt) {
     TrayHost host;
     std::atomic<int> attempts{0};
-    headless_tray::useShell(host, {{}, [&] { return ++attempts >= 3; }}); // the shell is ready at the third
+    headless_tray::Shell shell;
+    shell.addIcon = [&] { return ++attempts >= 3; }; // the shell is ready at the third
+    headless_tray::useShell(host, shell);
     std::promise<void> ready;
     std::thread runner([&] { EXPECT_TRUE(host.run([&] { ready.set_value(); }, {}).ok()); });
     ready.get_future().wait();
@@ -286,7 +288,9 @@ TEST(TrayHost, RefusedIconIsOfferedAgainOnEachTickUntilTheShellTakesIt) {
 
 TEST(TrayHost, WindowThatCannotBeMadeEndsRunWithItsReasonAndNoCallback) {
     TrayHost host;
-    headless_tray::useShell(host, {[] { return Status(Error{"fenêtre de l'icône : refusée"}); }, {}});
+    headless_tray::Shell shell;
+    shell.makeWindow = [] { return Status(Error{"fenêtre de l'icône : refusée"}); };
+    headless_tray::useShell(host, shell);
     bool ready = false;
     int exits = 0;
     const Status ran = host.run([&] { ready = true; }, [&] { ++exits; });
@@ -295,6 +299,87 @@ TEST(TrayHost, WindowThatCannotBeMadeEndsRunWithItsReasonAndNoCallback) {
     EXPECT_FALSE(ready);
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(host.waitForClick(), std::nullopt) << "nobody waits for clicks that cannot come";
+}
+
+TEST(TrayHost, IconDrawnAtTheTaskbarsSideAndAgainWhenItChanges) {
+    TrayHost host;
+    std::atomic<int> side{24}; // 150 %
+    std::atomic<bool> shellTakes{true};
+    headless_tray::Shell shell;
+    shell.iconSide = [&] { return side.load(); };
+    shell.addIcon = [&] { return shellTakes.load(); };
+    headless_tray::useShell(host, shell);
+    host.setIconDrawer([](int size) { return tray::makeIcon(size); });
+    std::promise<void> ready;
+    std::thread runner([&] { EXPECT_TRUE(host.run([&] { ready.set_value(); }, {}).ok()); });
+    ready.get_future().wait();
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), std::vector<int>{24});
+    EXPECT_EQ(headless_tray::icon(host), tray::makeIcon(24));
+
+    headless_tray::displayChanged(host); // same scale: the image stays
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), std::vector<int>{24});
+    side = 20; // the taskbar moved to a monitor at 125 %
+    headless_tray::displayChanged(host);
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20}));
+    EXPECT_EQ(headless_tray::icon(host), tray::makeIcon(20));
+
+    side = 28; // the scale changed with only a settings change announced
+    headless_tray::settingChanged(host, "Policy");
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20, 28}));
+
+    side = 32; // the shell came back at 200 %
+    headless_tray::shellRestarted(host);
+    EXPECT_TRUE(headless_tray::iconShown(host));
+    EXPECT_EQ(headless_tray::iconSidesDrawn(host), (std::vector<int>{24, 20, 28, 32}));
+    EXPECT_EQ(headless_tray::icon(host), tray::makeIcon(32));
+    host.quit();
+    runner.join();
+}
+
+TEST_F(RunningTray, MenuOpensAtTheShellsAnchorFromMouseAndKeyboard) {
+    start();
+    using tray_detail::ScreenPoint;
+    headless_tray::iconEvent(host, 0x0200, 0x0190'0320); // the pointer passing over the icon
+    headless_tray::iconEvent(host, tray_detail::kIconKeySelect, 0x0410'0780);   // Win+B, then Enter or Space
+    headless_tray::iconEvent(host, tray_detail::kIconContextMenu, 0x0410'0780); // the menu key
+    headless_tray::iconEvent(host, tray_detail::kIconSelect, 0xFC18'FF38);      // a click on a left monitor
+    EXPECT_EQ(headless_tray::menusOpened(host),
+              (std::vector<ScreenPoint>{{1920, 1040}, {1920, 1040}, {-200, -1000}}));
+}
+
+TEST(TrayHost, MenusFollowTheWindowsModeAndItsChanges) {
+    TrayHost host;
+    std::mutex mu;
+    std::vector<std::string> calls;
+    std::atomic<std::uint32_t> light{0};
+    headless_tray::Shell shell;
+    shell.theme.osBuild = [] { return std::uint32_t{22631}; };
+    shell.theme.findEntries = [] { return true; };
+    shell.theme.systemUsesLightTheme = [&] { return std::optional<std::uint32_t>(light.load()); };
+    shell.theme.setPreferredAppMode = [&](tray_detail::AppMode mode) {
+        std::lock_guard lock(mu);
+        calls.push_back(mode == tray_detail::AppMode::ForceDark ? "dark" : "light");
+    };
+    shell.theme.flushMenuThemes = [&] {
+        std::lock_guard lock(mu);
+        calls.push_back("flush");
+    };
+    headless_tray::useShell(host, shell);
+    std::promise<void> ready;
+    std::thread runner([&] { EXPECT_TRUE(host.run([&] { ready.set_value(); }, {}).ok()); });
+    ready.get_future().wait();
+    const auto seen = [&] {
+        std::lock_guard lock(mu);
+        return calls;
+    };
+    EXPECT_EQ(seen(), (std::vector<std::string>{"dark", "flush"})) << "dark before the menu is first shown";
+    light = 1;
+    headless_tray::settingChanged(host, "Policy"); // another setting: nothing is read again
+    EXPECT_EQ(seen(), (std::vector<std::string>{"dark", "flush"}));
+    headless_tray::settingChanged(host, "ImmersiveColorSet");
+    EXPECT_EQ(seen(), (std::vector<std::string>{"dark", "flush", "light", "flush"}));
+    host.quit();
+    runner.join();
 }
 
 } // namespace tolvarin::platform

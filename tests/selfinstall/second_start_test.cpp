@@ -3,10 +3,12 @@
 
 #include "base/path_clean.h"
 #include "platform/paths.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tolvarin::selfinstall {
 
@@ -14,6 +16,10 @@ namespace {
 // Resolves nothing: every path is taken as written.
 std::string unresolved(const std::string&) {
     return {};
+}
+// The installed file's digest when it differs from the running image's ("aa").
+std::string otherFile(const std::string&) {
+    return "bb";
 }
 } // namespace
 
@@ -87,7 +93,8 @@ TEST(AnswerSecondStart, StepsAsideOnlyForANewerBuildAtTheInstalledPath) {
         {"not a note", false, SecondStartAnswer::Ignore},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(answerSecondStart(c.note, c.ending, "0.4.4", installed, unresolved), c.expected)
+        EXPECT_EQ(answerSecondStart(c.note, c.ending, "0.4.4", installed, unresolved, "aa", otherFile),
+                  c.expected)
             << c.note << " ending=" << c.ending;
 }
 
@@ -101,8 +108,54 @@ TEST(AnswerSecondStart, KnowsTheInstalledCopyReachedThroughALink) {
     const std::string link = platform::hostPathRules() == base::PathRules::Windows
                                  ? "C:\\Link\\TolvarinApp.exe"
                                  : "/link/TolvarinApp.exe";
-    EXPECT_EQ(answerSecondStart("0.4.5\n/real/TolvarinApp.exe", false, "0.4.4", link, resolve),
-              SecondStartAnswer::StepAside);
+    EXPECT_EQ(
+        answerSecondStart("0.4.5\n/real/TolvarinApp.exe", false, "0.4.4", link, resolve, "aa", otherFile),
+        SecondStartAnswer::StepAside);
+}
+
+TEST(AnswerSecondStart, StepsAsideOnlyWhenTheInstalledFileIsNotTheRunningImage) {
+    const bool windows = platform::hostPathRules() == base::PathRules::Windows;
+    const std::string installed =
+        windows ? "C:\\P\\Tolvarin\\TolvarinApp.exe" : "/p/Tolvarin/TolvarinApp.exe";
+    struct Case {
+        std::string running;   // the running image's digest taken at start
+        std::string installed; // the installed file's digest now
+        SecondStartAnswer expected;
+    };
+    const Case cases[] = {
+        {"aa", "bb", SecondStartAnswer::StepAside},
+        {"aa", "aa", SecondStartAnswer::ShowBalloon}, // this very build under the installed name
+        {"aa", "", SecondStartAnswer::ShowBalloon},   // the installed file unreadable
+        {"", "bb", SecondStartAnswer::ShowBalloon},   // the own image was unreadable at start
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> asked;
+        const auto digestOf = [&](const std::string& path) {
+            asked.push_back(path);
+            return c.installed;
+        };
+        EXPECT_EQ(answerSecondStart("0.4.5\n" + installed, false, "0.4.4", installed, unresolved, c.running,
+                                    digestOf),
+                  c.expected)
+            << c.running << " / " << c.installed;
+        EXPECT_EQ(asked, std::vector<std::string>{installed});
+    }
+    // Not read at all for a note that asks nothing of it.
+    int reads = 0;
+    const auto counting = [&](const std::string&) {
+        ++reads;
+        return std::string("bb");
+    };
+    EXPECT_EQ(answerSecondStart("0.4.4\n" + installed, false, "0.4.4", installed, unresolved, "aa", counting),
+              SecondStartAnswer::ShowBalloon);
+    EXPECT_EQ(reads, 0);
+}
+
+TEST(FileDigest, HashesTheFileOrGivesNothing) {
+    const test::TempDir dir("digest-é");
+    const std::string file = dir.write("TolvarinApp.exe", "abc");
+    EXPECT_EQ(fileDigest(file), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(fileDigest(dir.sub("missing.exe")), "");
 }
 
 } // namespace tolvarin::selfinstall

@@ -86,6 +86,38 @@ TEST(MakeIcon, HeaderIsOneImageDirectoryAroundThePng) {
     EXPECT_EQ(Bytes(ico.begin() + 22, ico.begin() + 30), signature);
 }
 
+TEST(MakeIcon, DrawnAtTheSideTheTrayAsks) {
+    // 100 to 200 %, the side bounds, and sides out of range taken to the nearest bound.
+    struct Case {
+        int asked;
+        int side;
+        std::uint8_t stored; // the directory's width and height byte (0 stands for 256)
+    };
+    const Case cases[] = {{16, 16, 16}, {20, 20, 20},  {24, 24, 24}, {28, 28, 28}, {32, 32, 32},
+                          {1, 1, 1},    {256, 256, 0}, {0, 1, 1},    {257, 256, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const Bytes ico = makeIcon(c.asked);
+        ASSERT_GT(ico.size(), 22u);
+        EXPECT_EQ(ico[6], c.stored);
+        EXPECT_EQ(ico[7], c.stored);
+        EXPECT_EQ(read32(ico, 14), ico.size() - 22);
+        const Decoded d = decodePng(ico.data() + 22, ico.size() - 22);
+        EXPECT_EQ(d.width, c.side);
+        EXPECT_EQ(d.height, c.side);
+        EXPECT_EQ(d.rgba, drawIcon(c.side)) << "the drawing at that side, not a scaled copy";
+    }
+    // At 24 pixels the design still reads: ring, needle's two halves, transparent corners.
+    const Bytes ico24 = makeIcon(24);
+    const Decoded d = decodePng(ico24.data() + 22, ico24.size() - 22);
+    EXPECT_EQ(d.at(11, 1), kGold);
+    EXPECT_EQ(d.at(11, 9), kGold);
+    EXPECT_EQ(d.at(12, 14), kLightGrey);
+    EXPECT_EQ(d.at(11, 4), kDarkBrown);
+    EXPECT_EQ(d.at(0, 0), kTransparent);
+    EXPECT_EQ(d.at(23, 23), kTransparent);
+}
+
 TEST(MakeIcon, PngIsTruecolourWithAlphaNotInterlaced) {
     const Bytes ico = makeIcon();
     // IHDR is the PNG's first chunk: length, "IHDR", width, height, bit depth, colour type, compression,

@@ -180,7 +180,7 @@ TEST_F(TrayMenuTest, BuildsTheItemsInOrderAndFillsTheStatusLines) {
     app->editState([](core::State& s) { s.AddonVersion = "1.2.0"; });
     startMenu();
     EXPECT_EQ(host.tooltip(), "Tolvarin v0.4.4");
-    EXPECT_EQ(headless::icon(host), makeIcon());
+    EXPECT_EQ(headless::icon(host), makeIcon(16)) << "drawn at the side of the notification area's icons";
     const std::vector<TrayItemView> items = host.items();
     ASSERT_EQ(items.size(), 13u);
     const auto text = [](int id, std::string title, bool disabled, bool visible = true) {

@@ -168,7 +168,9 @@ TEST_F(SecondStartTest, HourlyHandOverSilencesNotesUntilItsStartFails) {
 }
 
 TEST_F(SecondStartTest, WithoutAWindowTheReasonIsLoggedAndTheScheduleStillSyncs) {
-    headless::useShell(host, {[] { return Status(Error{"fenêtre de l'icône : refusée"}); }, {}});
+    headless::Shell shell;
+    shell.makeWindow = [] { return Status(Error{"fenêtre de l'icône : refusée"}); };
+    headless::useShell(host, shell);
     test::FakeClock clock;
     clock.close(); // the schedule and the watcher end after their first steps
     std::vector<bool> syncs;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows tray host under Wine and an X server, through tests/fixtures/tray_demo.exe: the drawn icon in
-# Wine's tray window, the popup menu on a right click (screenshot saved in the build tree) with its items in
+# The Windows tray host under Wine and an X server, through tests/fixtures/tray_demo.exe: the icon drawn at
+# 16 pixels at 96 DPI and shown in Wine's tray window, the popup menu on a right click (screenshot saved in the build tree) with its items in
 # order and their flags, clicks handed to the waiting receiver, a checkbox toggled, quit with one exit
 # callback and the icon gone; a session end runs the exit callback once (its query and a cancelled end do
 # not); removeIconNow takes the icon away without the exit callback.
@@ -58,6 +58,7 @@ click_item() {
 
 # --- Menu: icon, items, clicks, checkbox, quit.
 start_demo menu
+await 10 has_line "icon 16" || fail "the icon was not drawn at 16 pixels at 96 DPI: $(cat "$out")"
 await 20 tray_shown || fail "no Wine System Tray window"
 import -window "$(tray_window)" "$work/tray.png"
 colours=$(convert "$work/tray.png" -format %c histogram:info:)
@@ -90,7 +91,7 @@ await 10 tray_gone || fail "icon still shown after quit"
 # callback once, synchronously, and removes the icon.
 start_demo endsession
 await 10 has_line returned || fail "endsession: run did not return: $(cat "$out")"
-events=$(grep -v '^menu ' "$out")
+events=$(grep -v -e '^menu ' -e '^icon ' "$out")
 [ "$events" = $'ready\nqueryendsession 1\ncancelled\nexit\nendsession sent\nreturned' ] ||
     fail "endsession events: $events"
 await 10 tray_gone || fail "icon still shown after the session end"

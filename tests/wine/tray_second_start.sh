@@ -4,6 +4,8 @@
 #   1. the installed copy started again: the running copy shows its balloon from the icon (read back through
 #      tray_demo.exe, screenshot saved in the build tree); the second copy waits for the lock, logs nothing
 #      but its start line, ends with status 0, and one process is left;
+#   1b. a note naming the installed path with a newer version while the installed file is the running image
+#      itself (sent by platform_probe.exe): the balloon again, and the running copy stays;
 #   2. the next build (same code, next version), downloaded and started while the older copy runs: it
 #      installs itself over the running copy and starts the installed exe, whose note makes the older copy
 #      end with its exit step ("arrêt"); the new copy takes the lock within its wait and stays alone.
@@ -67,6 +69,16 @@ process_ended "$pid" && fail "the running copy ended"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the second start: $(tolvarin_processes)"
 lock_held || fail "nobody holds the lock after the second start"
 [ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ran its exit step: $(cat "$app_log")"
+
+# --- 1b. A note that claims a newer version for the installed path while the installed file is the running
+# image itself: the running copy stays and answers with the balloon.
+await 20 no_balloon || fail "the first balloon stays: $(balloons)"
+wine "$build/tests/fixtures/platform_probe.exe" note 9.9.9 "$(to_windows_path "$installed")" </dev/null \
+    >/dev/null 2>&1 || fail "the running copy did not take the note"
+await 20 has_balloon "$balloon_text" || fail "no balloon for the same build under a newer version: $(balloons)"
+sleep 2
+process_ended "$pid" && fail "the running copy ended for its own file"
+[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy stepped aside for its own file: $(cat "$app_log")"
 
 # --- 2. The next build from Downloads, while the older copy runs: it installs itself and takes over.
 downloads="$profile/Downloads"
