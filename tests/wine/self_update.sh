@@ -85,11 +85,12 @@ lock_held || fail "the new copy did not stay"
 await 20 tray_shown || fail "the new copy shows no icon"
 
 # 3. The new copy, asked again with the same published record, does not download its own bytes again: any
-#    download would now fail its digest and log it.
+#    download would now fail its digest and log it. The check comes right after the icon.
 restart_session
 start_service "/v1/data/TolvarinApp.exe:wrongDigest"
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 wait_lock_held
+await 20 tray_shown || fail "the new copy shows no icon"
 sleep 5
 [ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
 [ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"
