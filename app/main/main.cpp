@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
         main::runOneShot(*app);
         return 0;
     }
-    // The tray road: self-install, single instance, self-update, then the tray on this thread until the
-    // player quits; the hourly check updates the program in the same way.
+    // The tray road: self-install, single instance, then the tray on this thread until the player quits;
+    // the schedule checks for a newer build once the icon is shown, and every hour.
     if (!main::prepareTrayRoad(*app))
         return 0;
     const int status = tray::runTray(

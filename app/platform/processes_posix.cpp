@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tolvarin::platform {
 namespace {
@@ -16,10 +18,19 @@ std::string baseName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// The owner of a process's /proc folder is the user the process runs as, the POSIX stand-in for a session.
+std::optional<std::uint32_t> processOwner(const fs::path& processDir) {
+    struct stat st {};
+    if (::stat(processDir.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(st.st_uid);
+}
+
 // Names of one process: its executable's base name when the link can be read (own processes), and the base
 // name of its first command-line argument. A program run by Wine has the Wine loader as executable and its
 // own .exe path as first argument.
-void addProcessNames(const fs::path& processDir, std::vector<std::string>& names) {
+void addProcess(const fs::path& processDir, std::vector<RunningProcess>& processes) {
+    const std::optional<std::uint32_t> owner = processOwner(processDir);
     std::error_code ec;
     const fs::path exe = fs::read_symlink(processDir / u8path("exe"), ec);
     std::string exeName;
@@ -29,7 +40,7 @@ void addProcessNames(const fs::path& processDir, std::vector<std::string>& names
         if (exeName.size() > deleted.size() && exeName.ends_with(deleted))
             exeName.resize(exeName.size() - deleted.size());
         if (!exeName.empty())
-            names.push_back(exeName);
+            processes.push_back({exeName, owner});
     }
 
     constexpr std::uint64_t kCommandLineLimit = 64 * 1024;
@@ -41,7 +52,7 @@ void addProcessNames(const fs::path& processDir, std::vector<std::string>& names
     const std::string_view text = commandLine.value();
     const std::string first = baseName(text.substr(0, text.find('\0')));
     if (!first.empty() && first != exeName)
-        names.push_back(first);
+        processes.push_back({first, owner});
 }
 
 bool isProcessId(const std::string& name) {
@@ -50,19 +61,23 @@ bool isProcessId(const std::string& name) {
 }
 } // namespace
 
-Result<std::vector<std::string>> runningProcessNames() {
+Result<std::vector<RunningProcess>> runningProcesses() {
     std::error_code ec;
     fs::directory_iterator it(u8path("/proc"), ec);
     if (ec)
         return Error{"liste des processus : /proc : " + ec.message()};
-    std::vector<std::string> names;
+    std::vector<RunningProcess> processes;
     // Processes that end during the walk simply contribute nothing.
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             break;
         if (isProcessId(pathText(it->path().filename())))
-            addProcessNames(it->path(), names);
+            addProcess(it->path(), processes);
     }
-    return names;
+    return processes;
+}
+
+std::optional<std::uint32_t> currentSession() {
+    return static_cast<std::uint32_t>(::getuid());
 }
 } // namespace tolvarin::platform

@@ -276,6 +276,8 @@ void TrayHost::quit() {
 }
 
 bool TrayHost::removeIconNow(std::chrono::milliseconds) {
+    std::lock_guard lock(impl_->shellMu);
+    impl_->icon.retire();
     return true;
 }
 

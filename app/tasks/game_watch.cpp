@@ -3,7 +3,6 @@
 #include "base/periodic_timer.h"
 #include "base/text.h"
 #include "core/app.h"
-#include "platform/processes.h"
 
 #include <algorithm>
 
@@ -14,15 +13,17 @@ bool isGameExe(std::string_view name) {
     return std::find(gameExeNames.begin(), gameExeNames.end(), lower) != gameExeNames.end();
 }
 
-bool anyGameProcess(const Result<std::vector<std::string>>& processNames) {
-    if (!processNames.ok())
+bool anyGameProcess(const Result<std::vector<platform::RunningProcess>>& processes,
+                    std::optional<std::uint32_t> own) {
+    if (!processes.ok())
         return false;
-    return std::any_of(processNames->begin(), processNames->end(),
-                       [](const std::string& n) { return isGameExe(n); });
+    return std::any_of(processes->begin(), processes->end(), [own](const platform::RunningProcess& p) {
+        return p.session == own && isGameExe(p.name);
+    });
 }
 
 bool gameRunning() {
-    return anyGameProcess(platform::runningProcessNames());
+    return anyGameProcess(platform::runningProcesses(), platform::currentSession());
 }
 
 void watchGame(core::App& app, const std::function<void()>& refresh, const WatchHooks& hooks) {

@@ -4,11 +4,14 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "core/app_fwd.h"
+#include "platform/processes.h"
 #include "tasks/sync_once.h"
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +30,14 @@ inline constexpr std::chrono::seconds kSettleWait{12};
 // True when `name`, lower-cased, is one of gameExeNames.
 bool isGameExe(std::string_view name);
 
-// True when one of the names is a game executable; a process list that could not be taken counts as no game.
-bool anyGameProcess(const Result<std::vector<std::string>>& processNames);
+// True when one of the processes is a game executable running in the session `own`: another user's game,
+// on a PC that several users share, is that user's copy's to watch. A process whose session is unknown
+// counts only when this process's own session is unknown too. A process list that could not be taken counts
+// as no game.
+bool anyGameProcess(const Result<std::vector<platform::RunningProcess>>& processes,
+                    std::optional<std::uint32_t> own);
 
-// True when a game process is running (false when the process list cannot be taken).
+// True when a game process of this session is running (false when the process list cannot be taken).
 bool gameRunning();
 
 struct WatchHooks {

@@ -39,10 +39,23 @@ void firstSync(core::App& app, const std::function<void()>& refresh, const LoopH
     if (hooks.welcomeDone)
         startDetached([&app, done = hooks.welcomeDone] { done(app); });
 }
+
+// The self-update check; true when the process has been asked to end (a newer build has been started and
+// takes over: no refresh, no exit steps).
+bool updatedAndEnded(core::App& app, const LoopHooks& hooks) {
+    if (!hooks.selfUpdate || !hooks.selfUpdate(app))
+        return false;
+    hooks.exitProcess(0);
+    return true;
+}
 } // namespace
 
 void loop(core::App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
     base::Clock& clock = *hooks.clock;
+    // Before the welcome and the first sync: a build that is replaced at once greets nobody and syncs
+    // nothing; the new one does both.
+    if (updatedAndEnded(app, hooks))
+        return;
     firstSync(app, refresh, hooks);
 
     // Both rhythms count from the end of the first sync and its welcome steps, not from the start of the
@@ -62,11 +75,8 @@ void loop(core::App& app, const std::function<void()>& refresh, const LoopHooks&
         }
         if (fullDue) {
             hooks.sync(app, SyncKind::Full); // returns with the application mutex released
-            if (hooks.selfUpdate && hooks.selfUpdate(app)) {
-                // The new build has been started and takes over: no refresh, no exit steps.
-                hooks.exitProcess(0);
+            if (updatedAndEnded(app, hooks))
                 return;
-            }
             call(refresh);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The schedule task: the first-run welcome around the first full sync, then a light sync every 5 minutes and
-// every hour a full sync followed by the self-update check.
+// The schedule task: the self-update check, the first-run welcome around the first full sync, then a light
+// sync every 5 minutes and every hour a full sync followed by the self-update check. The first check runs
+// here rather than before the tray, so that the icon is there at once whatever the network does.
 #include "base/clock.h"
 #include "core/app_fwd.h"
 #include "platform/process_exit.h"
@@ -23,7 +24,8 @@ struct LoopHooks {
     std::function<void()> welcomeStart;
     // Builds and shows the first-run report; started on a task of its own, never waited for.
     std::function<void(core::App&)> welcomeDone;
-    // True when a newer build is in place and has been started: this process must end.
+    // True when a newer build is in place and has been started: this process must end. Called at the start,
+    // before the first sync, and after each hourly full sync.
     std::function<bool(core::App&)> selfUpdate;
     // Ends the process with a status; does not return in the program (tests observe it instead).
     std::function<void(int status)> exitProcess = platform::exitProcessNow;

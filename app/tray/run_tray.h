@@ -18,12 +18,13 @@ struct App;
 
 namespace tolvarin::tray {
 
-// How long the hourly self-update's exit waits for the icon to leave the notification area (Wine takes
+// How long the schedule's self-update's exit waits for the icon to leave the notification area (Wine takes
 // about 2 s to remove a last icon).
 inline constexpr std::chrono::milliseconds kIconRemovalBound{3000};
 
-// The hourly self-update's hand-over to the build it starts: while it is under way this copy ignores second
-// starts, since the started copy hands over its note while this one still holds the lock.
+// The schedule's self-update's hand-over (at start and hourly) to the build it starts: while it is under way
+// this copy ignores second starts, since the started copy hands over its note while this one still holds the
+// lock.
 class HandOver {
 public:
     void begin() { underway_ = true; }
@@ -34,7 +35,7 @@ private:
     std::atomic<bool> underway_{false};
 };
 
-// The system for the hourly self-update: its start marks the hand-over first and clears the mark when the
+// The system for the schedule's self-update: its start marks the hand-over first and clears the mark when the
 // start fails.
 selfinstall::SelfSystem handOverSystem(selfinstall::SelfSystem system, HandOver& handOver);
 
@@ -50,8 +51,9 @@ void answerNote(platform::TrayHost& host, const std::string& note, bool handingO
 
 // The pieces onReady wires together; the program takes the defaults, tests their own.
 struct TrayHooks {
+    // The schedule's self-update check, once the icon is shown and after each hourly full sync.
     std::function<bool(core::App&)> selfUpdate;
-    // The hourly self-update's hand-over mark, read by the answer to second starts; none: never under way.
+    // The self-update's hand-over mark, read by the answer to second starts; none: never under way.
     const HandOver* handOver = nullptr;
     // What the main thread does when the tray's window cannot be made and the tasks run without a menu;
     // default: wait for ever (the process ends with the hourly hand-over or the session).
@@ -78,7 +80,7 @@ void exitStep(core::App& app);
 // cannot be made, the reason is logged and the schedule and the game watcher run without a menu.
 int runTray(core::App& app, platform::TrayHost& host, TrayHooks hooks);
 
-// The program's tray: its own host and the hourly check `selfUpdate`, given the system of handOverSystem.
+// The program's tray: its own host and the schedule's check `selfUpdate`, given the system of handOverSystem.
 int runTray(core::App& app, std::function<bool(core::App&, const selfinstall::SelfSystem&)> selfUpdate);
 
 } // namespace tolvarin::tray

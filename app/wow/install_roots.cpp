@@ -15,7 +15,12 @@ const char* const kRegistryKeys[] = {
     "SOFTWARE\\Blizzard Entertainment\\World of Warcraft",
 };
 const char* const kProgramFilesVariables[] = {"ProgramFiles(x86)", "ProgramFiles"};
-const char* const kDriveLetters[] = {"C", "D", "E", "F"};
+const char kDriveLetters[] = {'C', 'D', 'E', 'F'};
+
+// The drives whose folders are looked at: the others stall or spin up when touched.
+bool probedDrive(platform::DriveType type) {
+    return type == platform::DriveType::Fixed || type == platform::DriveType::Removable;
+}
 } // namespace
 
 void addRoot(RootList& list, const std::string& path) {
@@ -36,7 +41,7 @@ void addRoot(RootList& list, const std::string& path) {
     list.roots.push_back(std::move(root));
 }
 
-std::vector<std::string> wowRoots(const std::string& wowDir) {
+std::vector<std::string> wowRoots(const std::string& wowDir, const RootProbes& probes) {
     RootList list;
     addRoot(list, wowDir);
     for (const char* key : kRegistryKeys)
@@ -46,9 +51,11 @@ std::vector<std::string> wowRoots(const std::string& wowDir) {
     for (const char* variable : kProgramFilesVariables)
         if (const std::string folder = platform::getEnv(variable); !folder.empty())
             addRoot(list, folder + platform::kPathSeparator + "World of Warcraft");
-    for (const char* drive : kDriveLetters) {
-        addRoot(list, std::string(drive) + ":\\World of Warcraft");
-        addRoot(list, std::string(drive) + ":\\Games\\World of Warcraft");
+    for (const char drive : kDriveLetters) {
+        if (!probedDrive(probes.driveType(drive)))
+            continue;
+        addRoot(list, std::string(1, drive) + ":\\World of Warcraft");
+        addRoot(list, std::string(1, drive) + ":\\Games\\World of Warcraft");
     }
     return list.roots;
 }

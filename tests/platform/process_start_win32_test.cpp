@@ -96,11 +96,11 @@ TEST_F(RecorderInPath, StartDetachedReturnsWithoutWaitingOrHiding) {
 
 namespace {
 bool programRuns(const char* exeName) {
-    const Result<std::vector<std::string>> names = runningProcessNames();
-    if (!names.ok())
+    const Result<std::vector<RunningProcess>> processes = runningProcesses();
+    if (!processes.ok())
         return false;
-    for (const std::string& name : names.value())
-        if (_stricmp(name.c_str(), exeName) == 0)
+    for (const RunningProcess& process : processes.value())
+        if (_stricmp(process.name.c_str(), exeName) == 0)
             return true;
     return false;
 }

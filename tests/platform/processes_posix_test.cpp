@@ -12,15 +12,26 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace tolvarin::platform {
 
 namespace {
+// The session a process of that name is listed with; empty when none is listed.
+std::optional<std::optional<std::uint32_t>> sessionOf(const std::string& name) {
+    const auto processes = platform::runningProcesses();
+    if (!processes.ok())
+        return std::nullopt;
+    for (const RunningProcess& p : processes.value())
+        if (p.name == name)
+            return p.session;
+    return std::nullopt;
+}
+
 bool listed(const std::string& name) {
-    const auto names = platform::runningProcessNames();
-    return names.ok() && std::find(names->begin(), names->end(), name) != names->end();
+    return sessionOf(name).has_value();
 }
 
 // Waits for a real process to show up; the only waiting in real time of these tests.
@@ -37,7 +48,7 @@ bool eventuallyListed(const std::string& name) {
 
 // The names of the machine's processes are shared with everything else running on it: the test uses names
 // of its own. The executable's base name counts, and so does the first argument's base name in the form a
-// program run by Wine shows ("C:\...\Program.exe").
+// program run by Wine shows ("C:\...\Program.exe"). Both carry the session of the user running them.
 TEST(ProcessListLive, ExecutableAndCommandNamesOfARunningProcess) {
     const std::string tag = std::to_string(std::random_device{}() % 1000000000u);
     const std::string exeName = "probe-" + tag + "-exe.exe";
@@ -57,6 +68,11 @@ TEST(ProcessListLive, ExecutableAndCommandNamesOfARunningProcess) {
 
     EXPECT_TRUE(eventuallyListed(exeName));
     EXPECT_TRUE(eventuallyListed(commandName));
+    const std::optional<std::uint32_t> own = currentSession();
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(*own, static_cast<std::uint32_t>(getuid()));
+    EXPECT_EQ(sessionOf(exeName), std::optional<std::optional<std::uint32_t>>(own));
+    EXPECT_EQ(sessionOf(commandName), std::optional<std::optional<std::uint32_t>>(own));
 
     kill(pid, SIGKILL);
     int status = 0;

@@ -116,12 +116,49 @@ TEST(GameRunning, NamesComparedLowerCase) {
         EXPECT_EQ(isGameExe(c.name), c.game) << c.name;
 }
 
-TEST(GameRunning, FailedProcessListCountsAsNotRunning) {
-    using Names = Result<std::vector<std::string>>;
-    EXPECT_FALSE(anyGameProcess(Names(Error{"liste des processus : accès refusé"})));
-    EXPECT_FALSE(anyGameProcess(Names(std::vector<std::string>{})));
-    EXPECT_FALSE(anyGameProcess(Names(std::vector<std::string>{"explorer.exe", "wow64.exe"})));
-    EXPECT_TRUE(anyGameProcess(Names(std::vector<std::string>{"explorer.exe", "Wow.exe"})));
+// Only the games of this process's own session count: on a PC shared by several users, each user's copy of
+// the program watches that user's game.
+TEST(GameRunning, OnlyTheOwnSessionsGamesCount) {
+    using List = std::vector<platform::RunningProcess>;
+    using Session = std::optional<std::uint32_t>;
+    struct Case {
+        const char* name;
+        Result<List> processes;
+        Session own;
+        bool game;
+    };
+    const Case cases[] = {
+        {"no list", Error{"liste des processus : accès refusé"}, 2, false},
+        {"empty list", List{}, 2, false},
+        {"no game", List{{"explorer.exe", 2}, {"wow64.exe", 2}}, 2, false},
+        {"own session's game", List{{"explorer.exe", 2}, {"Wow.exe", 2}}, 2, true},
+        {"another session's game only", List{{"explorer.exe", 2}, {"Wow.exe", 3}}, 2, false},
+        {"services' session 0 is another session", List{{"WowClassic.exe", 0}}, 2, false},
+        {"both sessions' games", List{{"Wow.exe", 3}, {"WOW.EXE", 2}}, 2, true},
+        {"a game whose session is unknown", List{{"Wow.exe", std::nullopt}}, 2, false},
+        {"own session unknown: a game of unknown session counts",
+         List{{"Wow.exe", 3}, {"wow.exe", std::nullopt}}, std::nullopt, true},
+        {"own session unknown: a known session's game does not", List{{"Wow.exe", 3}}, std::nullopt, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(anyGameProcess(c.processes, c.own), c.game) << c.name;
+}
+
+// The other user's game closing starts no sync here; this user's game closing does.
+TEST(WatchGame, AnotherSessionsGameClosingStartsNoSync) {
+    WatchRun w;
+    auto listAt = [](long long t) {
+        std::vector<platform::RunningProcess> list{{"explorer.exe", 1}};
+        if (t < 30)
+            list.push_back({"Wow.exe", 2}); // the other user's game, closed at 30 s
+        if (t >= 50 && t < 90)
+            list.push_back({"Wow.exe", 1}); // this user's, from 50 s to 90 s
+        return list;
+    };
+    w.run([&](long long t) { return anyGameProcess(listAt(t), 1); }, seconds(0), 150);
+    const std::vector<std::string> want = {"100 log jeu fermé : synchronisation", "112 sync full",
+                                           "112 refresh"};
+    EXPECT_EQ(w.journal.entries(), want);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
-// gameRunning against real processes: copies of the WoW.exe test program started under chosen names.
+// gameRunning against real processes: copies of the WoW.exe test program started under chosen names, listed
+// in this process's own session.
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "support/temp_dir.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace tolvarin::tasks {
@@ -64,8 +66,19 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 bool listed(const std::string& name) {
-    const auto names = platform::runningProcessNames();
-    return names.ok() && std::find(names->begin(), names->end(), name) != names->end();
+    const auto processes = platform::runningProcesses();
+    return processes.ok() && std::any_of(processes->begin(), processes->end(),
+                                         [&](const platform::RunningProcess& p) { return p.name == name; });
+}
+
+// The session a started process is listed with: the session manager's list gives every process its own.
+std::optional<std::uint32_t> sessionOf(const std::string& name) {
+    const auto processes = platform::runningProcesses();
+    if (processes.ok())
+        for (const platform::RunningProcess& p : processes.value())
+            if (p.name == name)
+                return p.session;
+    return std::nullopt;
 }
 } // namespace
 
@@ -81,6 +94,8 @@ TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
     Started wow(game);
     ASSERT_TRUE(wow.ok());
     EXPECT_TRUE(eventually(gameRunning));
+    ASSERT_TRUE(platform::currentSession().has_value());
+    EXPECT_EQ(sessionOf("WoW.exe"), platform::currentSession()) << "a started program runs in our session";
     wow.end();
     EXPECT_FALSE(gameRunning()) << "an ended process is not listed";
 

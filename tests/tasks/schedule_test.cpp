@@ -25,7 +25,10 @@ struct Harness {
     seconds fullTakes{0};
     // How long a light sync takes, by its start time in seconds; no time when not listed.
     std::map<long long, seconds> lightTakesAt;
-    bool updateFound = false;
+    // The self-update check finds a newer build from this time on (seconds); never when negative.
+    long long updateFromSeconds = -1;
+    // How long the check takes (the service slow to answer).
+    seconds updateTakes{0};
 
     void note(const std::string& what) { journal.add(clock.seconds(), what); }
 
@@ -54,7 +57,9 @@ struct Harness {
             if (free)
                 a.mu.unlock();
             note(std::string("loop selfUpdate") + (free ? "" : " under mu"));
-            return updateFound;
+            if (updateTakes.count() > 0 && clock.sleepFor(updateTakes))
+                note("loop selfUpdate done");
+            return updateFromSeconds >= 0 && clock.seconds() >= updateFromSeconds;
         };
         h.exitProcess = [this](int status) { note("loop exit " + std::to_string(status)); };
         return h;
@@ -111,6 +116,7 @@ TEST(Schedule, WelcomeAroundTheFirstSyncThenTimers) {
     release->set_value();
 
     const std::vector<std::string> want = {
+        "0 loop selfUpdate",
         "0 loop welcomeStart",
         "0 loop full",
         "90 loop full done",
@@ -131,8 +137,8 @@ TEST(Schedule, NoWelcomeWithoutThePendingFlag) {
     hooks.welcomeDone = [&h](core::App&) { h.note("loop welcomeDone"); };
     h.runLoop(90 + 300, hooks);
 
-    const std::vector<std::string> want = {"0 loop full", "90 loop full done", "90 loop refresh",
-                                           "390 loop light", "390 loop refresh"};
+    const std::vector<std::string> want = {"0 loop selfUpdate", "0 loop full",    "90 loop full done",
+                                           "90 loop refresh",   "390 loop light", "390 loop refresh"};
     EXPECT_EQ(h.journal.entries(), want);
     EXPECT_FALSE(test::exists(h.dir.sub("state.json"))) << "nothing to save";
 }
@@ -147,7 +153,8 @@ TEST(Schedule, TwoHoursOfRhythm) {
         h.lightTakesAt[t] = seconds(20);
     h.runLoop(start + 7200 + 299);
 
-    std::vector<std::string> want = {"0 loop full", "90 loop full done", "90 loop refresh"};
+    std::vector<std::string> want = {"0 loop selfUpdate", "0 loop full", "90 loop full done",
+                                     "90 loop refresh"};
     for (int k = 1; k <= 24; ++k) {
         const long long t = start + 300LL * k;
         want.insert(want.end(),
@@ -193,12 +200,51 @@ TEST(Schedule, TickDuringBusySpellKeptOnce) {
 
 TEST(Schedule, SelfUpdateEndsTheProcessWithoutRefresh) {
     Harness h;
-    h.updateFound = true;
+    h.updateFromSeconds = 3000; // published during the first hour
     h.runLoop(3 * 3600);
 
     const std::vector<std::string> want = {"3600 loop light", "3600 loop refresh", "3600 loop full",
                                            "3600 loop selfUpdate", "3600 loop exit 0"};
     EXPECT_EQ(h.journal.entriesFrom(3600), want) << "nothing after the exit";
+}
+
+// The first check comes before the welcome and the first sync: a build replaced at once greets nobody and
+// syncs nothing (the new copy does both, the pending flag still set); a service slow to answer delays them,
+// not the tray, which is up before the schedule starts.
+TEST(Schedule, StartCheckBeforeTheWelcomeAndTheFirstSync) {
+    struct Case {
+        const char* name;
+        long long updateFrom;
+        seconds takes;
+        std::vector<std::string> want;
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {"a newer build at start", 0, seconds(0), {"0 loop selfUpdate", "0 loop exit 0"}, true},
+        {"a newer build after a slow answer",
+         0,
+         seconds(40),
+         {"0 loop selfUpdate", "40 loop selfUpdate done", "40 loop exit 0"},
+         true},
+        {"nothing newer after a slow answer",
+         -1,
+         seconds(40),
+         {"0 loop selfUpdate", "40 loop selfUpdate done", "40 loop welcomeStart", "40 loop full",
+          "40 loop refresh"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.app->editState([](core::State& s) { s.WelcomePending = true; });
+        h.updateFromSeconds = c.updateFrom;
+        h.updateTakes = c.takes;
+        LoopHooks hooks = h.hooks();
+        hooks.welcomeStart = [&h] { h.note("loop welcomeStart"); };
+        h.runLoop(100, hooks);
+        EXPECT_EQ(h.journal.entries(), c.want);
+        EXPECT_EQ(h.app->readState().WelcomePending, c.pendingAfter);
+    }
 }
 
 // The game watcher asks for a sync while the schedule's first full sync runs: it waits for the application
@@ -218,8 +264,8 @@ TEST(Schedule, SyncRequestedDuringAnotherWaitsAndRunsInFull) {
         test::ClockThread watcher(h.clock, [&] { watchGame(*h.app, h.refresh("watch"), watch); });
         h.clock.runUntilSeconds(500);
     }
-    const std::vector<std::string> schedule = {"0 loop full", "120 loop full done", "120 loop refresh",
-                                               "420 loop light", "420 loop refresh"};
+    const std::vector<std::string> schedule = {"0 loop selfUpdate", "0 loop full",    "120 loop full done",
+                                               "120 loop refresh",  "420 loop light", "420 loop refresh"};
     const std::vector<std::string> watcher = {"52 watch request", "120 watch full", "240 watch full done",
                                               "240 watch refresh"};
     EXPECT_EQ(h.journal.entriesOf("loop"), schedule);

@@ -1,5 +1,6 @@
-// The running tray's answer to a second start (the note of a copy that found the lock taken), the hourly
-// self-update's hand-over that silences it, and the tray road when the tray's window cannot be made.
+// The running tray's answer to a second start (the note of a copy that found the lock taken), the
+// self-update's hand-over that silences it, the start-up update check once the icon is shown, and the tray
+// road when the tray's window cannot be made.
 #include "base/quit_signal.h"
 #include "core/app.h"
 #include "core/language.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tolvarin::tray {
@@ -164,6 +166,45 @@ TEST_F(SecondStartTest, HourlyHandOverSilencesNotesUntilItsStartFails) {
 
     EXPECT_EQ(startedExes, (std::vector<std::string>{installed, installed}));
     EXPECT_FALSE(returned) << "the exit step never runs during a hand-over";
+    EXPECT_EQ(countOf(log(), " arrêt\n"), 0) << log();
+}
+
+// The start-up check runs on the schedule, with the icon already shown; a newer build found then is handed
+// over as the hourly check does: the icon goes, the process ends without a sync or its exit step.
+TEST_F(SecondStartTest, StartUpdateCheckRunsWithTheIconShownAndHandsOver) {
+    bool iconAtCheck = false;
+    std::optional<bool> iconAtExit;
+    int exitStatus = -1;
+    int syncs = 0;
+    hooks.selfUpdate = [&](core::App&) {
+        iconAtCheck = headless::iconShown(host);
+        return true;
+    };
+    hooks.loop.exitProcess = [&](int s) {
+        iconAtExit = headless::iconShown(host);
+        exitStatus = s;
+    };
+    hooks.loop.sync = [&](core::App&, tasks::SyncKind) { ++syncs; };
+    test::FakeClock clock;
+    clock.close(); // a schedule that went on would end after its first sync
+    hooks.loop.clock = &clock;
+    std::size_t first = 0;
+    {
+        std::lock_guard lock(mu);
+        first = keptTasks().size();
+    }
+    start();
+    std::function<void()> schedule;
+    {
+        std::lock_guard lock(mu);
+        schedule = keptTasks()[first]; // the schedule, started first
+    }
+    schedule();
+    EXPECT_TRUE(iconAtCheck);
+    ASSERT_TRUE(iconAtExit.has_value()) << "the found build did not end the process";
+    EXPECT_FALSE(*iconAtExit) << "the icon is removed before the process ends";
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(syncs, 0);
     EXPECT_EQ(countOf(log(), " arrêt\n"), 0) << log();
 }
 

@@ -8,9 +8,13 @@
 # (hold_file.exe, as a scanner or an older copy running from ".old" would): held half a second, the update
 # goes through as usual; ".old" held for good, the running exe goes aside as ".old.2" and the next update
 # clears both; ".new" held for good, the update fails with its line, leaves the exe whole in place, and the
-# next update succeeds once the file is released.
+# next update succeeds once the file is released. The update check waits for the icon: with the service
+# answering app.json only after 40 s, the icon is shown within 10 s and the update still follows.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
 set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
 exe=$(realpath "$1")
 build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +23,7 @@ source "$here/../../scripts/wine_env.sh"
 scenario_work selfupdate "$build"
 source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
+source "$here/lib/tray_common.sh"
 self_profile
 point_profile
 
@@ -52,13 +57,21 @@ cmp -s "$exe" "$installed" || fail "a build with a wrong digest was installed"
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
 lock_held || fail "the installed copy did not stay after a refused update"
 
-# 2. The right digest: replaced, ".old" kept, the line logged, the new copy started and staying.
+# 2. The right digest, the service answering app.json only after 40 s (the network at logon): the icon shows
+#    within 10 s all the same; then the update: replaced, ".old" kept, the line logged, the icon gone with the
+#    updating copy, the new copy started and staying with its own icon.
 restart_session
-start_service
+start_service "/v1/data/app.json:stall=40000"
 printf '{"version": "0.4.5", "sha256": "%s"}' "$published_sha" >"$service/app.json"
 started_before=$(count_lines "démarrée")
+await 10 tray_gone || fail "an icon from an earlier session is still shown"
+timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+pid=$!
+await 10 tray_shown || fail "no icon within 10 s while the service is slow to answer"
+[ "$(count_lines "app mise à jour :")" -eq 0 ] || fail "updated before the service answered: $(cat "$app_log")"
 status=0
-timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
+wait "$pid" || status=$?
+pid=
 [ "$status" -eq 0 ] || fail "the updating copy exited with $status"
 [ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq 1 ] || fail "no update line: $(cat "$app_log")"
 cmp -s "$service/TolvarinApp.exe" "$installed" || fail "the installed exe is not the published build"
@@ -68,13 +81,15 @@ wait_lines "démarrée" $((started_before + 2))
 wait_lock_held
 sleep 2
 lock_held || fail "the new copy did not stay"
+await 20 tray_shown || fail "the new copy shows no icon"
 
 # 3. The new copy, asked again with the same published record, does not download its own bytes again: any
-#    download would now fail its digest and log it.
+#    download would now fail its digest and log it. The check comes right after the icon.
 restart_session
 start_service "/v1/data/TolvarinApp.exe:wrongDigest"
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 wait_lock_held
+await 20 tray_shown || fail "the new copy shows no icon"
 sleep 5
 [ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
 [ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"

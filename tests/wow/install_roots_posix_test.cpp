@@ -1,5 +1,7 @@
-// Registry candidates, through the POSIX build's in-memory registry.
+// Registry candidates, through the POSIX build's in-memory registry; drive candidates, through the injected
+// drive type.
 #include "platform/registry_memory.h"
+#include "platform/working_folder.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"
@@ -97,6 +99,71 @@ TEST_F(RegistryRoots, RegistryCaseWinsOverProgramFiles) {
     env_.set("ProgramFiles(x86)", shouting);
     EXPECT_EQ(wowRoots(root), Roots{root});
     EXPECT_EQ(wowRoots(""), Roots{root});
+}
+
+// POSIX has no drive letters: the drive candidates ("C:\World of Warcraft") are names relative to the current
+// folder, made there by the test. Only fixed and removable drives are looked at, C to F, each asked once.
+TEST_F(RegistryRoots, OnlyFixedAndRemovableDrivesAreLookedAt) {
+    using platform::DriveType;
+    test::TempDir dir("drives");
+    for (const char* letter : {"C", "D", "E", "F", "G"}) {
+        dir.mkdir(std::string(letter) + ":\\World of Warcraft");
+        dir.mkdir(std::string(letter) + ":\\Games\\World of Warcraft");
+    }
+    const std::string before = platform::currentFolder();
+    ASSERT_TRUE(platform::setCurrentFolder(dir.path()).ok());
+
+    auto both = [](const std::string& letter) {
+        return Roots{letter + ":\\World of Warcraft", letter + ":\\Games\\World of Warcraft"};
+    };
+    auto concat = [](std::initializer_list<Roots> parts) {
+        Roots all;
+        for (const Roots& r : parts)
+            all.insert(all.end(), r.begin(), r.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        DriveType c, d, e, f;
+        Roots want;
+    };
+    const Case cases[] = {
+        {"fixed disks", DriveType::Fixed, DriveType::Fixed, DriveType::Fixed, DriveType::Fixed,
+         concat({both("C"), both("D"), both("E"), both("F")})},
+        {"network, optical, none, unknown",
+         DriveType::Network,
+         DriveType::Optical,
+         DriveType::None,
+         DriveType::Unknown,
+         {}},
+        {"removable and fixed among the others", DriveType::Removable, DriveType::RamDisk, DriveType::Fixed,
+         DriveType::Network, concat({both("C"), both("E")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string asked;
+        RootProbes probes;
+        probes.driveType = [&](char letter) {
+            asked += letter;
+            switch (letter) {
+            case 'C':
+                return c.c;
+            case 'D':
+                return c.d;
+            case 'E':
+                return c.e;
+            case 'F':
+                return c.f;
+            default:
+                return DriveType::Fixed;
+            }
+        };
+        EXPECT_EQ(wowRoots("", probes), c.want);
+        EXPECT_EQ(asked, "CDEF");
+    }
+    // The program's own drive type: no drive letters here.
+    EXPECT_EQ(wowRoots(""), Roots{});
+    ASSERT_TRUE(platform::setCurrentFolder(before).ok());
 }
 
 } // namespace tolvarin::wow
