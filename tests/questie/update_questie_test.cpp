@@ -127,6 +127,9 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
         {"forced", hoursAgo(1), QuestieCheck::Now, true},
         {"never checked", base::Timestamp{}, QuestieCheck::WhenDue, true},
         {"checked seven hours ago", hoursAgo(7), QuestieCheck::WhenDue, true},
+        // The throttle is six hours, to the second.
+        {"checked 5 h 59 min ago", hoursAgo(6 - 1.0 / 60), QuestieCheck::WhenDue, false},
+        {"checked six hours ago", hoursAgo(6), QuestieCheck::WhenDue, true},
     };
     for (const Case& c : cases) {
         local.service.clearRequests();
