@@ -74,6 +74,23 @@ TEST(SaveState, WritesThroughTheSideFileAndRepeatsIdentically) {
     EXPECT_EQ(newApp("")->readState(), app->readState());
 }
 
+namespace {
+// `object` followed by white space up to `size` bytes.
+std::string padded(const std::string& object, std::size_t size) {
+    return object + std::string(size - object.size(), ' ');
+}
+} // namespace
+
+TEST(SaveState, AStateOfExactlyTheReadCapIsRead) {
+    test::TempDir tmp;
+    AppDataScope scope(tmp.path());
+    tmp.write("Tolvarin/state.json", padded("{\"wowDir\": \"D:\\\\WoW\"}", 67108864));
+    auto app = newApp("");
+    EXPECT_EQ(app->readState().WowDir, "D:\\WoW");
+    app->saveState();
+    EXPECT_FALSE(test::exists(tmp.sub("Tolvarin/state.json.bad")));
+}
+
 TEST(SaveState, AnUnreadableStateIsKeptAsideBeforeTheFirstSave) {
     const std::string damaged = "{\"wowDir\": \"D:\\\\WoW\", \"uploaded\": {\"ab\": tr";
     struct Case {
@@ -85,6 +102,8 @@ TEST(SaveState, AnUnreadableStateIsKeptAsideBeforeTheFirstSave) {
         {"syntax fault", damaged, true},
         {"not an object", "[1, 2]", true},
         {"over the read cap", "{\"wowDir\": \"" + std::string((64u << 20) + 10, 'w') + "\"}", true},
+        // A whole object whose white space runs one byte past the 64 MiB (67,108,864 bytes) read.
+        {"padded past the read cap", padded("{\"wowDir\": \"D:\\\\WoW\"}", 67108865), true},
         {"empty", "", false},
         {"blank", " \n", false},
         {"wrong member type", "{\"wowDir\": 5}", false},

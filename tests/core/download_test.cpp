@@ -34,8 +34,10 @@ TEST_F(DownloadTest, RefusesWhatDoesNotMatch) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     testservice::Fault wrong;
     wrong.wrongDigest = true;
-    testservice::Fault oversize; // one byte past the 20 MiB read limit: the cut bytes cannot match
-    oversize.oversizeTo = kDownloadLimit + 1;
+    // One byte past the 20 MiB read limit (20,971,520 bytes), with the digest of the whole body: only the cut
+    // makes it differ.
+    testservice::Fault oversize;
+    oversize.oversizeTo = 20971521;
 
     struct Case {
         const char* name;
@@ -46,8 +48,7 @@ TEST_F(DownloadTest, RefusesWhatDoesNotMatch) {
         {"empty expected digest", "", std::nullopt},
         {"upper-case expected digest", upper, std::nullopt},
         {"altered body", sha(content), wrong},
-        {"body over the limit", sha(content + std::string(kDownloadLimit + 1 - content.size(), 'x')),
-         oversize},
+        {"body over the limit", sha(content + std::string(20971521 - content.size(), 'x')), oversize},
     };
     for (const Case& c : cases) {
         local.service.clearFaults();
@@ -60,11 +61,11 @@ TEST_F(DownloadTest, RefusesWhatDoesNotMatch) {
 }
 
 TEST_F(DownloadTest, ReadsAtMostTwentyMebibytes) {
-    const std::string exact(kDownloadLimit, 'q');
+    const std::string exact(20971520, 'q');
     local.publish("Tolvarin.zip", exact);
     auto r = download(*app, "/v1/data/Tolvarin.zip", sha(exact));
     ASSERT_TRUE(r.ok()) << r.error().message;
-    EXPECT_EQ(r.value().size(), kDownloadLimit);
+    EXPECT_EQ(r.value().size(), 20971520u);
 }
 
 TEST_F(DownloadTest, StatusOtherThan200NamesThePath) {

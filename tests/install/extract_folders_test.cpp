@@ -414,9 +414,10 @@ TEST_F(ExtractFolders, BackupHeldAcrossRunsNeverBlocksAndIsReclaimedOnceReleased
 
 TEST_F(ExtractFolders, EntryBeyondTheLimitIsCutWithoutError) {
     test::ZipBuilder zip = bundle();
-    zip.file("Questie/huge.bin", std::string(kMaxEntryBytes + 1000, 'z'));
+    // One byte past the 200 MiB (209,715,200 bytes) written of an entry.
+    zip.file("Questie/huge.bin", std::string(209715201, 'z'));
     ASSERT_EQ(message(extract(zip)), "");
-    EXPECT_EQ(fs::file_size(platform::u8path(addons + "/Questie/huge.bin")), kMaxEntryBytes);
+    EXPECT_EQ(fs::file_size(platform::u8path(addons + "/Questie/huge.bin")), 209715200u);
 }
 } // namespace
 

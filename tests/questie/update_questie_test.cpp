@@ -119,24 +119,30 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     const std::string client = current(game.addClient("_classic_era_"));
     struct Case {
         const char* what;
-        base::Timestamp checked;
+        std::optional<std::int64_t> secondsAgo; // taken just before the call; none: never checked
         QuestieCheck check;
         bool asks;
     };
-    base::Timestamp future = platform::nowLocal();
-    future.unixSeconds += 3600;
     const Case cases[] = {
-        {"checked an hour ago", hoursAgo(1), QuestieCheck::WhenDue, false},
-        {"checked in the future", future, QuestieCheck::WhenDue, false},
-        {"forced", hoursAgo(1), QuestieCheck::Now, true},
-        {"never checked", base::Timestamp{}, QuestieCheck::WhenDue, true},
-        {"checked seven hours ago", hoursAgo(7), QuestieCheck::WhenDue, true},
+        {"checked an hour ago", 3600, QuestieCheck::WhenDue, false},
+        {"checked in the future", -3600, QuestieCheck::WhenDue, false},
+        {"forced", 3600, QuestieCheck::Now, true},
+        {"never checked", std::nullopt, QuestieCheck::WhenDue, true},
+        {"checked seven hours ago", 7 * 3600, QuestieCheck::WhenDue, true},
+        // The throttle is six hours (21,600 seconds), to the second.
+        {"checked one second short of six hours ago", 21599, QuestieCheck::WhenDue, false},
+        {"checked six hours ago", 21600, QuestieCheck::WhenDue, true},
     };
     for (const Case& c : cases) {
         local.service.clearRequests();
         fs::remove(platform::u8path(data.sub("state.json")));
+        base::Timestamp checked;
+        if (c.secondsAgo) {
+            checked = platform::nowLocal();
+            checked.unixSeconds -= *c.secondsAgo;
+        }
         app->editState([&](core::State& s) {
-            s.QuestieChecked = c.checked;
+            s.QuestieChecked = checked;
             s.QuestieLatest.clear();
         });
         ASSERT_TRUE(updateQuestie(*app, c.check).ok()) << c.what;

@@ -38,8 +38,9 @@ TEST(SecondStartNote, RoundTripWithAUnicodePath) {
 }
 
 TEST(SecondStartNote, RefusesWhatNoCopySends) {
-    const std::string longVersion(kNoteVersionLimit + 1, '1');
-    const std::string longPath = "C:\\" + std::string(kNoteExeLimit, 'a');
+    // A version of at most 64 bytes; a path of at most 98,301 bytes (32,767 UTF-16 units of 3 bytes each).
+    const std::string longVersion(65, '1');
+    const std::string longPath = "C:\\" + std::string(98302 - 3, 'a');
     const std::string cases[] = {
         "",
         "0.4.5",                                        // no line feed: no path part
@@ -58,8 +59,8 @@ TEST(SecondStartNote, RefusesWhatNoCopySends) {
     };
     for (const std::string& text : cases)
         EXPECT_FALSE(decodeNote(text)) << text;
-    EXPECT_TRUE(decodeNote(std::string(kNoteVersionLimit, '1') + "\nC:\\x.exe"));
-    EXPECT_TRUE(decodeNote("0.4.5\nC:\\" + std::string(kNoteExeLimit - 3, 'a')));
+    EXPECT_TRUE(decodeNote(std::string(64, '1') + "\nC:\\x.exe"));
+    EXPECT_TRUE(decodeNote("0.4.5\nC:\\" + std::string(98301 - 3, 'a')));
 }
 
 TEST(AnswerSecondStart, StepsAsideOnlyForANewerBuildAtTheInstalledPath) {

@@ -21,8 +21,9 @@ TEST(SelfUpdateFaults, AppJsonFaultsAreSilentAndExecutableFaultsGiveOneLine) {
     const std::string running = "running build 0.4.4";
     // Long enough that the slow drip outlasts the deadline.
     const std::string published = "published build " + std::string(64, 'b');
-    const std::string info =
-        R"({"version": "0.4.5", "sha256": ")" + core::sha(published) + R"(", "notes": "x"})";
+    const auto infoFor = [](const std::string& exe) {
+        return R"({"version": "0.4.5", "sha256": ")" + core::sha(exe) + R"(", "notes": "x"})";
+    };
     const std::string prefix = "mise à jour de l'app : ";
     struct Row {
         std::string_view path;
@@ -62,10 +63,16 @@ TEST(SelfUpdateFaults, AppJsonFaultsAreSilentAndExecutableFaultsGiveOneLine) {
         f.app->http = platform::HttpClient::create({test::faultDeadline(row.kind), 10});
         f.runInstalled(running);
         f.setRecorded("0.4.4");
+        // The read limits: 64 KiB for app.json, 20 MiB for the executable. An executable one byte past its
+        // limit is named by its whole digest, so that only the cut stops it.
+        const bool appInfo = row.path == kAppInfoPath;
+        const std::uint64_t limit = appInfo ? 65536 : 20971520;
+        const std::string exeBytes =
+            !appInfo && row.kind == NetFault::Oversize ? test::paddedPastLimit(published, limit) : published;
+        const std::string info = infoFor(exeBytes);
         local.publish("app.json", info);
-        local.publish("TolvarinApp.exe", published);
-        const std::uint64_t limit = row.path == kAppInfoPath ? kAppInfoLimit : 20u << 20;
-        const std::string body = row.path == kAppInfoPath ? info : published;
+        local.publish("TolvarinApp.exe", exeBytes);
+        const std::string body = appInfo ? info : exeBytes;
         local.service.setFault(std::string(row.path), test::makeFault(row.kind, row.path, body, limit));
 
         const auto started = std::chrono::steady_clock::now();

@@ -52,6 +52,9 @@ TEST(SelfUpdate, DecisionTable) {
          "mise à jour de l'app : /v1/data/TolvarinApp.exe : empreinte incorrecte, fichier ignoré"},
         {"same digest as the running file", 0, appJson("0.4.5", core::sha(kRunning)), false, false, false,
          nullptr},
+        {"app.json of exactly 64 KiB", 0,
+         std::string(65536 - appJson("0.4.5", good).size(), ' ') + appJson("0.4.5", good), false, true, true,
+         "app mise à jour : 0.4.4 -> 0.4.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,10 @@ using namespace std::chrono_literals;
 namespace {
 // Far past the deadline: how long the service waits before a head or a body that never comes.
 constexpr auto kForever = 60s;
+
+bool isDocument(std::string_view body) {
+    return !body.empty() && (body.front() == '{' || body.front() == '[');
+}
 } // namespace
 
 const char* netFaultName(NetFault kind) {
@@ -69,7 +73,13 @@ testservice::Fault makeFault(NetFault kind, std::string_view path, std::string_v
         f.oversizeTo = body.size() + 1000;
         break;
     case NetFault::Oversize:
-        f.oversizeTo = readLimit + 1;
+        if (isDocument(body) && body.size() <= readLimit) {
+            f.status = 200;
+            f.body =
+                std::string(static_cast<std::size_t>(readLimit + 1 - body.size()), ' ') + std::string(body);
+        } else {
+            f.oversizeTo = readLimit + 1;
+        }
         break;
     case NetFault::RedirectLoop:
         f.redirects = 11; // the clients follow 10
@@ -83,6 +93,13 @@ testservice::Fault makeFault(NetFault kind, std::string_view path, std::string_v
         break;
     }
     return f;
+}
+
+std::string paddedPastLimit(std::string_view body, std::uint64_t readLimit) {
+    std::string padded(body);
+    if (padded.size() <= readLimit)
+        padded.append(static_cast<std::size_t>(readLimit + 1 - padded.size()), 'x');
+    return padded;
 }
 
 } // namespace tolvarin::test

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace tolvarin::tasks {
 
@@ -66,17 +67,8 @@ public:
         client = test::addGuideClient(game, "_classic_");
         (void)platform::writeFile(livePath(), kOldRoutes);
 
-        publish("manifest.json", R"({"date": "2026-05-01", "files": {"Live.lua": {"sha256": ")" +
-                                     core::sha(kRoutes) + R"(", "size": 31}}})");
-        publish("Live.lua", kRoutes);
-        const std::string addonZip = test::ZipBuilder()
-                                         .file("Tolvarin/Tolvarin.toc", "## Version: 1.1.0\n")
-                                         .file("Tolvarin/Core.lua", std::string(400, '-'))
-                                         .file("Tolvarin/Data/Live.lua", kOldRoutes) // what the archive ships
-                                         .build();
-        publish("addon.json", R"({"version": "1.1.0", "sha256": ")" + core::sha(addonZip) + R"(", "size": )" +
-                                  std::to_string(addonZip.size()) + "}");
-        publish("Tolvarin.zip", addonZip);
+        publishRoutes(kRoutes);
+        publishAddon(addonZip());
         const std::string bundle = test::ZipBuilder()
                                        .file("Questie/Questie.toc", "## Version: 10.1.2\n")
                                        .file("Questie/Questie.lua", std::string(400, 'q'))
@@ -92,6 +84,33 @@ public:
     }
 
     std::string livePath() const { return platform::joinPath(client.Addon, "Data", "Live.lua"); }
+
+    // The guide addon's archive; with `size`, a stored padding entry makes it exactly that many bytes.
+    static std::string addonZip(std::size_t size = 0) {
+        test::ZipBuilder zip = test::ZipBuilder()
+                                   .file("Tolvarin/Tolvarin.toc", "## Version: 1.1.0\n")
+                                   .file("Tolvarin/Core.lua", std::string(400, '-'))
+                                   .file("Tolvarin/Data/Live.lua", kOldRoutes); // what the archive ships
+        if (size == 0)
+            return zip.build();
+        const std::size_t bare = test::ZipBuilder(zip).file("Tolvarin/Pad.txt", "", false).build().size();
+        return zip.file("Tolvarin/Pad.txt", std::string(size - bare, ' '), false).build();
+    }
+
+    // Live.lua and the manifest naming it.
+    void publishRoutes(const std::string& live) const {
+        publish("manifest.json", R"({"date": "2026-05-01", "files": {"Live.lua": {"sha256": ")" +
+                                     core::sha(live) + R"(", "size": )" + std::to_string(live.size()) +
+                                     "}}}");
+        publish("Live.lua", live);
+    }
+
+    // The archive and the addon.json naming it.
+    void publishAddon(const std::string& zip) const {
+        publish("addon.json", R"({"version": "1.1.0", "sha256": ")" + core::sha(zip) + R"(", "size": )" +
+                                  std::to_string(zip.size()) + "}");
+        publish("Tolvarin.zip", zip);
+    }
 
     // The bytes the service answers for a path, as the client receives them.
     std::string served(std::string_view path) const {
@@ -256,6 +275,11 @@ TEST(NetworkFaults, EachFaultOfEachEndpointGivesItsStepsLineAndLeavesNoPartialFi
         SCOPED_TRACE(std::string(row.path) + ": " + test::netFaultName(row.kind));
         FullSyncFixture f(test::faultDeadline(row.kind));
         limits[kAsset] = f.bundleSize;
+        // A download one byte past 20 MiB whose digest is published: whole it would be taken.
+        if (row.kind == test::NetFault::Oversize && row.path == kLive)
+            f.publishRoutes(test::paddedPastLimit(kRoutes, 20971520));
+        if (row.kind == test::NetFault::Oversize && row.path == kAddonZip)
+            f.publishAddon(FullSyncFixture::addonZip(20971521));
         f.local.service.setFault(
             std::string(row.path),
             test::makeFault(row.kind, row.path, f.served(row.path), limits.at(row.path)));
@@ -294,6 +318,31 @@ TEST(NetworkFaults, EachFaultOfEachEndpointGivesItsStepsLineAndLeavesNoPartialFi
         // Far below the product's limits: every exchange ended by the short deadline.
         EXPECT_LT(took, 30s);
     }
+}
+
+// Each read limit takes a body of exactly its size: the JSON documents behind white space, the downloads of
+// 20 MiB named by their digests.
+TEST(NetworkFaults, EachReadLimitTakesABodyOfExactlyItsSize) {
+    FullSyncFixture f(test::faultDeadline(test::NetFault::Oversize));
+    const std::string live = kRoutes + std::string(20971520 - kRoutes.size(), ' ');
+    f.publishRoutes(live);
+    f.publishAddon(FullSyncFixture::addonZip(20971520));
+    const std::pair<std::string_view, std::size_t> documents[] = {
+        {kManifest, 1048576}, {kAddonInfo, 65536}, {kListing, 4194304}};
+    for (const auto& [path, size] : documents) {
+        const std::string body = f.served(path);
+        testservice::Fault whole;
+        whole.status = 200;
+        whole.body = std::string(size - body.size(), ' ') + body;
+        f.local.service.setFault(std::string(path), whole);
+    }
+
+    syncOnce(*f.app, SyncKind::Full);
+    EXPECT_EQ(f.failureLines(), std::vector<std::string>{});
+    EXPECT_EQ(test::readAll(f.livePath()), live);
+    EXPECT_EQ(wow::tocVersion(f.client.Addon), "1.1.0");
+    const std::string addons = platform::joinPath(f.client.Dir, "Interface", "AddOns");
+    EXPECT_EQ(test::readAll(platform::joinPath(addons, "Questie", "Questie.toc")), "## Version: 10.1.2\n");
 }
 
 // With nothing listening at the service's or GitHub's addresses, every step that asks logs its own line

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvarin::wow {
@@ -110,6 +111,42 @@ TEST(ForeverClients, FlavorProduct) {
     }
     test::TempDir none("flavor");
     EXPECT_EQ(flavorProduct(none.path()), "");
+}
+
+TEST(ForeverClients, FlavorOverOneMebibyteIsNotRead) {
+    // Read whole up to 1 MiB (1,048,576 bytes); one byte more and the file names no product.
+    const std::string head = "[Flavor]\nwow_anniversary\n";
+    for (const auto& [size, want] :
+         {std::pair<std::size_t, const char*>{1048576, "wow_anniversary"}, {1048577, ""}}) {
+        test::TempDir dir("flavor");
+        dir.write(".flavor.info", head + std::string(size - head.size(), 'x'));
+        EXPECT_EQ(flavorProduct(dir.path()), want) << size;
+    }
+}
+
+TEST(ForeverClients, BuildInfoIsReadUpToSixteenMebibytesOfWholeLines) {
+    // Rows without a product, short enough for the line limit, fill the file up to its last row.
+    const auto fill = [](std::size_t bytes) {
+        std::size_t first = bytes % 1000;
+        if (first < 2)
+            first += 1000;
+        std::string lines = "|" + std::string(first - 2, 'x') + "\n";
+        for (bytes -= first; bytes > 0; bytes -= 1000)
+            lines += "|" + std::string(998, 'x') + "\n";
+        return lines;
+    };
+    const std::string header = "Product|Version\n";
+    const std::string row = "wow_anniversary|1.60.1\n";
+    // The last row ends at 16 MiB (16,777,216 bytes), then one byte past it: a line cut there does not count.
+    const std::pair<std::size_t, Table> cases[] = {{16777216, Table{{"wow_anniversary", "1.60.1"}}},
+                                                   {16777217, Table{}}};
+    for (const auto& [size, want] : cases) {
+        test::TempDir root("build");
+        const std::string text = header + fill(size - header.size() - row.size()) + row;
+        ASSERT_EQ(text.size(), size);
+        root.write(".build.info", text);
+        EXPECT_EQ(buildVersions(root.path()), want) << size;
+    }
 }
 
 TEST(ForeverClients, BuildVersionsFromFile) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tolvarin::wow {
 
@@ -47,6 +48,16 @@ TEST(TocVersion, ReadsTolvarinToc) {
     test::TempDir other("toc");
     other.mkdir("Tolvarin/Tolvarin.toc");
     EXPECT_EQ(tocVersion(other.sub("Tolvarin")), "");
+}
+
+TEST(TocVersion, ATocOverFourMebibytesIsUnreadable) {
+    // Read whole up to 4 MiB (4,194,304 bytes); one byte more and the file gives no version at all.
+    const std::string head = "## Version: 2.1.0\n";
+    for (const auto& [size, want] : {std::pair<std::size_t, const char*>{4194304, "2.1.0"}, {4194305, ""}}) {
+        test::TempDir dir("toc");
+        dir.write("Tolvarin/Tolvarin.toc", head + std::string(size - head.size(), '#'));
+        EXPECT_EQ(tocVersion(dir.sub("Tolvarin")), want) << size;
+    }
 }
 
 } // namespace tolvarin::wow

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The notes other processes hand the running tray window, under Wine and an X server: with the installed
+# copy running, note_sender.exe sends three notes that would make it step aside for a newer build if it took
+# them, each crafted so that it must drop them (another tag, an odd byte count, one UTF-16 unit past
+# 65,536 bytes), then one note of exactly 65,536 bytes from a copy elsewhere. The copy shows its balloon for
+# the last one only (a copy that stepped aside answers no note), keeps running with its icon and its lock,
+# and logs no exit step.
+# Usage: tray_notes.sh <TolvarinApp.exe> <build dir>
+set -euo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+exe=$(realpath "$1")
+build=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine_env.sh"
+for f in "$build/tests/fixtures/note_sender.exe" "$build/tests/fixtures/tray_demo.exe" \
+    "$build/tests/fixtures/platform_probe.exe"; do
+    [ -f "$f" ] || fail "missing $f"
+done
+version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+
+scenario_work traynotes "$build"
+source "$here/lib/fixture_files.sh"
+source "$here/lib/self_common.sh"
+source "$here/lib/tray_common.sh"
+self_profile
+stand_in_powershell
+point_profile
+
+mkdir -p "$installed_dir" "$roaming/Tolvarin"
+cp "$exe" "$installed"
+printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
+
+wine "$installed" </dev/null >/dev/null 2>&1 &
+pid=$!
+wait_lines "Tolvarin app $version démarrée" 1 60
+wait_lock_held
+await 30 tray_shown || fail "the installed copy shows no icon"
+
+# send KIND VERSION PATH: one note, handled by the host before send returns.
+send() {
+    local out
+    out=$(wine "$fixtures/note_sender.exe" "$@" </dev/null 2>&1 | tr -d '\r') || fail "note_sender $1: $out"
+    [ "$out" = taken ] || fail "note_sender $1: $out"
+}
+
+balloon_text='Tolvarin is already running: its icon is near the clock (or under the ^ arrow).'
+no_balloon || fail "a balloon before any note: $(balloons)"
+for kind in wrong-tag odd over; do
+    send "$kind" 99.0 installed
+done
+send exact "$version" 'C:\Users\Public\Downloads\TolvarinApp.exe'
+await 20 has_balloon "$balloon_text" ||
+    fail "no balloon for the note of 65,536 bytes (exit steps logged: $(count_lines " arrêt")): $(balloons)"
+
+kill -0 "$pid" 2>/dev/null || fail "the running copy ended"
+[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ran its exit step: $(cat "$app_log")"
+lock_held || fail "nobody holds the lock after the notes"
+tray_shown || fail "the icon went away"
+echo "tray notes scenario passed"
