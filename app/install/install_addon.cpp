@@ -3,15 +3,10 @@
 #include "core/app.h"
 #include "core/download.h"
 #include "core/fetch.h"
-#include "install/addon_backups.h"
 #include "install/addon_info.h"
-#include "install/extract_folders.h"
+#include "install/install_in_clients.h"
 #include "install/version_order.h"
-#include "platform/files.h"
 #include "platform/http.h"
-#include "platform/paths.h"
-#include "wow/addons_lock.h"
-#include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 #include "wow/toc_version.h"
 
@@ -42,36 +37,35 @@ Status installAddon(core::App& app) {
         return {};
     const AddonInfo& info = *published.value();
 
-    std::optional<std::string> archive; // fetched at the first client that needs it
-    for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
-        const std::string addons = platform::joinPath(client, "Interface", "AddOns");
-        const std::string folder = platform::joinPath(addons, "Tolvarin");
-        // Everything below looks at the folder as it is once no other copy works in it.
-        const wow::AddonsLock lock = wow::lockAddons(app, client);
-        if (!lock)
-            continue;
-        clearLeftovers(addons, {"Tolvarin"});
-        if (wow::isDevLink(folder) || !needsInstall(wow::tocVersion(folder), info.Version))
-            continue;
-        if (!archive) {
-            auto fetched = core::download(app, "/v1/data/Tolvarin.zip", info.Sha256);
-            if (!fetched.ok())
-                return fetched.error();
-            archive = std::move(fetched.value());
-        }
-        auto zip = ZipArchive::openMemory(*archive);
-        // The install marker is written into the unpacked folder, so that it is swapped in with it.
-        Status failed =
-            zip.ok() ? extractFolders(*zip.value(), addons, {"Tolvarin"},
-                                      {AddedFile{"Tolvarin", ".installed-by-tolvarin-app", info.Version}})
-                     : Status(zip.error());
-        if (!failed.ok()) {
-            app.logf("installation impossible dans %s : %v", client, failed.error());
-            continue;
+    std::string bytes; // what the archive reads from, for as long as it is open
+    AddonFolders guide;
+    guide.folders = {"Tolvarin"};
+    guide.version = wow::tocVersion;
+    guide.needed = [&](const std::vector<std::string>& installed) {
+        return needsInstall(installed.front(), info.Version);
+    };
+    guide.fetch = [&]() -> Result<FetchedArchive> {
+        auto fetched = core::download(app, "/v1/data/Tolvarin.zip", info.Sha256);
+        if (!fetched.ok())
+            return fetched.error();
+        bytes = std::move(fetched.value());
+        auto zip = ZipArchive::openMemory(bytes);
+        if (!zip.ok())
+            return FetchedArchive{nullptr, zip.error()};
+        return FetchedArchive{std::move(zip.value()), {}};
+    };
+    // The install marker is written into the unpacked folder, so that it is swapped in with it.
+    guide.added = {AddedFile{"Tolvarin", ".installed-by-tolvarin-app", info.Version}};
+    guide.report = [&](const std::string& client, const std::vector<std::string>&, const Status& outcome) {
+        if (!outcome.ok()) {
+            app.logf("installation impossible dans %s : %v", client, outcome.error());
+            return;
         }
         app.logf("Tolvarin %s installé dans %s", info.Version, client);
         app.editState([&](core::State& s) { s.AddonVersion = info.Version; });
-    }
+    };
+    if (auto failed = installInClients(app, wow::foreverClients(app.readState().WowDir), guide); !failed.ok())
+        return failed;
     app.saveState();
     return {};
 }

@@ -2,8 +2,7 @@
 
 #include "base/timestamp.h"
 #include "core/app.h"
-#include "install/addon_backups.h"
-#include "install/extract_folders.h"
+#include "install/install_in_clients.h"
 #include "install/version_order.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -12,8 +11,6 @@
 #include "questie/bundle_tag.h"
 #include "questie/download_questie.h"
 #include "questie/latest_questie.h"
-#include "wow/addons_lock.h"
-#include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 
 #include <vector>
@@ -43,11 +40,11 @@ bool checkedRecently(const base::Timestamp& checked, const base::Timestamp& now)
     return seconds < kThrottleSeconds || (seconds == kThrottleSeconds && now.nanos < checked.nanos);
 }
 
-// The part of a call that follows the listing request: the temporary archive and the client loop.
+// The part of a call that follows the listing request: the temporary archive and the clients' installs.
 class QuestieRun {
 public:
     explicit QuestieRun(core::App& app) : app_(app) {}
-    // Removes the temporary archive, then saves the state, however the call ends.
+    // Removes the temporary archive (closed by then), then saves the state, however the call ends.
     ~QuestieRun() {
         if (!archive_.empty())
             (void)platform::removeTree(archive_);
@@ -64,52 +61,46 @@ public:
         app_.editState(
             [&](core::State& s) { s.QuestieLatest = published->questie + " / " + published->questieDb; });
 
-        for (const std::string& client : clients)
-            if (auto failed = updateClient(client, *published, chosen->asset); !failed.ok())
-                return failed;
+        if (auto failed = install::installInClients(app_, clients, bundle(*published, chosen->asset));
+            !failed.ok())
+            return failed;
         const bool missing = someClientMissesQuestieDb(clients);
         app_.editState([&](core::State& s) { s.QuestieMissing = missing; });
         return {};
     }
 
 private:
-    // Fails only when the archive cannot be had or opened; an extraction failure is logged.
-    Status updateClient(const std::string& client, const BundleVersions& published, const ghAsset& asset) {
-        const std::string addons = addOnsFolder(client);
-        const std::string questieFolder = platform::joinPath(addons, "Questie");
-        const std::string questieDbFolder = platform::joinPath(addons, "QuestieDB");
-        // Everything below looks at the folders as they are once no other copy works in them.
-        const wow::AddonsLock lock = wow::lockAddons(app_, client);
-        if (!lock)
-            return {};
-        install::clearLeftovers(addons, {"Questie", "QuestieDB"});
-        if (wow::isDevLink(questieFolder) || wow::isDevLink(questieDbFolder))
-            return {};
-        const std::string questie = addonVersion(questieFolder);
-        const std::string questieDb = addonVersion(questieDbFolder);
-        if (!questie.empty() && !questieDb.empty() && !install::newer(published.questie, questie) &&
-            !install::newer(published.questieDb, questieDb))
-            return {};
-
-        if (archive_.empty()) {
+    // The pair as one archive's folders: a client is updated when either is missing or older; the archive
+    // fails the call when it cannot be had or opened, an extraction failure is logged.
+    install::AddonFolders bundle(const BundleVersions& published, const ghAsset& asset) {
+        install::AddonFolders pair;
+        pair.folders = {"Questie", "QuestieDB"};
+        pair.version = addonVersion;
+        pair.needed = [published](const std::vector<std::string>& installed) {
+            const std::string& questie = installed[0];
+            const std::string& questieDb = installed[1];
+            return questie.empty() || questieDb.empty() || install::newer(published.questie, questie) ||
+                   install::newer(published.questieDb, questieDb);
+        };
+        pair.fetch = [this, asset]() -> Result<install::FetchedArchive> {
             auto downloaded = downloadQuestie(app_, asset.URL, asset.Size, asset.Digest);
             if (!downloaded.ok())
                 return downloaded.error();
             archive_ = downloaded.value();
-        }
-        Status failed;
-        {
             auto zip = install::ZipArchive::openFile(archive_);
             if (!zip.ok())
                 return zip.error();
-            failed = install::extractFolders(*zip.value(), addons, {"Questie", "QuestieDB"});
-        } // the archive is closed here
-        if (!failed.ok())
-            app_.logf("Questie : installation impossible dans %s : %v", client, failed.error());
-        else
-            app_.logf("Questie %s + QuestieDB %s installés dans %s (avant : %q / %q)", published.questie,
-                      published.questieDb, client, questie, questieDb);
-        return {};
+            return install::FetchedArchive{std::move(zip.value()), {}};
+        };
+        pair.report = [this, published](const std::string& client, const std::vector<std::string>& before,
+                                        const Status& outcome) {
+            if (!outcome.ok())
+                app_.logf("Questie : installation impossible dans %s : %v", client, outcome.error());
+            else
+                app_.logf("Questie %s + QuestieDB %s installés dans %s (avant : %q / %q)", published.questie,
+                          published.questieDb, client, before[0], before[1]);
+        };
+        return pair;
     }
 
     core::App& app_;
