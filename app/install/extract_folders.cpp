@@ -48,7 +48,7 @@ Plan planSteps(const ZipArchive& archive, const std::string& staging, const std:
             continue; // neither opened nor checked
         std::string target = joinClean(staging, normalised);
         if (!target.starts_with(inside) || !windowsWritesAsNamed(normalised)) {
-            plan.refusal = Error{base::format("chemin refusé dans le zip : %s", entry.name)};
+            plan.refusal = base::errorf("chemin refusé dans le zip : %s", entry.name);
             break;
         }
         plan.steps.push_back(UnpackStep{&entry, std::move(target)});
@@ -185,7 +185,7 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
 
     for (const std::string& name : names)
         if (!hasTocAtTop(joinClean(staging, name)))
-            return Error{base::format("zip sans %s/*.toc", name)};
+            return base::errorf("zip sans %s/*.toc", name);
     for (const AddedFile& file : added)
         if (wanted.contains(file.folder))
             (void)platform::writeFile(platform::joinPath(staging, file.folder, file.name), file.content,

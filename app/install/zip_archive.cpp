@@ -12,7 +12,7 @@ using namespace zipformat;
 
 namespace {
 Error unreadable(std::string_view why) {
-    return Error{base::format("zip illisible : %s", why)};
+    return base::errorf("zip illisible : %s", why);
 }
 
 struct Directory {

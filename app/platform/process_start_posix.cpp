@@ -3,6 +3,7 @@
 #include "platform/env.h"
 #include "platform/process_messages.h"
 #include "platform/program_search.h"
+#include "platform/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,10 +24,6 @@ extern char** environ;
 
 namespace tolvarin::platform {
 namespace {
-Error startError(const std::string& path, int code) {
-    return Error{"démarrage de " + path + " : " + std::strerror(code)};
-}
-
 // A program found for starting, with the argument vector of execve: the path, then the arguments, then null.
 // The vector points into the strings held here, so the command is neither copied nor moved.
 class Command {
@@ -138,19 +135,19 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
     int report[2];
     int seen[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return startError(command.path(), errno);
+        return systemError("démarrage de " + command.path(), errno);
     if (pipe2(seen, O_CLOEXEC) != 0) {
         const int code = errno;
         close(report[0]);
         close(report[1]);
-        return startError(command.path(), code);
+        return systemError("démarrage de " + command.path(), code);
     }
     const pid_t child = fork();
     if (child < 0) {
         const int code = errno;
         for (int fd : {report[0], report[1], seen[0], seen[1]})
             close(fd);
-        return startError(command.path(), code);
+        return systemError("démarrage de " + command.path(), code);
     }
     if (child == 0) {
         close(report[0]);
@@ -186,9 +183,9 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
     close(report[0]);
     close(seen[0]);
     if (execFailed)
-        return startError(command.path(), code);
+        return systemError("démarrage de " + command.path(), code);
     if (!watched)
-        return startError(command.path(), ECHILD);
+        return systemError("démarrage de " + command.path(), ECHILD);
     return Spawned{command.path(), outcome};
 }
 } // namespace
@@ -241,7 +238,7 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     const int failed = posix_spawn(&pid, command.path().c_str(), &actions, nullptr, command.argv(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        return startError(command.path(), failed);
+        return systemError("démarrage de " + command.path(), failed);
     if (limit != kNoTimeLimit) {
         // The child is not reaped before waitpid below, so its pid names it until then.
         const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -262,7 +259,7 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     }
     int status = 0;
     if (!waitFor(pid, status))
-        return Error{"attente de " + command.path() + " : " + std::strerror(errno)};
+        return systemError("attente de " + command.path(), errno);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return Error{command.path() + " : arrêté par le signal " + std::to_string(WTERMSIG(status))};

@@ -5,6 +5,7 @@
 #include "platform/handle_win32.h"
 #include "platform/process_messages.h"
 #include "platform/program_search.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -55,7 +56,7 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
                         currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &info))
-        return Error{"démarrage de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("démarrage de " + path, GetLastError());
     started.process.reset(info.hProcess);
     started.thread.reset(info.hThread);
     return {};
@@ -92,7 +93,7 @@ Status startAndConfirm(const std::string& program, const std::vector<std::string
     if (waited == WAIT_TIMEOUT)
         return {};
     if (waited != WAIT_OBJECT_0)
-        return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("attente de " + path, GetLastError());
     DWORD code = 0;
     (void)GetExitCodeProcess(started.process.get(), &code);
     return endedEarlyError(path, code);
@@ -111,10 +112,10 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
         return overdueError(path, limit);
     }
     if (waited != WAIT_OBJECT_0)
-        return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("attente de " + path, GetLastError());
     DWORD code = 0;
     if (!GetExitCodeProcess(started.process.get(), &code))
-        return Error{"code de sortie de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("code de sortie de " + path, GetLastError());
     return static_cast<int>(code);
 }
 } // namespace tolvarin::platform
