@@ -69,7 +69,8 @@ private:
     } while (0)
 
 // The assigning form: `TOLVARIN_TRY_ASSIGN(auto file, openIt(path));` declares `file` with the value of a
-// successful Result, and returns its error from the enclosing function otherwise.
+// successful Result (or, given a variable, assigns it), and returns its error from the enclosing function
+// otherwise. The Result is moved from: `expr` is a call, not a variable still needed.
 #define TOLVARIN_TRY_ASSIGN(declaration, expr)                                                               \
     TOLVARIN_TRY_ASSIGN_AS(TOLVARIN_TRY_JOIN(tolvarin_try_result_, __COUNTER__), declaration, expr)
 #define TOLVARIN_TRY_ASSIGN_AS(result, declaration, expr)                                                    \

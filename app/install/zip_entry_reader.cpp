@@ -72,8 +72,7 @@ private:
     }
 
     Result<std::size_t> readStored(char* buffer, std::size_t want) {
-        if (auto failed = source_.readAt(dataOffset_ + produced_, buffer, want); !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(source_.readAt(dataOffset_ + produced_, buffer, want));
         return want;
     }
 
@@ -94,8 +93,7 @@ private:
         z_.avail_out = static_cast<uInt>(want);
         while (z_.avail_out > 0 && !ended_) {
             if (z_.avail_in == 0 && consumed_ < entry_.compressedSize)
-                if (auto failed = refill(); !failed.ok())
-                    return failed.error();
+                TOLVARIN_TRY(refill());
             const uInt inBefore = z_.avail_in, outBefore = z_.avail_out;
             const int rc = inflate(&z_, Z_NO_FLUSH);
             const bool stuck = z_.avail_in == inBefore && z_.avail_out == outBefore && z_.avail_in > 0;
@@ -114,10 +112,8 @@ private:
     Status finish() {
         if (entry_.method == kMethodDeflated && !ended_) {
             char spare[64];
-            auto more = inflateInto(spare, sizeof spare);
-            if (!more.ok())
-                return more.error();
-            if (*more > 0 || !ended_)
+            TOLVARIN_TRY_ASSIGN(const std::size_t more, inflateInto(spare, sizeof spare));
+            if (more > 0 || !ended_)
                 return base::errorf("longueur incorrecte dans le zip : %s", entry_.name);
         }
         if (produced_ != entry_.size)
@@ -173,8 +169,7 @@ Result<std::unique_ptr<ZipEntryReader>> ZipArchive::openEntry(const ZipEntry& en
     char header[kLocalHeaderSize];
     if (entry.localHeaderOffset > size || size - entry.localHeaderOffset < kLocalHeaderSize)
         return base::errorf("en-tête local hors du zip : %s", entry.name);
-    if (auto failed = source_->readAt(entry.localHeaderOffset, header, sizeof header); !failed.ok())
-        return failed.error();
+    TOLVARIN_TRY(source_->readAt(entry.localHeaderOffset, header, sizeof header));
     if (le32(header) != kLocalHeaderSignature)
         return base::errorf("en-tête local abîmé dans le zip : %s", entry.name);
     const std::uint64_t dataOffset =
@@ -183,8 +178,7 @@ Result<std::unique_ptr<ZipEntryReader>> ZipArchive::openEntry(const ZipEntry& en
         return base::errorf("données hors du zip : %s", entry.name);
 
     auto reader = std::make_unique<EntryReader>(*source_, entry, dataOffset);
-    if (auto failed = reader->start(); !failed.ok())
-        return failed.error();
+    TOLVARIN_TRY(reader->start());
     return std::unique_ptr<ZipEntryReader>(std::move(reader));
 }
 

@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/files.h"
 #include "platform/held_retry.h"
 #include "platform/system_error.h"
@@ -34,7 +35,7 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
         err = errno;
     if (err != 0) {
         ::close(fd);
-        return err == EINVAL ? Error{"ouverture de " + path + " : pas un fichier ordinaire"}
+        return err == EINVAL ? base::errorf("ouverture de %s : pas un fichier ordinaire", path)
                              : systemError("ouverture de " + path, err);
     }
     return fd;
@@ -58,17 +59,14 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
     if (end == WriteEnd::Failed)
         return systemError("écriture de " + path, err);
     if (end == WriteEnd::Stalled)
-        return Error{"écriture de " + path + " : " + kNothingWritten};
+        return base::errorf("écriture de %s : %s", path, kNothingWritten);
     return {};
 }
 } // namespace
 
 Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit) {
     struct stat st {};
-    auto opened = openForReading(path, st);
-    if (!opened.ok())
-        return opened.error();
-    const int fd = opened.value();
+    TOLVARIN_TRY_ASSIGN(const int fd, openForReading(path, st));
     // Sized from the file's status and read in place: no copy through a buffer, no regrowth, and the bytes
     // the buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on
     // through a small spill buffer, one that shrinks is cut to what was read.
@@ -223,7 +221,7 @@ public:
                 return systemError("lecture de " + path_, errno);
             }
             if (n == 0)
-                return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+                return base::errorf("lecture de %s : fin de fichier inattendue", path_);
             buffer += n;
             size -= static_cast<std::size_t>(n);
             offset += static_cast<std::uint64_t>(n);
@@ -249,10 +247,7 @@ Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, 
 
 Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
     struct stat st {};
-    auto opened = openForReading(path, st);
-    if (!opened.ok())
-        return opened.error();
-    const int fd = opened.value();
+    TOLVARIN_TRY_ASSIGN(const int fd, openForReading(path, st));
     return std::unique_ptr<RandomAccessFile>(
         std::make_unique<PosixRandomAccessFile>(fd, static_cast<std::uint64_t>(st.st_size), path));
 }

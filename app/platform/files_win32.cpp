@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/files.h"
 #include "platform/handle_win32.h"
 #include "platform/held_retry.h"
@@ -43,7 +44,7 @@ Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
     if (end == WriteEnd::Failed)
         return systemError("écriture de " + path, code);
     if (end == WriteEnd::Stalled)
-        return Error{"écriture de " + path + " : " + kNothingWritten};
+        return base::errorf("écriture de %s : %s", path, kNothingWritten);
     return {};
 }
 } // namespace
@@ -187,11 +188,11 @@ public:
             if (!ReadFile(file_.get(), buffer, want, &got, &at)) {
                 const DWORD code = GetLastError();
                 if (code == ERROR_HANDLE_EOF)
-                    return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+                    return base::errorf("lecture de %s : fin de fichier inattendue", path_);
                 return systemError("lecture de " + path_, code);
             }
             if (got == 0)
-                return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+                return base::errorf("lecture de %s : fin de fichier inattendue", path_);
             buffer += got;
             size -= got;
             offset += got;

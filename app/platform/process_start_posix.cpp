@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/process_start.h"
 
 #include "platform/env.h"
@@ -126,10 +127,8 @@ Watched watch(pid_t program, long long settleMs) {
 // A pipe closed on exec tells whether exec succeeded.
 Result<Spawned> spawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& folder, std::chrono::milliseconds settle) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    const Command command(std::move(found.value()), arguments);
+    TOLVARIN_TRY_ASSIGN(std::string found, findProgram(program));
+    const Command command(std::move(found), arguments);
     const long long settleMs = settle.count();
 
     int report[2];
@@ -194,18 +193,16 @@ Result<std::string> findProgram(const std::string& program) {
     if (isAbsoluteProgramPath(program, base::PathRules::Posix))
         return program;
     if (!isBareProgramName(program))
-        return Error{"programme " + program + " : ni chemin complet ni simple nom"};
+        return base::errorf("programme %s : ni chemin complet ni simple nom", program);
     for (const std::string& candidate : programCandidates(getEnv("PATH"), program, base::PathRules::Posix))
         if (isExecutableFile(candidate))
             return candidate;
-    return Error{"programme " + program + " introuvable dans le PATH"};
+    return base::errorf("programme %s introuvable dans le PATH", program);
 }
 
 Status startDetached(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& folder) {
-    const Result<Spawned> started = spawnDetached(program, arguments, folder, std::chrono::milliseconds(0));
-    if (!started.ok())
-        return started.error();
+    TOLVARIN_TRY(spawnDetached(program, arguments, folder, std::chrono::milliseconds(0)));
     return {};
 }
 
@@ -224,10 +221,8 @@ Status startAndConfirm(const std::string& program, const std::vector<std::string
 
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& folder, std::chrono::milliseconds limit) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    const Command command(std::move(found.value()), arguments);
+    TOLVARIN_TRY_ASSIGN(std::string found, findProgram(program));
+    const Command command(std::move(found), arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -262,6 +257,6 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
         return systemError("attente de " + command.path(), errno);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    return Error{command.path() + " : arrêté par le signal " + std::to_string(WTERMSIG(status))};
+    return base::errorf("%s : arrêté par le signal %d", command.path(), WTERMSIG(status));
 }
 } // namespace tolvarin::platform

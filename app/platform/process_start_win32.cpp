@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/process_start.h"
 
 #include "platform/command_line.h"
@@ -34,10 +35,7 @@ DWORD waitMilliseconds(std::chrono::milliseconds limit) {
 // Starts the program found for `program`; `path` receives its full path for messages.
 Status start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
              Window window, StartedProcess& started, std::string& path) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    path = found.value();
+    TOLVARIN_TRY_ASSIGN(path, findProgram(program));
     const std::wstring application = widen(path);
     std::wstring commandLine = widen(windowsCommandLine(path, arguments));
     const std::wstring currentFolder = folder.empty() ? std::wstring() : widen(folder);
@@ -67,14 +65,14 @@ Result<std::string> findProgram(const std::string& program) {
     if (isAbsoluteProgramPath(program, base::PathRules::Windows))
         return program;
     if (!isBareProgramName(program))
-        return Error{"programme " + program + " : ni chemin complet ni simple nom"};
+        return base::errorf("programme %s : ni chemin complet ni simple nom", program);
     for (const std::string& candidate :
          programCandidates(getEnv("PATH"), program, base::PathRules::Windows)) {
         const DWORD attributes = GetFileAttributesW(widen(candidate).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return candidate;
     }
-    return Error{"programme " + program + " introuvable dans le PATH"};
+    return base::errorf("programme %s introuvable dans le PATH", program);
 }
 
 Status startDetached(const std::string& program, const std::vector<std::string>& arguments,
@@ -103,8 +101,7 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
                              const std::string& folder, std::chrono::milliseconds limit) {
     StartedProcess started;
     std::string path;
-    if (Status failed = start(program, arguments, folder, Window::Hidden, started, path); !failed.ok())
-        return failed.error();
+    TOLVARIN_TRY(start(program, arguments, folder, Window::Hidden, started, path));
     const DWORD waited = WaitForSingleObject(started.process.get(), waitMilliseconds(limit));
     if (waited == WAIT_TIMEOUT) {
         TerminateProcess(started.process.get(), 1);

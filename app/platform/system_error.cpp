@@ -1,4 +1,5 @@
 #include "platform/system_error.h"
+#include "platform/held_retry.h"
 
 namespace tolvarin::platform {
 Error systemError(std::string_view context, const CallOutcome& outcome) {

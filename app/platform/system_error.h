@@ -2,7 +2,6 @@
 // The errors of failed system calls, one way on each system: "<what failed> : <the system's own text>".
 // The code is errno on POSIX and a Win32 code (GetLastError, or a registry or COM result) on Windows.
 #include "base/error.h"
-#include "platform/held_retry.h"
 
 #include <string>
 #include <string_view>
@@ -14,8 +13,4 @@ std::string systemErrorText(unsigned long code);
 // "<context> : <text>". The kind is NotFound when the code says that the path, or a folder on the way to
 // it, does not exist, and None otherwise.
 Error systemError(std::string_view context, unsigned long code);
-
-// The failure of a file call that retried a held file (held_retry.h): Held when its last try found the file
-// held, else as above.
-Error systemError(std::string_view context, const CallOutcome& outcome);
 } // namespace tolvarin::platform
