@@ -208,15 +208,13 @@ Status startDetached(const std::string& program, const std::vector<std::string>&
 
 Status startAndConfirm(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder, std::chrono::milliseconds settle) {
-    const Result<Spawned> started = spawnDetached(program, arguments, folder, settle);
-    if (!started.ok())
-        return started.error();
-    const Watched& seen = started->seen;
+    TOLVARIN_TRY_ASSIGN(const Spawned started, spawnDetached(program, arguments, folder, settle));
+    const Watched& seen = started.seen;
     if (seen.ended == 0)
         return {};
     // A signal is reported as the shell does: 128 + its number.
     const int code = seen.ended == 1 ? seen.value : 128 + seen.value;
-    return endedEarlyError(started->path, static_cast<unsigned long>(code));
+    return endedEarlyError(started.path, static_cast<unsigned long>(code));
 }
 
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments,
