@@ -70,7 +70,8 @@ private:
 
 // The assigning form: `TOLVARIN_TRY_ASSIGN(auto file, openIt(path));` declares `file` with the value of a
 // successful Result (or, given a variable, assigns it), and returns its error from the enclosing function
-// otherwise. The Result is moved from: `expr` is a call, not a variable still needed.
+// otherwise. The Result is moved from: `expr` is a call, not a variable still needed. It expands to several
+// statements, so it stands in a block of its own, never as the body of an unbraced if or loop.
 #define TOLVARIN_TRY_ASSIGN(declaration, expr)                                                               \
     TOLVARIN_TRY_ASSIGN_AS(TOLVARIN_TRY_JOIN(tolvarin_try_result_, __COUNTER__), declaration, expr)
 #define TOLVARIN_TRY_ASSIGN_AS(result, declaration, expr)                                                    \
