@@ -8,9 +8,18 @@
 
 namespace tolvarin {
 
+// What a caller may need to tell apart without reading the message. The file calls of app/platform set it;
+// most errors have none.
+enum class ErrorKind {
+    None,
+    NotFound, // the path, or a folder on the way to it, does not exist
+    Held,     // another program holds the file for a moment: worth trying again later
+};
+
 // Built as Error{message}, or with base::errorf (base/format.h) when the message is formatted.
 struct Error {
     std::string message;
+    ErrorKind kind = ErrorKind::None;
 };
 
 // The outcome of an operation that produces nothing: success (default) or an error.
@@ -58,3 +67,17 @@ private:
         if (auto&& tolvarin_try_outcome = (expr); !tolvarin_try_outcome.ok())                                \
             return tolvarin_try_outcome.error();                                                             \
     } while (0)
+
+// The assigning form: `TOLVARIN_TRY_ASSIGN(auto file, openIt(path));` declares `file` with the value of a
+// successful Result (or, given a variable, assigns it), and returns its error from the enclosing function
+// otherwise. The Result is moved from: `expr` is a call, not a variable still needed. It expands to several
+// statements, so it stands in a block of its own, never as the body of an unbraced if or loop.
+#define TOLVARIN_TRY_ASSIGN(declaration, expr)                                                               \
+    TOLVARIN_TRY_ASSIGN_AS(TOLVARIN_TRY_JOIN(tolvarin_try_result_, __COUNTER__), declaration, expr)
+#define TOLVARIN_TRY_ASSIGN_AS(result, declaration, expr)                                                    \
+    auto&& result = (expr);                                                                                  \
+    if (!result.ok())                                                                                        \
+        return result.error();                                                                               \
+    declaration = std::move(result).value()
+#define TOLVARIN_TRY_JOIN(a, b) TOLVARIN_TRY_JOIN_(a, b)
+#define TOLVARIN_TRY_JOIN_(a, b) a##b

@@ -25,7 +25,7 @@ bool blank(std::string_view bytes) {
 bool loadState(const std::string& path, State& state) {
     auto bytes = platform::readFile(path, kStateLimit + 1);
     if (!bytes.ok())
-        return !platform::hasEntry(path);
+        return bytes.error().kind == ErrorKind::NotFound;
     if (bytes->size() > kStateLimit)
         return false;
     if (auto decoded = decodeStateObject(bytes.value())) {
@@ -70,7 +70,8 @@ void App::saveState() {
     const std::string file = platform::joinPath(dir, "state.json");
     if (unreadableStateFile) {
         // The unreadable file may still hold the player's data: it is kept aside, never overwritten.
-        if (!platform::renameReplace(file, file + ".bad").ok() && platform::hasEntry(file))
+        if (Status aside = platform::renameReplace(file, file + ".bad");
+            !aside.ok() && aside.error().kind != ErrorKind::NotFound)
             return;
         unreadableStateFile = false;
     }

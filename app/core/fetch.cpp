@@ -7,18 +7,13 @@ namespace tolvarin::core {
 
 Result<std::optional<std::string>> fetchBody(App& app, const platform::HttpRequest& request,
                                              std::string_view what, std::uint64_t limit, NotFound notFound) {
-    auto sent = app.http->send(request);
-    if (!sent.ok())
-        return sent.error();
-    const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
+    TOLVARIN_TRY_ASSIGN(const std::unique_ptr<platform::HttpResponse> response, app.http->send(request));
     if (response->status() == 404 && notFound == NotFound::MeansNothing)
         return std::optional<std::string>();
     if (response->status() != 200)
         return base::errorf("%s : HTTP %d", what, response->status());
-    auto body = platform::readBody(*response, limit);
-    if (!body.ok())
-        return body.error();
-    return std::optional<std::string>(std::move(body.value()));
+    TOLVARIN_TRY_ASSIGN(std::string body, platform::readBody(*response, limit));
+    return std::optional<std::string>(std::move(body));
 }
 
 } // namespace tolvarin::core

@@ -48,7 +48,7 @@ Plan planSteps(const ZipArchive& archive, const std::string& staging, const std:
             continue; // neither opened nor checked
         std::string target = joinClean(staging, normalised);
         if (!target.starts_with(inside) || !windowsWritesAsNamed(normalised)) {
-            plan.refusal = Error{base::format("chemin refusé dans le zip : %s", entry.name)};
+            plan.refusal = base::errorf("chemin refusé dans le zip : %s", entry.name);
             break;
         }
         plan.steps.push_back(UnpackStep{&entry, std::move(target)});
@@ -62,31 +62,28 @@ Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector
         return {};
     }
     (void)platform::makeDirs(parentOf(step.target), 0755);
-    auto reader = archive.openEntry(*step.entry);
-    if (!reader.ok())
-        return reader.error();
-    auto file = platform::FileWriter::create(step.target, platform::CreateMode::Truncate, 0666);
-    if (!file.ok())
-        return file.error();
+    TOLVARIN_TRY_ASSIGN(const auto reader, archive.openEntry(*step.entry));
+    TOLVARIN_TRY_ASSIGN(const auto file,
+                        platform::FileWriter::create(step.target, platform::CreateMode::Truncate, 0666));
     Status copyFailure;
     std::uint64_t written = 0;
     while (written < kMaxEntryBytes) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), kMaxEntryBytes - written));
-        auto got = reader.value()->read(buffer.data(), want);
+        auto got = reader->read(buffer.data(), want);
         if (!got.ok()) {
             copyFailure = got.error();
             break;
         }
         if (*got == 0)
             break;
-        if (auto failed = file.value()->write(std::string_view(buffer.data(), *got)); !failed.ok()) {
+        if (auto failed = file->write(std::string_view(buffer.data(), *got)); !failed.ok()) {
             copyFailure = failed;
             break;
         }
         written += *got;
     }
-    (void)file.value()->close();
+    (void)file->close();
     return copyFailure;
 }
 
@@ -185,7 +182,7 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
 
     for (const std::string& name : names)
         if (!hasTocAtTop(joinClean(staging, name)))
-            return Error{base::format("zip sans %s/*.toc", name)};
+            return base::errorf("zip sans %s/*.toc", name);
     for (const AddedFile& file : added)
         if (wanted.contains(file.folder))
             (void)platform::writeFile(platform::joinPath(staging, file.folder, file.name), file.content,

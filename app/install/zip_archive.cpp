@@ -12,7 +12,7 @@ using namespace zipformat;
 
 namespace {
 Error unreadable(std::string_view why) {
-    return Error{base::format("zip illisible : %s", why)};
+    return base::errorf("zip illisible : %s", why);
 }
 
 struct Directory {
@@ -31,8 +31,7 @@ Result<std::uint64_t> findEnd(ZipSource& source, std::string& record) {
     const std::size_t tailSize =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
     std::string tail(tailSize, '\0');
-    if (auto failed = source.readAt(size - tailSize, tail.data(), tailSize); !failed.ok())
-        return failed.error();
+    TOLVARIN_TRY(source.readAt(size - tailSize, tail.data(), tailSize));
     std::optional<std::size_t> fitting;
     for (std::size_t i = tailSize - kEndSize + 1; i-- > 0;) {
         if (le32(tail.data() + i) != kEndSignature)
@@ -53,27 +52,22 @@ Result<std::uint64_t> findEnd(ZipSource& source, std::string& record) {
 
 Result<Directory> readDirectoryLocation(ZipSource& source) {
     std::string end;
-    auto endOffset = findEnd(source, end);
-    if (!endOffset.ok())
-        return endOffset.error();
+    TOLVARIN_TRY_ASSIGN(const auto endOffset, findEnd(source, end));
     Directory dir;
     dir.entries = le16(end.data() + 10);
     dir.size = le32(end.data() + 12);
     dir.offset = le32(end.data() + 16);
 
     // A ZIP64 locator right before the record points at the ZIP64 end record, whose fields replace these.
-    if (*endOffset >= kZip64LocatorSize) {
+    if (endOffset >= kZip64LocatorSize) {
         char locator[kZip64LocatorSize];
-        if (auto failed = source.readAt(*endOffset - kZip64LocatorSize, locator, sizeof locator);
-            !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(source.readAt(endOffset - kZip64LocatorSize, locator, sizeof locator));
         if (le32(locator) == kZip64LocatorSignature) {
             const std::uint64_t recordOffset = le64(locator + 8);
             if (recordOffset > source.size() || source.size() - recordOffset < kZip64EndSize)
                 return unreadable("fin ZIP64 hors du fichier");
             char record[kZip64EndSize];
-            if (auto failed = source.readAt(recordOffset, record, sizeof record); !failed.ok())
-                return failed.error();
+            TOLVARIN_TRY(source.readAt(recordOffset, record, sizeof record));
             if (le32(record) != kZip64EndSignature)
                 return unreadable("fin ZIP64 abîmée");
             dir.entries = le64(record + 32);
@@ -151,8 +145,7 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         char header[kCentralHeaderSize];
         if (end - at < kCentralHeaderSize)
             return unreadable("répertoire central tronqué");
-        if (auto failed = source.readAt(at, header, sizeof header); !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(source.readAt(at, header, sizeof header));
         if (le32(header) != kCentralHeaderSignature)
             return unreadable("en-tête central abîmé");
         const std::size_t nameSize = le16(header + 28);
@@ -162,9 +155,7 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         if (end - at < recordSize)
             return unreadable("répertoire central tronqué");
         variable.resize(nameSize + extraSize);
-        if (auto failed = source.readAt(at + kCentralHeaderSize, variable.data(), variable.size());
-            !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(source.readAt(at + kCentralHeaderSize, variable.data(), variable.size()));
 
         ZipEntry entry;
         entry.name = variable.substr(0, nameSize);
@@ -174,8 +165,7 @@ Result<std::vector<ZipEntry>> readDirectory(ZipSource& source, const Directory& 
         entry.compressedSize = le32(header + 20);
         entry.size = le32(header + 24);
         entry.localHeaderOffset = le32(header + 42);
-        if (auto failed = applyZip64Extra(std::string_view(variable).substr(nameSize), entry); !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(applyZip64Extra(std::string_view(variable).substr(nameSize), entry));
         entry.isDirectory = markedAsFolder(le16(header + 4), le32(header + 38)) ||
                             (!entry.name.empty() && entry.name.back() == '/');
         entries.push_back(std::move(entry));
@@ -218,15 +208,10 @@ Status refuseOverlaps(ZipSource& source, const std::vector<ZipEntry>& entries) {
 } // namespace
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::open(std::unique_ptr<ZipSource> source) {
-    auto dir = readDirectoryLocation(*source);
-    if (!dir.ok())
-        return dir.error();
-    auto entries = readDirectory(*source, *dir);
-    if (!entries.ok())
-        return entries.error();
-    if (auto failed = refuseOverlaps(*source, entries.value()); !failed.ok())
-        return failed.error();
-    return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(source), std::move(entries.value())));
+    TOLVARIN_TRY_ASSIGN(const auto dir, readDirectoryLocation(*source));
+    TOLVARIN_TRY_ASSIGN(auto entries, readDirectory(*source, dir));
+    TOLVARIN_TRY(refuseOverlaps(*source, entries));
+    return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(source), std::move(entries)));
 }
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::openMemory(std::string_view bytes) {
@@ -234,10 +219,8 @@ Result<std::unique_ptr<ZipArchive>> ZipArchive::openMemory(std::string_view byte
 }
 
 Result<std::unique_ptr<ZipArchive>> ZipArchive::openFile(const std::string& path) {
-    auto source = fileZipSource(path);
-    if (!source.ok())
-        return source.error();
-    return open(std::move(source.value()));
+    TOLVARIN_TRY_ASSIGN(auto source, fileZipSource(path));
+    return open(std::move(source));
 }
 
 } // namespace tolvarin::install

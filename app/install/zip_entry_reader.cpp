@@ -36,7 +36,7 @@ public:
         input_.resize(kInputChunk);
         z_ = z_stream{};
         if (inflateInit2(&z_, -MAX_WBITS) != Z_OK)
-            return Error{base::format("décompression impossible dans le zip : %s", entry_.name)};
+            return base::errorf("décompression impossible dans le zip : %s", entry_.name);
         inflating_ = true;
         return {};
     }
@@ -72,8 +72,7 @@ private:
     }
 
     Result<std::size_t> readStored(char* buffer, std::size_t want) {
-        if (auto failed = source_.readAt(dataOffset_ + produced_, buffer, want); !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(source_.readAt(dataOffset_ + produced_, buffer, want));
         return want;
     }
 
@@ -94,17 +93,16 @@ private:
         z_.avail_out = static_cast<uInt>(want);
         while (z_.avail_out > 0 && !ended_) {
             if (z_.avail_in == 0 && consumed_ < entry_.compressedSize)
-                if (auto failed = refill(); !failed.ok())
-                    return failed.error();
+                TOLVARIN_TRY(refill());
             const uInt inBefore = z_.avail_in, outBefore = z_.avail_out;
             const int rc = inflate(&z_, Z_NO_FLUSH);
             const bool stuck = z_.avail_in == inBefore && z_.avail_out == outBefore && z_.avail_in > 0;
             if (rc == Z_STREAM_END)
                 ended_ = true;
             else if ((rc != Z_OK && rc != Z_BUF_ERROR) || stuck)
-                return Error{base::format("données compressées abîmées dans le zip : %s", entry_.name)};
+                return base::errorf("données compressées abîmées dans le zip : %s", entry_.name);
             else if (z_.avail_out > 0 && z_.avail_in == 0 && consumed_ == entry_.compressedSize)
-                return Error{base::format("entrée tronquée dans le zip : %s", entry_.name)};
+                return base::errorf("entrée tronquée dans le zip : %s", entry_.name);
         }
         return want - z_.avail_out;
     }
@@ -114,16 +112,14 @@ private:
     Status finish() {
         if (entry_.method == kMethodDeflated && !ended_) {
             char spare[64];
-            auto more = inflateInto(spare, sizeof spare);
-            if (!more.ok())
-                return more.error();
-            if (*more > 0 || !ended_)
-                return Error{base::format("longueur incorrecte dans le zip : %s", entry_.name)};
+            TOLVARIN_TRY_ASSIGN(const std::size_t more, inflateInto(spare, sizeof spare));
+            if (more > 0 || !ended_)
+                return base::errorf("longueur incorrecte dans le zip : %s", entry_.name);
         }
         if (produced_ != entry_.size)
-            return Error{base::format("longueur incorrecte dans le zip : %s", entry_.name)};
+            return base::errorf("longueur incorrecte dans le zip : %s", entry_.name);
         if (crc_ != entry_.crc32)
-            return Error{base::format("CRC-32 incorrect dans le zip : %s", entry_.name)};
+            return base::errorf("CRC-32 incorrect dans le zip : %s", entry_.name);
         if (entry_.flags & kFlagDataDescriptor)
             return checkDescriptor();
         return {};
@@ -141,7 +137,7 @@ private:
         const bool signed_ = available >= 4 && le32(descriptor) == kDataDescriptorSignature;
         const std::size_t crcAt = signed_ ? 4 : 0;
         if (available < crcAt + 4 || le32(descriptor + crcAt) != entry_.crc32)
-            return Error{base::format("descripteur de données incorrect dans le zip : %s", entry_.name)};
+            return base::errorf("descripteur de données incorrect dans le zip : %s", entry_.name);
         return {};
     }
 
@@ -162,29 +158,27 @@ private:
 
 Result<std::unique_ptr<ZipEntryReader>> ZipArchive::openEntry(const ZipEntry& entry) const {
     if (entry.flags & kFlagEncrypted)
-        return Error{base::format("entrée chiffrée dans le zip : %s", entry.name)};
+        return base::errorf("entrée chiffrée dans le zip : %s", entry.name);
     if (entry.method != kMethodStored && entry.method != kMethodDeflated)
-        return Error{base::format("méthode de compression %d non prise en charge dans le zip : %s",
-                                  entry.method, entry.name)};
+        return base::errorf("méthode de compression %d non prise en charge dans le zip : %s", entry.method,
+                            entry.name);
     if (entry.method == kMethodStored && entry.compressedSize != entry.size)
-        return Error{base::format("tailles incohérentes dans le zip : %s", entry.name)};
+        return base::errorf("tailles incohérentes dans le zip : %s", entry.name);
 
     const std::uint64_t size = source_->size();
     char header[kLocalHeaderSize];
     if (entry.localHeaderOffset > size || size - entry.localHeaderOffset < kLocalHeaderSize)
-        return Error{base::format("en-tête local hors du zip : %s", entry.name)};
-    if (auto failed = source_->readAt(entry.localHeaderOffset, header, sizeof header); !failed.ok())
-        return failed.error();
+        return base::errorf("en-tête local hors du zip : %s", entry.name);
+    TOLVARIN_TRY(source_->readAt(entry.localHeaderOffset, header, sizeof header));
     if (le32(header) != kLocalHeaderSignature)
-        return Error{base::format("en-tête local abîmé dans le zip : %s", entry.name)};
+        return base::errorf("en-tête local abîmé dans le zip : %s", entry.name);
     const std::uint64_t dataOffset =
         entry.localHeaderOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
     if (dataOffset > size || size - dataOffset < entry.compressedSize)
-        return Error{base::format("données hors du zip : %s", entry.name)};
+        return base::errorf("données hors du zip : %s", entry.name);
 
     auto reader = std::make_unique<EntryReader>(*source_, entry, dataOffset);
-    if (auto failed = reader->start(); !failed.ok())
-        return failed.error();
+    TOLVARIN_TRY(reader->start());
     return std::unique_ptr<ZipEntryReader>(std::move(reader));
 }
 

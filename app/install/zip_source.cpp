@@ -41,10 +41,8 @@ std::unique_ptr<ZipSource> memoryZipSource(std::string_view bytes) {
 }
 
 Result<std::unique_ptr<ZipSource>> fileZipSource(const std::string& path) {
-    auto file = platform::RandomAccessFile::open(path);
-    if (!file.ok())
-        return file.error();
-    return std::unique_ptr<ZipSource>(std::make_unique<FileSource>(std::move(file.value())));
+    TOLVARIN_TRY_ASSIGN(auto file, platform::RandomAccessFile::open(path));
+    return std::unique_ptr<ZipSource>(std::make_unique<FileSource>(std::move(file)));
 }
 
 } // namespace tolvarin::install

@@ -1,4 +1,5 @@
 #include "platform/file_info.h"
+#include "platform/system_error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +9,7 @@ namespace tolvarin::platform {
 Result<FileInfo> fileInfo(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
-        return Error{"état de " + path + " : " + std::strerror(errno)};
+        return systemError("état de " + path, errno);
     FileInfo info;
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.modifiedUnixNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

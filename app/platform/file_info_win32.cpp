@@ -1,5 +1,6 @@
 #include "platform/file_info.h"
 #include "platform/handle_win32.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -11,10 +12,10 @@ Result<FileInfo> fileInfo(const std::string& path) {
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file)
-        return Error{"état de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("état de " + path, GetLastError());
     BY_HANDLE_FILE_INFORMATION data;
     if (!GetFileInformationByHandle(file.get(), &data))
-        return Error{"état de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("état de " + path, GetLastError());
     FileInfo info;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     // FILETIME counts 100 ns steps since 1601-01-01 UTC.

@@ -5,8 +5,7 @@ namespace tolvarin::platform {
 
 Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
     std::string data;
-    if (Status read = readFileInto(path, data, limit); !read.ok())
-        return read.error();
+    TOLVARIN_TRY(readFileInto(path, data, limit));
     return data;
 }
 

@@ -1,5 +1,7 @@
+#include "base/format.h"
 #include "platform/files.h"
 #include "platform/held_retry.h"
+#include "platform/system_error.h"
 #include "platform/write_loop.h"
 
 #include <algorithm>
@@ -16,17 +18,13 @@
 
 namespace tolvarin::platform {
 namespace {
-Error systemError(const char* what, const std::string& path, int err) {
-    return Error{std::string(what) + " " + path + " : " + std::strerror(err)};
-}
-
 // Opens a regular file for reading. A FIFO, device or socket under the name is refused without waiting: the
 // open itself does not block (O_NONBLOCK), and the descriptor is blocking again once it is known to be a
 // regular file. Fills `st` with the file's status.
 Result<int> openForReading(const std::string& path, struct stat& st) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return systemError("ouverture de", path, errno);
+        return systemError("ouverture de " + path, errno);
     int err = 0;
     if (::fstat(fd, &st) != 0)
         err = errno;
@@ -37,8 +35,8 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
         err = errno;
     if (err != 0) {
         ::close(fd);
-        return err == EINVAL ? Error{"ouverture de " + path + " : pas un fichier ordinaire"}
-                             : systemError("ouverture de", path, err);
+        return err == EINVAL ? base::errorf("ouverture de %s : pas un fichier ordinaire", path)
+                             : systemError("ouverture de " + path, err);
     }
     return fd;
 }
@@ -59,19 +57,16 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
         }
     });
     if (end == WriteEnd::Failed)
-        return systemError("écriture de", path, err);
+        return systemError("écriture de " + path, err);
     if (end == WriteEnd::Stalled)
-        return Error{"écriture de " + path + " : " + kNothingWritten};
+        return base::errorf("écriture de %s : %s", path, kNothingWritten);
     return {};
 }
 } // namespace
 
 Status readFileInto(const std::string& path, std::string& data, std::uint64_t limit) {
     struct stat st {};
-    auto opened = openForReading(path, st);
-    if (!opened.ok())
-        return opened.error();
-    const int fd = opened.value();
+    TOLVARIN_TRY_ASSIGN(const int fd, openForReading(path, st));
     // Sized from the file's status and read in place: no copy through a buffer, no regrowth, and the bytes
     // the buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on
     // through a small spill buffer, one that shrinks is cut to what was read.
@@ -91,7 +86,7 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
                 continue;
             const int err = errno;
             ::close(fd);
-            return systemError("lecture de", path, err);
+            return systemError("lecture de " + path, err);
         }
         if (n == 0)
             break;
@@ -107,7 +102,7 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
 Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
-        return systemError("ouverture de", path, errno);
+        return systemError("ouverture de " + path, errno);
     if (Status written = writeAll(fd, data, path); !written.ok()) {
         ::close(fd);
         return written;
@@ -115,10 +110,10 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     if (durability == Durability::Flushed && ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
-        return systemError("écriture de", path, err);
+        return systemError("écriture de " + path, err);
     }
     if (::close(fd) != 0)
-        return systemError("écriture de", path, errno);
+        return systemError("écriture de " + path, errno);
     return {};
 }
 
@@ -134,8 +129,7 @@ Status renameWith(const std::string& from, const std::string& to, Durability dur
         },
         patience);
     if (!moved.ok())
-        return Error{"renommage de " + from + " en " + to + " : " +
-                     std::strerror(static_cast<int>(moved.code))};
+        return systemError("renommage de " + from + " en " + to, moved);
     if (durability == Durability::Flushed) {
         // The new name is durable once the folder that holds it is.
         const std::string folder = std::filesystem::path(to).parent_path().string();
@@ -203,7 +197,7 @@ public:
         const int fd = fd_;
         fd_ = -1;
         if (fd >= 0 && ::close(fd) != 0)
-            return systemError("écriture de", path_, errno);
+            return systemError("écriture de " + path_, errno);
         return {};
     }
 
@@ -224,10 +218,10 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return systemError("lecture de", path_, errno);
+                return systemError("lecture de " + path_, errno);
             }
             if (n == 0)
-                return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+                return base::errorf("lecture de %s : fin de fichier inattendue", path_);
             buffer += n;
             size -= static_cast<std::size_t>(n);
             offset += static_cast<std::uint64_t>(n);
@@ -247,16 +241,13 @@ Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, 
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (how == CreateMode::Exclusive ? O_EXCL : O_TRUNC);
     const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
     if (fd < 0)
-        return systemError("création de", path, errno);
+        return systemError("création de " + path, errno);
     return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(fd, path));
 }
 
 Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
     struct stat st {};
-    auto opened = openForReading(path, st);
-    if (!opened.ok())
-        return opened.error();
-    const int fd = opened.value();
+    TOLVARIN_TRY_ASSIGN(const int fd, openForReading(path, st));
     return std::unique_ptr<RandomAccessFile>(
         std::make_unique<PosixRandomAccessFile>(fd, static_cast<std::uint64_t>(st.st_size), path));
 }
@@ -287,12 +278,12 @@ Status makeDirs(const std::string& path, unsigned mode) {
         if (err == 0)
             break;
         if (err != ENOENT)
-            return systemError("création du dossier", path.substr(0, ends[next - 1]), err);
+            return systemError("création du dossier " + path.substr(0, ends[next - 1]), err);
         --next;
     }
     for (std::size_t i = next; i < ends.size(); ++i)
         if (const int err = makeOne(ends[i]); err != 0)
-            return systemError("création du dossier", path.substr(0, ends[i]), err);
+            return systemError("création du dossier " + path.substr(0, ends[i]), err);
     return {};
 }
 
@@ -304,7 +295,7 @@ Status removeTree(const std::string& path) {
         return CallOutcome{ec ? static_cast<unsigned long>(ec.value()) : 0ul};
     });
     if (!removed.ok())
-        return Error{"suppression de " + path + " : " + std::strerror(static_cast<int>(removed.code))};
+        return systemError("suppression de " + path, removed);
     return {};
 }
 } // namespace tolvarin::platform

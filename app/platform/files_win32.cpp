@@ -1,7 +1,9 @@
+#include "base/format.h"
 #include "platform/files.h"
 #include "platform/handle_win32.h"
 #include "platform/held_retry.h"
 #include "platform/self_path.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 #include "platform/write_loop.h"
 
@@ -12,10 +14,6 @@
 
 namespace tolvarin::platform {
 namespace {
-Error systemError(const char* what, const std::string& path, DWORD code) {
-    return Error{std::string(what) + " " + path + " : " + win32ErrorText(code)};
-}
-
 // The errors of a file that another program holds for a moment (see held_retry.h).
 bool isHeldCode(DWORD code) {
     return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
@@ -44,9 +42,9 @@ Status writeAll(HANDLE file, std::string_view data, const std::string& path) {
         return true;
     });
     if (end == WriteEnd::Failed)
-        return systemError("écriture de", path, code);
+        return systemError("écriture de " + path, code);
     if (end == WriteEnd::Stalled)
-        return Error{"écriture de " + path + " : " + kNothingWritten};
+        return base::errorf("écriture de %s : %s", path, kNothingWritten);
     return {};
 }
 } // namespace
@@ -56,7 +54,7 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
-        return systemError("ouverture de", path, GetLastError());
+        return systemError("ouverture de " + path, GetLastError());
     // Sized from the file's size and read in place: no copy through a buffer, no regrowth, and the bytes the
     // buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on through
     // a small spill buffer, one that shrinks is cut to what was read.
@@ -75,7 +73,7 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
                                                       : std::min<std::uint64_t>(sizeof spill, limit - got));
         DWORD n = 0;
         if (!ReadFile(file.get(), into, want, &n, nullptr))
-            return systemError("lecture de", path, GetLastError());
+            return systemError("lecture de " + path, GetLastError());
         if (n == 0)
             break;
         if (!inPlace)
@@ -92,10 +90,10 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
-        return systemError("ouverture de", path, GetLastError());
+        return systemError("ouverture de " + path, GetLastError());
     TOLVARIN_TRY(writeAll(file.get(), data, path));
     if (durability == Durability::Flushed && !FlushFileBuffers(file.get()))
-        return systemError("écriture de", path, GetLastError());
+        return systemError("écriture de " + path, GetLastError());
     return {};
 }
 
@@ -112,7 +110,7 @@ Status renameWith(const std::string& from, const std::string& to, Durability dur
         [&] { return outcomeOf(MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags) ? 0 : GetLastError()); },
         patience);
     if (!moved.ok())
-        return Error{"renommage de " + from + " en " + to + " : " + win32ErrorText(moved.code)};
+        return systemError("renommage de " + from + " en " + to, moved);
     return {};
 }
 } // namespace
@@ -165,7 +163,7 @@ public:
     Status write(std::string_view data) override { return writeAll(file_.get(), data, path_); }
     Status close() override {
         if (!file_.close())
-            return systemError("écriture de", path_, GetLastError());
+            return systemError("écriture de " + path_, GetLastError());
         return {};
     }
 
@@ -190,11 +188,11 @@ public:
             if (!ReadFile(file_.get(), buffer, want, &got, &at)) {
                 const DWORD code = GetLastError();
                 if (code == ERROR_HANDLE_EOF)
-                    return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
-                return systemError("lecture de", path_, code);
+                    return base::errorf("lecture de %s : fin de fichier inattendue", path_);
+                return systemError("lecture de " + path_, code);
             }
             if (got == 0)
-                return Error{"lecture de " + path_ + " : fin de fichier inattendue"};
+                return base::errorf("lecture de %s : fin de fichier inattendue", path_);
             buffer += got;
             size -= got;
             offset += got;
@@ -253,7 +251,7 @@ Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, 
                                   nullptr, how == CreateMode::Exclusive ? CREATE_NEW : CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
-        return systemError("création de", path, GetLastError());
+        return systemError("création de " + path, GetLastError());
     return std::unique_ptr<FileWriter>(std::make_unique<Win32FileWriter>(std::move(file), path));
 }
 
@@ -261,10 +259,10 @@ Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::stri
     KernelHandle file(CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
-        return systemError("ouverture de", path, GetLastError());
+        return systemError("ouverture de " + path, GetLastError());
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
-        return systemError("lecture de", path, GetLastError());
+        return systemError("lecture de " + path, GetLastError());
     return std::unique_ptr<RandomAccessFile>(std::make_unique<Win32RandomAccessFile>(
         std::move(file), static_cast<std::uint64_t>(size.QuadPart), path));
 }
@@ -304,13 +302,13 @@ Status makeDirs(const std::string& path, unsigned mode) {
         if (code == 0)
             break;
         if (code != ERROR_PATH_NOT_FOUND && code != ERROR_FILE_NOT_FOUND)
-            return systemError("création du dossier",
-                               stripExtendedPrefix(narrow(wide.substr(0, ends[next - 1]))), code);
+            return systemError(
+                "création du dossier " + stripExtendedPrefix(narrow(wide.substr(0, ends[next - 1]))), code);
         --next;
     }
     for (std::size_t i = next; i < ends.size(); ++i)
         if (const DWORD code = makeOne(ends[i]); code != 0)
-            return systemError("création du dossier", stripExtendedPrefix(narrow(wide.substr(0, ends[i]))),
+            return systemError("création du dossier " + stripExtendedPrefix(narrow(wide.substr(0, ends[i]))),
                                code);
     return {};
 }
@@ -333,7 +331,7 @@ Status removeTree(const std::string& path) {
         return removalOutcomeOf(firstError);
     });
     if (!removed.ok())
-        return systemError("suppression de", path, removed.code);
+        return systemError("suppression de " + path, removed);
     return {};
 }
 } // namespace tolvarin::platform

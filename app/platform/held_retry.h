@@ -8,10 +8,12 @@
 // pauses doubling up to 1 s, and that wait ends at once when the program is quitting.
 // Pure logic on every build: time and the held-file test seam are passed in.
 #include "base/clock.h"
+#include "base/error.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tolvarin::platform {
 
@@ -64,5 +66,9 @@ HeldFileFaults* setHeldFileFaults(HeldFileFaults* faults);
 CallOutcome retryFileCall(FileCall call, const std::string& path, unsigned long heldCode,
                           const std::function<CallOutcome()>& attempt,
                           const HeldPatience& patience = kFileCallPatience);
+
+// The failure of such a call, as systemError (system_error.h) gives it for the last try's code, with the kind
+// Held when that try found the file held.
+Error systemError(std::string_view context, const CallOutcome& outcome);
 
 } // namespace tolvarin::platform

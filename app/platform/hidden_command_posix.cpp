@@ -1,10 +1,11 @@
+#include "base/format.h"
 #include "platform/hidden_command.h"
 
 namespace tolvarin::platform {
 
 Status startHiddenCommand(const std::string& program, const std::string&, const EnvironmentVariables&,
                           const std::string&) {
-    return Error{"démarrage de " + program + " : non disponible sur ce système"};
+    return base::errorf("démarrage de %s : non disponible sur ce système", program);
 }
 
 } // namespace tolvarin::platform

@@ -1,5 +1,6 @@
 #include "platform/handle_win32.h"
 #include "platform/hidden_command.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -60,7 +61,7 @@ Status startHiddenCommand(const std::string& program, const std::string& tail,
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(),
                         currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &info))
-        return Error{"démarrage de " + program + " : " + win32ErrorText(GetLastError())};
+        return systemError("démarrage de " + program, GetLastError());
     // Nothing of the helper is kept: its handles are closed at once.
     const KernelHandle thread{info.hThread}, process{info.hProcess};
     return {};

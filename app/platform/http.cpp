@@ -10,12 +10,10 @@ Result<std::string> readBody(HttpResponse& response, std::uint64_t limit) {
     char chunk[65536];
     while (body.size() < limit) {
         const std::uint64_t want = std::min<std::uint64_t>(sizeof chunk, limit - body.size());
-        auto n = response.read(chunk, static_cast<std::size_t>(want));
-        if (!n.ok())
-            return n.error();
-        if (n.value() == 0)
+        TOLVARIN_TRY_ASSIGN(const std::size_t n, response.read(chunk, static_cast<std::size_t>(want)));
+        if (n == 0)
             break;
-        body.append(chunk, n.value());
+        body.append(chunk, n);
     }
     return body;
 }

@@ -2,6 +2,7 @@
 // runs the transfer until the final response head is in, read() runs it until body bytes are buffered. A
 // full buffer pauses the transfer, so a slow reader never makes memory grow. The deadline is checked by the
 // driving loop itself, so a server that trickles bytes cannot stretch it.
+#include "base/format.h"
 #include "platform/http.h"
 
 #include <curl/curl.h>
@@ -83,7 +84,7 @@ public:
         multi_ = pool_->take();
         easy_ = curl_easy_init();
         if (!multi_ || !easy_)
-            return Error{url_ + " : initialisation de libcurl impossible"};
+            return base::errorf("%s : initialisation de libcurl impossible", url_);
         body_ = request.body;
 
         bool hasExpect = false;
@@ -125,7 +126,7 @@ public:
         }
 
         if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
-            return Error{url_ + " : initialisation de libcurl impossible"};
+            return base::errorf("%s : initialisation de libcurl impossible", url_);
         added_ = true;
 
         if (Status s = pump([this] { return headDone_; }); !s.ok())
@@ -208,10 +209,10 @@ private:
         while (!ready() && !done_) {
             const auto now = Clock::now();
             if (now >= deadline_)
-                return fail(Error{url_ + " : délai dépassé"});
+                return fail(base::errorf("%s : délai dépassé", url_));
             int running = 0;
             if (curl_multi_perform(multi_, &running) != CURLM_OK)
-                return fail(Error{url_ + " : échec de libcurl"});
+                return fail(base::errorf("%s : échec de libcurl", url_));
             int queued = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
@@ -227,13 +228,13 @@ private:
             curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
         }
         if (done_ && result_ == CURLE_OPERATION_TIMEDOUT)
-            return fail(Error{url_ + " : délai dépassé"});
+            return fail(base::errorf("%s : délai dépassé", url_));
         return {};
     }
 
     Error transferError() {
         const char* text = errorText_[0] ? errorText_ : curl_easy_strerror(result_);
-        return fail(Error{url_ + " : " + text}).error();
+        return fail(base::errorf("%s : %s", url_, text)).error();
     }
 
     Status fail(Error e) {
@@ -269,8 +270,7 @@ public:
 
     Result<std::unique_ptr<HttpResponse>> send(const HttpRequest& request) override {
         auto response = std::make_unique<CurlResponse>(pool_, Clock::now() + options_.timeout, request.url);
-        if (Status s = response->start(request, options_); !s.ok())
-            return s.error();
+        TOLVARIN_TRY(response->start(request, options_));
         return std::unique_ptr<HttpResponse>(std::move(response));
     }
 

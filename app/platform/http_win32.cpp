@@ -2,6 +2,7 @@
 // waits for WinHTTP's completion callback until the exchange's deadline. When the deadline passes, the
 // calling thread closes the request handle itself, which cancels what is pending. WinHTTP's own time-outs are
 // only a backstop (under some WinHTTP versions they do not bound the wait for the response head).
+#include "base/format.h"
 #include "platform/handle_win32.h"
 #include "platform/http.h"
 #include "platform/text_win32.h"
@@ -124,7 +125,7 @@ public:
             DWORD(-1);
         if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
             (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
-            return fail(Error{url_ + " : adresse invalide"});
+            return fail(base::errorf("%s : adresse invalide", url_));
         const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
         std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
         target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -229,8 +230,7 @@ public:
             begin();
             if (!WinHttpQueryDataAvailable(request_.get(), nullptr))
                 return lastError().error();
-            if (Status s = wait(); !s.ok())
-                return s.error();
+            TOLVARIN_TRY(wait());
             available_ = exchange_->count;
             if (available_ == 0)
                 return end();
@@ -239,8 +239,7 @@ public:
         begin();
         if (!WinHttpReadData(request_.get(), exchange_->buffer.data(), want, nullptr))
             return lastError().error();
-        if (Status s = wait(); !s.ok())
-            return s.error();
+        TOLVARIN_TRY(wait());
         const DWORD got = std::min(exchange_->count, want);
         if (got == 0)
             return end();
@@ -253,8 +252,8 @@ public:
 private:
     Result<std::size_t> end() {
         if (announced_ && received_ < *announced_)
-            return fail(Error{url_ + " : réponse incomplète (" + std::to_string(received_) + " / " +
-                              std::to_string(*announced_) + " octets)"})
+            return fail(
+                       base::errorf("%s : réponse incomplète (%d / %d octets)", url_, received_, *announced_))
                 .error();
         ended_ = true;
         return std::size_t{0};
@@ -283,7 +282,7 @@ private:
 
     Status timedOut() {
         closeHandles();
-        return fail(Error{url_ + " : délai dépassé"});
+        return fail(base::errorf("%s : délai dépassé", url_));
     }
 
     Status lastError() { return failCode(GetLastError()); }
@@ -291,8 +290,8 @@ private:
     Status failCode(DWORD code) {
         closeHandles();
         if (isTimeout(code))
-            return fail(Error{url_ + " : délai dépassé"});
-        return fail(Error{url_ + " : " + describe(code)});
+            return fail(base::errorf("%s : délai dépassé", url_));
+        return fail(base::errorf("%s : %s", url_, describe(code)));
     }
 
     Status fail(Error e) {
@@ -336,11 +335,10 @@ public:
 
     Result<std::unique_ptr<HttpResponse>> send(const HttpRequest& request) override {
         if (!session_->handle)
-            return Error{request.url + " : WinHTTP indisponible"};
+            return base::errorf("%s : WinHTTP indisponible", request.url);
         auto response =
             std::make_unique<WinHttpResponse>(session_, Clock::now() + options_.timeout, request.url);
-        if (Status s = response->start(request, options_); !s.ok())
-            return s.error();
+        TOLVARIN_TRY(response->start(request, options_));
         return std::unique_ptr<HttpResponse>(std::move(response));
     }
 

@@ -1,4 +1,5 @@
 #include "platform/lock_file.h"
+#include "platform/system_error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,7 @@ private:
 };
 
 LockAttempt failedWith(const std::string& path, int err) {
-    return {LockTake::Failed, nullptr, Error{"verrou " + path + " : " + std::strerror(err)}};
+    return {LockTake::Failed, nullptr, systemError("verrou " + path, err)};
 }
 } // namespace
 

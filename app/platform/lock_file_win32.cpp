@@ -1,6 +1,7 @@
 #include "platform/lock_file.h"
 
 #include "platform/handle_win32.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -29,7 +30,7 @@ LockAttempt tryTakeLockFile(const std::string& path) {
     if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
         (code == ERROR_ACCESS_DENIED && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES))
         return {LockTake::Busy, nullptr, {}};
-    return {LockTake::Failed, nullptr, Error{"verrou " + path + " : " + win32ErrorText(code)}};
+    return {LockTake::Failed, nullptr, systemError("verrou " + path, code)};
 }
 
 } // namespace tolvarin::platform

@@ -1,4 +1,5 @@
 #include "platform/process_messages.h"
+#include "base/format.h"
 
 namespace tolvarin::platform {
 namespace {
@@ -10,11 +11,10 @@ std::string durationText(std::chrono::milliseconds duration) {
 } // namespace
 
 Error endedEarlyError(const std::string& path, unsigned long exitCode) {
-    return Error{path + " s'est arrêté aussitôt après son démarrage (code de sortie " +
-                 std::to_string(exitCode) + ")"};
+    return base::errorf("%s s'est arrêté aussitôt après son démarrage (code de sortie %d)", path, exitCode);
 }
 
 Error overdueError(const std::string& path, std::chrono::milliseconds limit) {
-    return Error{path + " tournait encore après " + durationText(limit) + " : arrêté"};
+    return base::errorf("%s tournait encore après %s : arrêté", path, durationText(limit));
 }
 } // namespace tolvarin::platform

@@ -1,8 +1,10 @@
+#include "base/format.h"
 #include "platform/process_start.h"
 
 #include "platform/env.h"
 #include "platform/process_messages.h"
 #include "platform/program_search.h"
+#include "platform/system_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,10 +25,6 @@ extern char** environ;
 
 namespace tolvarin::platform {
 namespace {
-Error startError(const std::string& path, int code) {
-    return Error{"démarrage de " + path + " : " + std::strerror(code)};
-}
-
 // A program found for starting, with the argument vector of execve: the path, then the arguments, then null.
 // The vector points into the strings held here, so the command is neither copied nor moved.
 class Command {
@@ -129,28 +127,26 @@ Watched watch(pid_t program, long long settleMs) {
 // A pipe closed on exec tells whether exec succeeded.
 Result<Spawned> spawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& folder, std::chrono::milliseconds settle) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    const Command command(std::move(found.value()), arguments);
+    TOLVARIN_TRY_ASSIGN(std::string found, findProgram(program));
+    const Command command(std::move(found), arguments);
     const long long settleMs = settle.count();
 
     int report[2];
     int seen[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return startError(command.path(), errno);
+        return systemError("démarrage de " + command.path(), errno);
     if (pipe2(seen, O_CLOEXEC) != 0) {
         const int code = errno;
         close(report[0]);
         close(report[1]);
-        return startError(command.path(), code);
+        return systemError("démarrage de " + command.path(), code);
     }
     const pid_t child = fork();
     if (child < 0) {
         const int code = errno;
         for (int fd : {report[0], report[1], seen[0], seen[1]})
             close(fd);
-        return startError(command.path(), code);
+        return systemError("démarrage de " + command.path(), code);
     }
     if (child == 0) {
         close(report[0]);
@@ -186,9 +182,9 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
     close(report[0]);
     close(seen[0]);
     if (execFailed)
-        return startError(command.path(), code);
+        return systemError("démarrage de " + command.path(), code);
     if (!watched)
-        return startError(command.path(), ECHILD);
+        return systemError("démarrage de " + command.path(), ECHILD);
     return Spawned{command.path(), outcome};
 }
 } // namespace
@@ -197,40 +193,34 @@ Result<std::string> findProgram(const std::string& program) {
     if (isAbsoluteProgramPath(program, base::PathRules::Posix))
         return program;
     if (!isBareProgramName(program))
-        return Error{"programme " + program + " : ni chemin complet ni simple nom"};
+        return base::errorf("programme %s : ni chemin complet ni simple nom", program);
     for (const std::string& candidate : programCandidates(getEnv("PATH"), program, base::PathRules::Posix))
         if (isExecutableFile(candidate))
             return candidate;
-    return Error{"programme " + program + " introuvable dans le PATH"};
+    return base::errorf("programme %s introuvable dans le PATH", program);
 }
 
 Status startDetached(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& folder) {
-    const Result<Spawned> started = spawnDetached(program, arguments, folder, std::chrono::milliseconds(0));
-    if (!started.ok())
-        return started.error();
+    TOLVARIN_TRY(spawnDetached(program, arguments, folder, std::chrono::milliseconds(0)));
     return {};
 }
 
 Status startAndConfirm(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder, std::chrono::milliseconds settle) {
-    const Result<Spawned> started = spawnDetached(program, arguments, folder, settle);
-    if (!started.ok())
-        return started.error();
-    const Watched& seen = started->seen;
+    TOLVARIN_TRY_ASSIGN(const Spawned started, spawnDetached(program, arguments, folder, settle));
+    const Watched& seen = started.seen;
     if (seen.ended == 0)
         return {};
     // A signal is reported as the shell does: 128 + its number.
     const int code = seen.ended == 1 ? seen.value : 128 + seen.value;
-    return endedEarlyError(started->path, static_cast<unsigned long>(code));
+    return endedEarlyError(started.path, static_cast<unsigned long>(code));
 }
 
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& folder, std::chrono::milliseconds limit) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    const Command command(std::move(found.value()), arguments);
+    TOLVARIN_TRY_ASSIGN(std::string found, findProgram(program));
+    const Command command(std::move(found), arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -241,7 +231,7 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     const int failed = posix_spawn(&pid, command.path().c_str(), &actions, nullptr, command.argv(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        return startError(command.path(), failed);
+        return systemError("démarrage de " + command.path(), failed);
     if (limit != kNoTimeLimit) {
         // The child is not reaped before waitpid below, so its pid names it until then.
         const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -262,9 +252,9 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
     }
     int status = 0;
     if (!waitFor(pid, status))
-        return Error{"attente de " + command.path() + " : " + std::strerror(errno)};
+        return systemError("attente de " + command.path(), errno);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    return Error{command.path() + " : arrêté par le signal " + std::to_string(WTERMSIG(status))};
+    return base::errorf("%s : arrêté par le signal %d", command.path(), WTERMSIG(status));
 }
 } // namespace tolvarin::platform

@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/process_start.h"
 
 #include "platform/command_line.h"
@@ -5,6 +6,7 @@
 #include "platform/handle_win32.h"
 #include "platform/process_messages.h"
 #include "platform/program_search.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -33,10 +35,7 @@ DWORD waitMilliseconds(std::chrono::milliseconds limit) {
 // Starts the program found for `program`; `path` receives its full path for messages.
 Status start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
              Window window, StartedProcess& started, std::string& path) {
-    Result<std::string> found = findProgram(program);
-    if (!found.ok())
-        return found.error();
-    path = found.value();
+    TOLVARIN_TRY_ASSIGN(path, findProgram(program));
     const std::wstring application = widen(path);
     std::wstring commandLine = widen(windowsCommandLine(path, arguments));
     const std::wstring currentFolder = folder.empty() ? std::wstring() : widen(folder);
@@ -55,7 +54,7 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
                         currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &info))
-        return Error{"démarrage de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("démarrage de " + path, GetLastError());
     started.process.reset(info.hProcess);
     started.thread.reset(info.hThread);
     return {};
@@ -66,14 +65,14 @@ Result<std::string> findProgram(const std::string& program) {
     if (isAbsoluteProgramPath(program, base::PathRules::Windows))
         return program;
     if (!isBareProgramName(program))
-        return Error{"programme " + program + " : ni chemin complet ni simple nom"};
+        return base::errorf("programme %s : ni chemin complet ni simple nom", program);
     for (const std::string& candidate :
          programCandidates(getEnv("PATH"), program, base::PathRules::Windows)) {
         const DWORD attributes = GetFileAttributesW(widen(candidate).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             return candidate;
     }
-    return Error{"programme " + program + " introuvable dans le PATH"};
+    return base::errorf("programme %s introuvable dans le PATH", program);
 }
 
 Status startDetached(const std::string& program, const std::vector<std::string>& arguments,
@@ -92,7 +91,7 @@ Status startAndConfirm(const std::string& program, const std::vector<std::string
     if (waited == WAIT_TIMEOUT)
         return {};
     if (waited != WAIT_OBJECT_0)
-        return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("attente de " + path, GetLastError());
     DWORD code = 0;
     (void)GetExitCodeProcess(started.process.get(), &code);
     return endedEarlyError(path, code);
@@ -102,8 +101,7 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
                              const std::string& folder, std::chrono::milliseconds limit) {
     StartedProcess started;
     std::string path;
-    if (Status failed = start(program, arguments, folder, Window::Hidden, started, path); !failed.ok())
-        return failed.error();
+    TOLVARIN_TRY(start(program, arguments, folder, Window::Hidden, started, path));
     const DWORD waited = WaitForSingleObject(started.process.get(), waitMilliseconds(limit));
     if (waited == WAIT_TIMEOUT) {
         TerminateProcess(started.process.get(), 1);
@@ -111,10 +109,10 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
         return overdueError(path, limit);
     }
     if (waited != WAIT_OBJECT_0)
-        return Error{"attente de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("attente de " + path, GetLastError());
     DWORD code = 0;
     if (!GetExitCodeProcess(started.process.get(), &code))
-        return Error{"code de sortie de " + path + " : " + win32ErrorText(GetLastError())};
+        return systemError("code de sortie de " + path, GetLastError());
     return static_cast<int>(code);
 }
 } // namespace tolvarin::platform

@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/processes.h"
 
 #include "platform/files.h"
@@ -65,7 +66,7 @@ Result<std::vector<RunningProcess>> runningProcesses() {
     std::error_code ec;
     fs::directory_iterator it(u8path("/proc"), ec);
     if (ec)
-        return Error{"liste des processus : /proc : " + ec.message()};
+        return base::errorf("liste des processus : /proc : %s", ec.message());
     std::vector<RunningProcess> processes;
     // Processes that end during the walk simply contribute nothing.
     for (; it != fs::directory_iterator(); it.increment(ec)) {

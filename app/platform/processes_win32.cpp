@@ -1,6 +1,7 @@
 #include "platform/processes.h"
 
 #include "platform/handle_win32.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -50,7 +51,7 @@ Result<std::vector<RunningProcess>> listBySnapshot() {
     // Closed on every way out, also when building the list throws.
     const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
-        return Error{"liste des processus : " + win32ErrorText(GetLastError())};
+        return systemError("liste des processus", GetLastError());
 
     std::vector<RunningProcess> processes;
     PROCESSENTRY32W entry{};

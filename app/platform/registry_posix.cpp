@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/registry.h"
 #include "platform/registry_memory.h"
 
@@ -75,7 +76,7 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
     std::lock_guard lock(store().mu);
     KeyValues* values = findKey(hive, key);
     if (values == nullptr)
-        return Error{"ouverture de la clé " + key + " : clé absente"};
+        return base::errorf("ouverture de la clé %s : clé absente", key);
     (*values)[base::asciiLower(name)] = {memory_registry::ValueType::Sz, value};
     return {};
 }
@@ -84,9 +85,9 @@ Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std:
     std::lock_guard lock(store().mu);
     KeyValues* values = findKey(hive, key);
     if (values == nullptr)
-        return Error{"ouverture de la clé " + key + " : clé absente"};
+        return base::errorf("ouverture de la clé %s : clé absente", key);
     if (values->erase(base::asciiLower(name)) == 0)
-        return Error{"suppression de la valeur " + name + " : valeur absente"};
+        return base::errorf("suppression de la valeur %s : valeur absente", name);
     return {};
 }
 
@@ -107,7 +108,7 @@ Status setRegistryDword(RegistryHive hive, const std::string& key, const std::st
     std::lock_guard lock(store().mu);
     KeyValues* values = findKey(hive, key);
     if (values == nullptr)
-        return Error{"ouverture de la clé " + key + " : clé absente"};
+        return base::errorf("ouverture de la clé %s : clé absente", key);
     std::string data(4, '\0');
     for (std::size_t i = 0; i < 4; ++i)
         data[i] = static_cast<char>((value >> (8 * i)) & 0xff);
@@ -140,7 +141,7 @@ Status deleteRegistryKey(RegistryHive hive, const std::string& key) {
         }
     }
     if (!found)
-        return Error{"suppression de la clé " + key + " : clé absente"};
+        return base::errorf("suppression de la clé %s : clé absente", key);
     return {};
 }
 } // namespace tolvarin::platform

@@ -1,5 +1,6 @@
 #include "platform/handle_win32.h"
 #include "platform/registry.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <optional>
@@ -64,9 +65,6 @@ bool queryValue(HKEY key, const std::string& name, DWORD& type, std::vector<BYTE
     return false;
 }
 
-Error registryError(const char* what, const std::string& name, LONG code) {
-    return Error{std::string(what) + " " + name + " : " + win32ErrorText(static_cast<unsigned long>(code))};
-}
 } // namespace
 
 std::optional<std::string> readRegistryString(RegistryHive hive, const std::string& key,
@@ -111,23 +109,23 @@ Status setRegistryString(RegistryHive hive, const std::string& key, const std::s
                          const std::string& value) {
     OpenKey k(hive, key, KEY_SET_VALUE);
     if (!k.ok())
-        return registryError("ouverture de la clé", key, k.result());
+        return systemError("ouverture de la clé " + key, static_cast<unsigned long>(k.result()));
     const std::wstring data = widen(value);
     const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)); // with the ending zero
     const LONG r = RegSetValueExW(k.get(), widen(name).c_str(), 0, REG_SZ,
                                   reinterpret_cast<const BYTE*>(data.c_str()), bytes);
     if (r != ERROR_SUCCESS)
-        return registryError("écriture de la valeur", name, r);
+        return systemError("écriture de la valeur " + name, static_cast<unsigned long>(r));
     return {};
 }
 
 Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name) {
     OpenKey k(hive, key, KEY_SET_VALUE);
     if (!k.ok())
-        return registryError("ouverture de la clé", key, k.result());
+        return systemError("ouverture de la clé " + key, static_cast<unsigned long>(k.result()));
     const LONG r = RegDeleteValueW(k.get(), widen(name).c_str());
     if (r != ERROR_SUCCESS)
-        return registryError("suppression de la valeur", name, r);
+        return systemError("suppression de la valeur " + name, static_cast<unsigned long>(r));
     return {};
 }
 
@@ -150,12 +148,12 @@ Status setRegistryDword(RegistryHive hive, const std::string& key, const std::st
                         std::uint32_t value) {
     OpenKey k(hive, key, KEY_SET_VALUE);
     if (!k.ok())
-        return registryError("ouverture de la clé", key, k.result());
+        return systemError("ouverture de la clé " + key, static_cast<unsigned long>(k.result()));
     const DWORD data = value;
     const LONG r = RegSetValueExW(k.get(), widen(name).c_str(), 0, REG_DWORD,
                                   reinterpret_cast<const BYTE*>(&data), sizeof data);
     if (r != ERROR_SUCCESS)
-        return registryError("écriture de la valeur", name, r);
+        return systemError("écriture de la valeur " + name, static_cast<unsigned long>(r));
     return {};
 }
 
@@ -164,7 +162,7 @@ Status createRegistryKey(RegistryHive hive, const std::string& key) {
     const LONG r = RegCreateKeyExW(hiveHandle(hive), widen(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    KEY_SET_VALUE, nullptr, &created, nullptr);
     if (r != ERROR_SUCCESS)
-        return registryError("création de la clé", key, r);
+        return systemError("création de la clé " + key, static_cast<unsigned long>(r));
     const RegistryKeyHandle owner{created}; // only made here, closed at once
     return {};
 }
@@ -172,7 +170,7 @@ Status createRegistryKey(RegistryHive hive, const std::string& key) {
 Status deleteRegistryKey(RegistryHive hive, const std::string& key) {
     const LONG r = RegDeleteTreeW(hiveHandle(hive), widen(key).c_str());
     if (r != ERROR_SUCCESS)
-        return registryError("suppression de la clé", key, r);
+        return systemError("suppression de la clé " + key, static_cast<unsigned long>(r));
     return {};
 }
 } // namespace tolvarin::platform

@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/shell_link.h"
 #include "platform/shell_link_memory.h"
 
@@ -23,7 +24,7 @@ Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
     Links& all = links();
     std::lock_guard lock(all.mu);
     if (all.fails && all.fails(linkPath))
-        return Error{"raccourci " + linkPath + " : écriture refusée"};
+        return base::errorf("raccourci %s : écriture refusée", linkPath);
     all.byPath[linkPath] = link;
     return {};
 }

@@ -1,4 +1,5 @@
 #include "platform/shell_link.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -45,21 +46,19 @@ private:
     I* object_ = nullptr;
 };
 
-Error comError(const std::string& linkPath, const char* step, HRESULT result) {
-    return Error{"raccourci " + linkPath + " : " + step + " : " +
-                 win32ErrorText(static_cast<unsigned long>(result))};
-}
 } // namespace
 
 Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
     const ComApartment com;
     if (FAILED(com.result()))
-        return comError(linkPath, "COM indisponible", com.result());
+        return systemError("raccourci " + linkPath + " : COM indisponible",
+                           static_cast<unsigned long>(com.result()));
     ComObject<IShellLinkW> shellLink;
     HRESULT result =
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.out());
     if (FAILED(result))
-        return comError(linkPath, "objet lien indisponible", result);
+        return systemError("raccourci " + linkPath + " : objet lien indisponible",
+                           static_cast<unsigned long>(result));
     const std::wstring target = widen(link.target);
     const std::wstring folder = widen(link.workingFolder);
     const std::wstring icon = widen(link.iconFile);
@@ -68,13 +67,15 @@ Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
         FAILED(result = shellLink->SetWorkingDirectory(folder.c_str())) ||
         FAILED(result = shellLink->SetIconLocation(icon.c_str(), link.iconIndex)) ||
         FAILED(result = shellLink->SetDescription(description.c_str())))
-        return comError(linkPath, "valeurs refusées", result);
+        return systemError("raccourci " + linkPath + " : valeurs refusées",
+                           static_cast<unsigned long>(result));
     ComObject<IPersistFile> file;
     if (FAILED(result = shellLink->QueryInterface(IID_IPersistFile, file.out())))
-        return comError(linkPath, "enregistrement indisponible", result);
+        return systemError("raccourci " + linkPath + " : enregistrement indisponible",
+                           static_cast<unsigned long>(result));
     const std::wstring path = widen(linkPath);
     if (FAILED(result = file->Save(path.c_str(), TRUE)))
-        return comError(linkPath, "enregistrement", result);
+        return systemError("raccourci " + linkPath + " : enregistrement", static_cast<unsigned long>(result));
     return {};
 }
 

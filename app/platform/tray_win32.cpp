@@ -14,6 +14,7 @@
 // uxtheme's unnamed entries, which exist from Windows 10 1903 on and are looked up once.
 #include "platform/handle_win32.h"
 #include "platform/registry.h"
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 #include "platform/tray.h"
 #include "platform/tray_model.h"
@@ -581,7 +582,7 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
         const DWORD error = GetLastError();
         impl.model.end();
         impl.calls.close();
-        return Error{"fenêtre de l'icône : " + win32ErrorText(error)};
+        return systemError("fenêtre de l'icône", error);
     }
     // The shell's restart is announced from Explorer's level, which may be below this copy's; notes are not
     // let through (see above).

@@ -1,3 +1,4 @@
+#include "base/format.h"
 #include "platform/working_folder.h"
 
 #include "platform/paths.h"
@@ -9,7 +10,7 @@ Status setCurrentFolder(const std::string& folder) {
     std::error_code ec;
     fs::current_path(u8path(folder), ec);
     if (ec)
-        return Error{"dossier courant " + folder + " : " + ec.message()};
+        return base::errorf("dossier courant %s : %s", folder, ec.message());
     return {};
 }
 

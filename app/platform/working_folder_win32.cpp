@@ -1,5 +1,6 @@
 #include "platform/working_folder.h"
 
+#include "platform/system_error.h"
 #include "platform/text_win32.h"
 
 #include <windows.h>
@@ -7,7 +8,7 @@
 namespace tolvarin::platform {
 Status setCurrentFolder(const std::string& folder) {
     if (!SetCurrentDirectoryW(widen(folder).c_str()))
-        return Error{"dossier courant " + folder + " : " + win32ErrorText(GetLastError())};
+        return systemError("dossier courant " + folder, GetLastError());
     return {};
 }
 

@@ -36,10 +36,9 @@ Result<TempArchive> createTempArchive(const std::string& dir) {
             platform::joinPath(dir, "questie-" + std::to_string(random() % 10000000000ull) + ".zip");
         if (platform::hasEntry(path) && attempt < 100)
             continue; // taken: draw another name
-        auto file = platform::FileWriter::create(path, platform::CreateMode::Exclusive, 0644);
-        if (!file.ok())
-            return file.error();
-        return TempArchive{path, std::move(file.value())};
+        TOLVARIN_TRY_ASSIGN(auto file,
+                            platform::FileWriter::create(path, platform::CreateMode::Exclusive, 0644));
+        return TempArchive{path, std::move(file)};
     }
 }
 
@@ -56,16 +55,13 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
     while (copied.bytes < limit) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - copied.bytes));
-        auto got = response.read(buffer.data(), want);
-        if (!got.ok())
-            return got.error();
-        if (*got == 0)
+        TOLVARIN_TRY_ASSIGN(const std::size_t got, response.read(buffer.data(), want));
+        if (got == 0)
             break;
-        const std::string_view chunk(buffer.data(), *got);
-        if (auto failed = file.write(chunk); !failed.ok())
-            return failed.error();
+        const std::string_view chunk(buffer.data(), got);
+        TOLVARIN_TRY(file.write(chunk));
         hash.update(chunk);
-        copied.bytes += *got;
+        copied.bytes += got;
     }
     copied.sha256 = hash.finishHex();
     return copied;
@@ -100,22 +96,17 @@ Result<std::string> downloadQuestie(core::App& app, const std::string& url, std:
     platform::HttpRequest request;
     request.url = url;
     request.headers = {{"User-Agent", githubUserAgent()}};
-    auto sent = client->send(request);
-    if (!sent.ok())
-        return sent.error();
-    const std::unique_ptr<platform::HttpResponse> response = std::move(sent.value());
+    TOLVARIN_TRY_ASSIGN(const std::unique_ptr<platform::HttpResponse> response, client->send(request));
     if (response->status() != 200)
         return base::errorf("téléchargement Questie : HTTP %d", response->status());
 
-    auto temp = createTempArchive(app.dir);
-    if (!temp.ok())
-        return temp.error();
+    TOLVARIN_TRY_ASSIGN(TempArchive temp, createTempArchive(app.dir));
     // With a listed size, one byte past it is enough to tell a longer body, whatever the server announces.
     std::uint64_t limit = kQuestieArchiveLimit;
     if (size > 0)
         limit = std::min(limit, static_cast<std::uint64_t>(size) + 1);
-    auto copied = copyBody(*response, *temp->file, limit);
-    (void)temp->file->close();
+    auto copied = copyBody(*response, *temp.file, limit);
+    (void)temp.file->close();
 
     Status failed;
     constexpr std::string_view kShaPrefix = "sha256:";
@@ -127,10 +118,10 @@ Result<std::string> downloadQuestie(core::App& app, const std::string& url, std:
              copied->sha256 != std::string_view(digest).substr(kShaPrefix.size()))
         failed = Error{"empreinte du zip Questie incorrecte"};
     if (!failed.ok()) {
-        (void)platform::removeTree(temp->path);
+        (void)platform::removeTree(temp.path);
         return failed.error();
     }
-    return temp->path;
+    return temp.path;
 }
 
 } // namespace tolvarin::questie

@@ -58,8 +58,7 @@ Result<std::vector<ghRelease>> decodeReleases(std::string_view bytes) {
         return base::errorf("%s : une liste JSON est attendue", kWhat);
     for (const base::Json& item : json) {
         ghRelease release;
-        if (auto failed = decodeRelease(item, release); !failed.ok())
-            return failed.error();
+        TOLVARIN_TRY(decodeRelease(item, release));
         releases.push_back(std::move(release));
     }
     return releases;
@@ -80,14 +79,10 @@ Result<QuestieRelease> latestQuestie(core::App& app) {
     platform::HttpRequest request;
     request.url = app.githubApi + "/repos/Questie/Questie/releases?per_page=10";
     request.headers = {{"User-Agent", githubUserAgent()}, {"Accept", "application/vnd.github+json"}};
-    auto body =
-        core::fetchBody(app, request, "GitHub Questie", kReleaseListingLimit, core::NotFound::IsError);
-    if (!body.ok())
-        return body.error();
-    auto releases = decodeReleases(*body.value());
-    if (!releases.ok())
-        return releases.error();
-    auto chosen = chooseQuestieRelease(releases.value());
+    TOLVARIN_TRY_ASSIGN(const auto body, core::fetchBody(app, request, "GitHub Questie", kReleaseListingLimit,
+                                                         core::NotFound::IsError));
+    TOLVARIN_TRY_ASSIGN(const auto releases, decodeReleases(*body));
+    auto chosen = chooseQuestieRelease(releases);
     if (!chosen)
         return Error{"aucune version Questie trouvée"};
     return std::move(*chosen);

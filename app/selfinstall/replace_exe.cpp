@@ -1,4 +1,5 @@
 #include "selfinstall/replace_exe.h"
+#include "base/format.h"
 
 #include "base/path_clean.h"
 #include "platform/file_info.h"
@@ -43,14 +44,15 @@ Result<std::string> asideName(const std::string& old) {
     for (int n = 2; n <= kMaxSetAside; ++n)
         if (!platform::hasEntry(numbered(old, n)))
             return numbered(old, n);
-    return Error{old + " : plus de nom libre pour mettre l'ancienne copie de côté"};
+    return base::errorf("%s : plus de nom libre pour mettre l'ancienne copie de côté", old);
 }
 } // namespace
 
 Error rollbackError(const Error& reason, const Status& restored) {
     if (restored.ok())
         return reason;
-    return Error{reason.message + " ; ancienne copie non remise en place : " + restored.error().message};
+    return base::errorf("%s ; ancienne copie non remise en place : %s", reason.message,
+                        restored.error().message);
 }
 
 Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes) {

@@ -24,12 +24,10 @@ Result<std::optional<Manifest>> fetchManifest(core::App& app) {
 } // namespace
 
 Status updateData(core::App& app) {
-    auto fetched = fetchManifest(app);
-    if (!fetched.ok())
-        return fetched.error();
-    if (!fetched.value())
+    TOLVARIN_TRY_ASSIGN(const auto fetched, fetchManifest(app));
+    if (!fetched)
         return {};
-    const Manifest& manifest = *fetched.value();
+    const Manifest& manifest = *fetched;
     const auto live = manifest.Files.find("Live.lua");
     if (live == manifest.Files.end())
         return {};
@@ -48,10 +46,7 @@ Status updateData(core::App& app) {
         if (current.ok() && core::sha(current.value()) == expected)
             continue;
         if (!data) {
-            auto downloaded = core::download(app, "/v1/data/Live.lua", expected);
-            if (!downloaded.ok())
-                return downloaded.error();
-            data = std::move(downloaded.value());
+            TOLVARIN_TRY_ASSIGN(data, core::download(app, "/v1/data/Live.lua", expected));
         }
         const std::string side = target + ".tmp";
         if (Status failed = platform::writeFile(side, *data, 0644); !failed.ok()) {

@@ -24,12 +24,10 @@ Status upload(core::App& app, std::string_view content) {
                                   {{"Content-Type", "text/plain; charset=utf-8"},
                                    {"X-Tolvarin-Client", std::string("app/") + core::appVersion}},
                                   std::string(content)};
-    auto sent = app.http->send(request);
-    if (!sent.ok())
-        return sent.error();
-    const int status = sent.value()->status();
+    TOLVARIN_TRY_ASSIGN(const std::unique_ptr<platform::HttpResponse> response, app.http->send(request));
+    const int status = response->status();
     // The answer is read whatever the status; a failed read leaves it empty.
-    auto answer = platform::readBody(*sent.value(), kUploadAnswerLimit);
+    auto answer = platform::readBody(*response, kUploadAnswerLimit);
     if (status == 200)
         return {};
     return base::errorf("HTTP %d : %s", status,

@@ -1,7 +1,9 @@
 #include "core/app.h"
 
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/paths.h"
+#include "support/held_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,36 @@ TEST(SaveState, AStateFileThatCannotBeReadIsKeptAside) {
     EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json.bad/inside")),
               "a folder stands where the file should be");
     EXPECT_EQ(test::readAll(tmp.sub("Tolvarin/state.json")), encodeState(State{}));
+}
+
+TEST(SaveState, AnUnreadableStateThatCannotBeSetAsideIsNeverOverwritten) {
+    const std::string damaged = "[1, 2]";
+    struct Case {
+        const char* name;
+        bool removed; // the file is gone by the first save
+        bool held;    // its rename aside stays held
+        std::string after;
+    };
+    const Case cases[] = {
+        {"gone before the save", true, false, encodeState(State{})},
+        {"held", false, true, damaged},
+    };
+    for (const Case& c : cases) {
+        test::TempDir tmp;
+        AppDataScope scope(tmp.path());
+        const std::string file = tmp.write("Tolvarin/state.json", damaged);
+        auto app = newApp("");
+        test::HeldFiles held;
+        if (c.held)
+            held.hold(platform::FileCall::Rename, file);
+        if (c.removed) {
+            ASSERT_TRUE(platform::removeTree(file).ok()) << c.name;
+        }
+        app->saveState();
+        EXPECT_EQ(c.held, held.heldTries() > 0) << c.name;
+        EXPECT_EQ(test::readAll(file), c.after) << c.name;
+        EXPECT_FALSE(test::exists(tmp.sub("Tolvarin/state.json.bad"))) << c.name;
+    }
 }
 
 TEST(SaveState, UnwritableDataFolderLosesNothingAndReportsNothing) {
