@@ -2,6 +2,7 @@
 // The application object shared by every part of the program.
 #include "base/clock.h"
 #include "base/format.h"
+#include "core/language.h"
 #include "core/logger.h"
 #include "core/seen_files.h"
 #include "core/state.h"
@@ -19,9 +20,11 @@ namespace tolvarin::core {
 struct App {
     std::string api; // service base address, used unchanged
     std::string dir; // data folder: APPDATA\Tolvarin
-    State state;     // guarded by stateMu; read a copy with readState()
-    std::mutex mu;   // the application mutex: held for a whole sync or a forced Questie update
-    SeenFiles seen;  // the upload step's memory of the saved-variables files; used only under mu
+    // The interface language, chosen once at start before any task exists; read-only afterwards.
+    Language language = Language::English;
+    State state;    // guarded by stateMu; read a copy with readState()
+    std::mutex mu;  // the application mutex: held for a whole sync or a forced Questie update
+    SeenFiles seen; // the upload step's memory of the saved-variables files; used only under mu
     std::unique_ptr<Logger> log;
     // The one HTTP client of the process, with its 60-second limit per exchange; tests give theirs.
     std::unique_ptr<platform::HttpClient> http;
