@@ -120,7 +120,7 @@ private:
 Status updateQuestie(core::App& app, QuestieCheck check) {
     // A forced update is a run of its own: a client left busy by the last sync is tried again.
     if (check == QuestieCheck::Now)
-        app.busyClients.clear();
+        app.forgetBusyClients();
     removeStaleArchives(app.dir);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);

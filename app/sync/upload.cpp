@@ -11,6 +11,7 @@
 #include "wow/clients.h"
 
 #include <map>
+#include <utility>
 
 namespace tolvarin::sync {
 
@@ -45,13 +46,13 @@ std::int64_t nowUnixNanos() {
 
 int uploadAll(core::App& app) {
     int sent = 0;
-    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    const std::string wowDir = app.readState(&core::State::WowDir);
     const auto uploaded = [&app](const std::string& key) {
         return app.editState([&](core::State& s) { return s.Uploaded.count(key) > 0; });
     };
     // Only the files met in this walk are remembered, so the memory follows the game folders.
-    std::map<std::string, core::SeenFile> previous = std::move(app.seen.byPath);
-    app.seen.byPath.clear();
+    core::SeenFiles seenFiles = app.takeSeenFiles();
+    const std::map<std::string, core::SeenFile> previous = std::exchange(seenFiles.byPath, {});
     // One buffer for the walk, reserved to the largest file sent: a 5 MiB file after another reuses the same
     // memory instead of fresh pages and copies as it grows. Pages are touched only by what is read.
     std::string content;
@@ -65,15 +66,15 @@ int uploadAll(core::App& app) {
             if (auto known = previous.find(file);
                 known != previous.end() && known->second.size == info->size &&
                 known->second.modifiedUnixNanos == info->modifiedUnixNanos) {
-                const core::SeenFile& seen = app.seen.byPath.emplace(file, known->second).first->second;
+                const core::SeenFile& seen = seenFiles.byPath.emplace(file, known->second).first->second;
                 // Unchanged: nothing to send, unless its last upload failed.
                 if (!seen.shared || uploaded(seen.digest))
                     continue;
             }
             if (!platform::readFileInto(file, content, kUploadMaxSize).ok())
                 continue;
-            app.seen.bytesRead += content.size();
-            core::SeenFile& seen = app.seen.byPath[file];
+            seenFiles.bytesRead += content.size();
+            core::SeenFile& seen = seenFiles.byPath[file];
             seen = core::SeenFile{info->size,
                                   info->modifiedUnixNanos,
                                   shareDataValue(content) == std::optional<std::string_view>("true"),
@@ -95,6 +96,7 @@ int uploadAll(core::App& app) {
             ++sent;
         }
     }
+    app.keepSeenFiles(std::move(seenFiles));
     if (sent > 0) {
         app.saveState();
         app.logf("%d fichier(s) envoyé(s)", sent);

@@ -97,7 +97,7 @@ std::string reportTitle(core::Language language) {
 }
 
 void welcomeDone(core::App& app) {
-    const Report report = welcomeReport(app.readState().WowDir, app.language);
+    const Report report = welcomeReport(app.readState(&core::State::WowDir), app.language);
     showDialog(reportTitle(app.language), report.text,
                report.warn ? DialogKind::Warning : DialogKind::Information);
 }

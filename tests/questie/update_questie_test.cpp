@@ -38,7 +38,7 @@ protected:
 
     void SetUp() override {
         app->githubApi = app->githubWeb = local.base();
-        app->state.WowDir = game.root;
+        app->editState([&](core::State& s) { s.WowDir = game.root; });
         publish("bundle/v10.1.2+2.3.4");
     }
 
