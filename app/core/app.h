@@ -7,6 +7,7 @@
 #include "core/seen_files.h"
 #include "core/state.h"
 #include "platform/http.h"
+#include "platform/wall_clock.h"
 
 #include <chrono>
 #include <cstdint>
@@ -32,6 +33,8 @@ struct App {
     std::optional<std::chrono::milliseconds> questieDownloadTimeout;
     // The wait for another copy's lock on an AddOns folder runs on this clock; tests give a fake one.
     base::Clock* lockClock = &base::steadyClock();
+    // Time stamps, dates and file ages read this clock; tests give a fake one. The log has its own.
+    base::WallClock* wallClock = &platform::systemWallClock();
     // Outside addresses, from the build settings; tests point them at a local stand-in.
     std::string siteAddress;
     std::string githubApi;

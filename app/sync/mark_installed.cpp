@@ -4,7 +4,6 @@
 #include "core/version.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/wall_clock.h"
 #include "wow/addons_lock.h"
 #include "wow/clients.h"
 
@@ -42,12 +41,12 @@ void writeLocked(core::App& app, const std::string& content, bool underSync) {
 
 void markInstalled(core::App& app, Presence presence) {
     const bool running = presence == Presence::Running;
-    const base::CivilTime today = platform::nowLocal().civil();
+    const base::Timestamp now = app.wallClock->now();
+    const base::CivilTime today = now.civil();
     char seen[32];
     std::snprintf(seen, sizeof seen, "%04lld-%02d-%02d", static_cast<long long>(today.year), today.month,
                   today.day);
-    const std::string content =
-        presenceContent(core::appVersion, seen, running, platform::wallNow().unixSeconds);
+    const std::string content = presenceContent(core::appVersion, seen, running, now.unixSeconds);
     // Once the program has said that it stopped, a sync still running may not say otherwise.
     (void)app.writePresenceUnlessFinal(!running, [&] { writeLocked(app, content, running); });
 }

@@ -6,7 +6,6 @@
 #include "core/version.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
-#include "platform/wall_clock.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 
@@ -38,9 +37,8 @@ Status upload(core::App& app, std::string_view content) {
 }
 
 namespace {
-std::int64_t nowUnixNanos() {
-    const platform::WallTime now = platform::wallNow();
-    return now.unixSeconds * 1'000'000'000 + now.nanos;
+std::int64_t unixNanos(const base::Timestamp& t) {
+    return t.unixSeconds * 1'000'000'000 + t.nanos;
 }
 } // namespace
 
@@ -61,7 +59,7 @@ int uploadAll(core::App& app) {
         for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);
             if (!info.ok() || info->isFolder ||
-                !uploadCandidate(info->size, nowUnixNanos() - info->modifiedUnixNanos))
+                !uploadCandidate(info->size, unixNanos(app.wallClock->now()) - info->modifiedUnixNanos))
                 continue;
             if (auto known = previous.find(file);
                 known != previous.end() && known->second.size == info->size &&
@@ -91,7 +89,7 @@ int uploadAll(core::App& app) {
             }
             app.editState([&](core::State& s) {
                 s.Uploaded[key] = true;
-                s.LastUpload = platform::nowLocal();
+                s.LastUpload = app.wallClock->now();
             });
             ++sent;
         }
