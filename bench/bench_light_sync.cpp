@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     // Port 9 (discard) on the loopback: nothing may be sent.
     std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", argv[1]);
     for (int i = 1; i <= syncs; ++i) {
-        const std::uint64_t savedBefore = app->seen.bytesRead;
+        const std::uint64_t savedBefore = app->seenBytesRead();
         const long long before = processBytesRead();
         const auto start = std::chrono::steady_clock::now();
         tasks::syncOnce(*app, tasks::SyncKind::Light);
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const long long after = processBytesRead();
         std::printf("light sync %d: %.1f ms, saved files read %llu bytes, process read %lld bytes\n", i, ms,
-                    static_cast<unsigned long long>(app->seen.bytesRead - savedBefore),
+                    static_cast<unsigned long long>(app->seenBytesRead() - savedBefore),
                     before < 0 ? -1 : after - before);
     }
     return 0;

@@ -60,20 +60,20 @@ std::unique_ptr<App> newAppInDir(const std::string& api, const std::string& dir)
         platform::AppendFile::open(platform::joinPath(dir, "app.log"), 0644);
     app->log = file ? Logger::toFile(std::move(file)) : Logger::toStderr();
 
-    app->unreadableStateFile = !loadState(platform::joinPath(dir, "state.json"), app->state);
+    app->unreadableStateFile_ = !loadState(platform::joinPath(dir, "state.json"), app->state_);
     return app;
 }
 
 void App::saveState() {
-    std::lock_guard lock(stateMu);
-    const std::string bytes = encodeState(state);
+    std::lock_guard lock(stateMu_);
+    const std::string bytes = encodeState(state_);
     const std::string file = platform::joinPath(dir, "state.json");
-    if (unreadableStateFile) {
+    if (unreadableStateFile_) {
         // The unreadable file may still hold the player's data: it is kept aside, never overwritten.
         if (Status aside = platform::renameReplace(file, file + ".bad");
             !aside.ok() && aside.error().kind != ErrorKind::NotFound)
             return;
-        unreadableStateFile = false;
+        unreadableStateFile_ = false;
     }
     const std::string tmp = platform::joinPath(dir, "state.json.tmp");
     if (!platform::writeFile(tmp, bytes, 0644).ok())

@@ -5,19 +5,16 @@
 
 namespace tolvarin::core {
 
-bool uiFrench = false;
-
-bool isFrenchLanguageList(const std::vector<std::string>& names) {
-    if (names.empty())
-        return false;
-    const std::string& first = names.front();
-    if (first.size() < 2)
-        return false;
-    return base::equalsIgnoringAsciiCase(std::string_view(first).substr(0, 2), "fr");
+Language languageOfList(const std::vector<std::string>& names) {
+    if (names.empty() || names.front().size() < 2)
+        return Language::English;
+    return base::equalsIgnoringAsciiCase(std::string_view(names.front()).substr(0, 2), "fr")
+               ? Language::French
+               : Language::English;
 }
 
-bool isFrench() {
-    return isFrenchLanguageList(platform::preferredUiLanguages());
+Language systemLanguage() {
+    return languageOfList(platform::preferredUiLanguages());
 }
 
 } // namespace tolvarin::core

@@ -5,12 +5,11 @@
 
 namespace tolvarin::core {
 
-// True when the first preferred UI language name starts with "fr" (any letter case).
-bool isFrenchLanguageList(const std::vector<std::string>& names);
-// Asks the system for the preferred UI languages.
-bool isFrench();
+enum class Language { English, French };
 
-// Set once by the start-up step before any task exists; read-only afterwards.
-extern bool uiFrench;
+// French when the first preferred UI language name starts with "fr" (any letter case); English otherwise.
+Language languageOfList(const std::vector<std::string>& names);
+// The language of the system's preferred UI languages.
+Language systemLanguage();
 
 } // namespace tolvarin::core

@@ -20,8 +20,11 @@ std::string logLine(const base::Timestamp& localTime, std::string_view message) 
     return line;
 }
 
+Logger::Logger(Sink sink, base::WallClock* clock)
+    : sink_(std::move(sink)), clock_(clock ? *clock : platform::systemWallClock()) {}
+
 void Logger::write(std::string_view message) {
-    const std::string line = logLine(platform::nowLocal(), message);
+    const std::string line = logLine(clock_.now(), message);
     std::lock_guard lock(mu_);
     sink_(line);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The line logger: "YYYY/MM/DD HH:MM:SS message\n", each line written whole, lines of different threads
 // never interleaved.
+#include "base/clock.h"
 #include "base/timestamp.h"
 
 #include <functional>
@@ -21,7 +22,8 @@ std::string logLine(const base::Timestamp& localTime, std::string_view message);
 class Logger {
 public:
     using Sink = std::function<void(std::string_view)>;
-    explicit Logger(Sink sink) : sink_(std::move(sink)) {}
+    // Lines are stamped with `clock`'s time; the real wall clock unless a test gives its own.
+    explicit Logger(Sink sink, base::WallClock* clock = nullptr);
 
     void write(std::string_view message);
 
@@ -32,6 +34,7 @@ public:
 private:
     std::mutex mu_;
     Sink sink_;
+    base::WallClock& clock_;
 };
 
 } // namespace tolvarin::core

@@ -105,7 +105,7 @@ void restoreBackups(const std::string& addons) {
 }
 
 void restoreClientBackups(core::App& app) {
-    for (const std::string& client : wow::foreverClients(app.readState().WowDir)) {
+    for (const std::string& client : wow::foreverClients(app.readState(&core::State::WowDir))) {
         const std::string addons = platform::joinPath(client, "Interface", "AddOns");
         if (!platform::hasEntry(addons))
             continue;

@@ -20,6 +20,7 @@ using namespace tolvarin;
 
 int main(int argc, char** argv) {
     main::initProcessValues();
+    const core::Language language = core::systemLanguage();
 
     // Only a program that installs itself can uninstall itself.
     const bool offerUninstall = platform::selfInstallSupported();
@@ -37,13 +38,14 @@ int main(int argc, char** argv) {
     if (parsed.options.uninstall) {
         // Before the application object: the data folder it would open is about to go.
         (void)selfinstall::uninstall(selfinstall::hostUninstallSystem(
-            core::uiFrench, welcome::askYesNo, [](std::string_view title, std::string_view text) {
+            language, welcome::askYesNo, [](std::string_view title, std::string_view text) {
                 welcome::showDialog(title, text, welcome::DialogKind::Warning);
             }));
         return 0;
     }
 
     std::unique_ptr<core::App> app = core::newApp(parsed.options.api);
+    app->language = language;
     app->logf("Tolvarin app %s démarrée", core::appVersion);
 
     if (parsed.options.once) {

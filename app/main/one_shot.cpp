@@ -11,7 +11,7 @@ void runOneShot(core::App& app) {
     // From here on every log line of the run goes to standard output; no background task exists yet.
     app.log = core::Logger::toStdout();
 
-    platform::writeStdout(clientReport(app.readState().WowDir));
+    platform::writeStdout(clientReport(app.readState(&core::State::WowDir)));
 
     tasks::syncOnce(app, tasks::SyncKind::Full);
 }

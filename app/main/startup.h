@@ -2,8 +2,7 @@
 
 namespace tolvarin::main {
 
-// The start-up step: turns off the system's critical-error boxes, then fills the process-wide read-only
-// values, before anything else runs.
+// The start-up step, before anything else runs: turns off the system's critical-error boxes.
 void initProcessValues();
 
 } // namespace tolvarin::main

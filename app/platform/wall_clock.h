@@ -1,5 +1,6 @@
 #pragma once
 // The wall clock and the local time zone's offset.
+#include "base/clock.h"
 #include "base/timestamp.h"
 
 #include <cstdint>
@@ -16,4 +17,7 @@ std::int32_t localOffsetSeconds(std::int64_t unixSeconds);
 
 // The current time in the local zone.
 base::Timestamp nowLocal();
+
+// The real wall clock (nowLocal), for the program's logic to read through base::WallClock.
+base::WallClock& systemWallClock();
 } // namespace tolvarin::platform

@@ -8,7 +8,6 @@
 #include "platform/http.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
-#include "platform/wall_clock.h"
 #include "questie/latest_questie.h"
 
 #include <algorithm>
@@ -68,8 +67,8 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
 }
 } // namespace
 
-void removeStaleArchives(const std::string& dir) {
-    const platform::WallTime now = platform::wallNow();
+void removeStaleArchives(const std::string& dir, base::WallClock& clock) {
+    const base::Timestamp now = clock.now();
     const std::int64_t nowNanos = now.unixSeconds * 1000000000 + now.nanos;
     const std::int64_t staleNanos =
         std::chrono::duration_cast<std::chrono::nanoseconds>(kQuestieDownloadTimeout).count();

@@ -1,5 +1,6 @@
 #pragma once
 // The verified download of the Questie bundle archive to a temporary file in the data folder.
+#include "base/clock.h"
 #include "base/error.h"
 #include "core/app_fwd.h"
 
@@ -19,7 +20,7 @@ inline constexpr std::chrono::minutes kQuestieDownloadTimeout{15};
 // digest (when it begins with "sha256:"). Returns the file's path; after an error no file is left.
 // Removes the "questie-*.zip" files of `dir` last written longer ago than a download may last: what a
 // killed update left. A younger one may be another process's download and is kept; failures are ignored.
-void removeStaleArchives(const std::string& dir);
+void removeStaleArchives(const std::string& dir, base::WallClock& clock);
 
 Result<std::string> downloadQuestie(core::App& app, const std::string& url, std::int64_t size,
                                     const std::string& digest);

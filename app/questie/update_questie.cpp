@@ -6,7 +6,6 @@
 #include "install/version_order.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/wall_clock.h"
 #include "questie/addon_version.h"
 #include "questie/bundle_tag.h"
 #include "questie/download_questie.h"
@@ -111,15 +110,15 @@ private:
 Status updateQuestie(core::App& app, QuestieCheck check) {
     // A forced update is a run of its own: a client left busy by the last sync is tried again.
     if (check == QuestieCheck::Now)
-        app.busyClients.clear();
-    removeStaleArchives(app.dir);
+        app.forgetBusyClients();
+    removeStaleArchives(app.dir, *app.wallClock);
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);
     app.editState([&](core::State& s) { s.QuestieMissing = missing; });
     if (clients.empty())
         return {};
-    const base::Timestamp now = platform::nowLocal();
+    const base::Timestamp now = app.wallClock->now();
     if (check != QuestieCheck::Now && !missing && checkedRecently(state.QuestieChecked, now))
         return {};
 

@@ -91,7 +91,7 @@ bool installOrHandOver(core::App& app, const SelfSystem& system, const std::stri
 
     // An installed copy as new as this one takes over. When it does not start (a damaged or blocked file),
     // this copy installs itself over it, so that downloading the program again always repairs the install.
-    const std::string recorded = app.readState().InstalledVersion;
+    const std::string recorded = app.readState(&core::State::InstalledVersion);
     if (platform::fileInfo(installed).ok() && !recorded.empty() &&
         !install::newer(system.version, recorded) && system.start(installed).ok())
         return true;

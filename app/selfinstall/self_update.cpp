@@ -44,7 +44,7 @@ bool selfUpdate(core::App& app, const SelfSystem& system) {
         app.logf("mise à jour de l'app : %v", aside.error());
         return false;
     }
-    const std::string previous = app.readState().InstalledVersion;
+    const std::string previous = app.readState(&core::State::InstalledVersion);
     app.editState([&](core::State& s) { s.InstalledVersion = info->Version; });
     app.saveState();
     app.logf("app mise à jour : %s -> %s", system.version, info->Version);

@@ -54,8 +54,8 @@ std::string removedPath(std::string_view suffix) {
 }
 } // namespace
 
-std::string_view uninstallQuestion(bool french) {
-    return french
+std::string_view uninstallQuestion(core::Language language) {
+    return language == core::Language::French
                ? "Désinstaller Tolvarin ? Le programme, ses raccourcis et son lancement avec Windows seront "
                  "supprimés. Les addons installés dans le jeu restent en place."
                : "Uninstall Tolvarin? The program, its shortcuts and its start with Windows will be removed. "
@@ -63,8 +63,8 @@ std::string_view uninstallQuestion(bool french) {
                  "addons installed in the game stay in place.";
 }
 
-std::string_view stillRunningText(bool french) {
-    return french
+std::string_view stillRunningText(core::Language language) {
+    return language == core::Language::French
                ? "Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la "
                  "désinstallation."
                : "Tolvarin is still running: quit it from its icon, then run the uninstall again.";
@@ -110,12 +110,12 @@ void cancelPendingRemoval() {
 }
 
 UninstallOutcome uninstall(const UninstallSystem& system) {
-    if (!system.ask(kUninstallTitle, uninstallQuestion(system.french)))
+    if (!system.ask(kUninstallTitle, uninstallQuestion(system.language)))
         return UninstallOutcome::Declined;
     // A copy that goes on running would write its state and log again, and keep its exe in use: nothing is
     // removed until it has ended.
     if (system.closeRunningCopy() == platform::CloseOutcome::StillRunning) {
-        system.tell(kUninstallTitle, stillRunningText(system.french));
+        system.tell(kUninstallTitle, stillRunningText(system.language));
         return UninstallOutcome::StillRunning;
     }
     (void)platform::deleteRegistryValue(kHive, std::string(kRunKey), std::string(kRunValue));
@@ -129,11 +129,11 @@ UninstallOutcome uninstall(const UninstallSystem& system) {
     return UninstallOutcome::Removed;
 }
 
-UninstallSystem hostUninstallSystem(bool french,
+UninstallSystem hostUninstallSystem(core::Language language,
                                     std::function<bool(std::string_view title, std::string_view text)> ask,
                                     std::function<void(std::string_view title, std::string_view text)> tell) {
     UninstallSystem s;
-    s.french = french;
+    s.language = language;
     s.ask = std::move(ask);
     s.tell = std::move(tell);
     s.closeRunningCopy = [] {

@@ -4,6 +4,7 @@
 // the data folder and the program's files in the install folder go. Nothing goes while the running copy
 // stays. The addons installed in the game stay.
 #include "base/error.h"
+#include "core/language.h"
 #include "platform/window_close.h"
 
 #include <chrono>
@@ -24,10 +25,10 @@ inline constexpr std::string_view kRemoverStepVariable = "TOLVARIN_REMOVER_STEP"
 inline constexpr std::string_view kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 // The question asked before anything is removed.
-std::string_view uninstallQuestion(bool french);
+std::string_view uninstallQuestion(core::Language language);
 
 // The text of the box shown when the running copy has not ended within its wait.
-std::string_view stillRunningText(bool french);
+std::string_view stillRunningText(core::Language language);
 
 // The commands that remove the program's files and then its folder, written for cmd as both Windows and Wine
 // read it. Only the names the program makes there go (the exe and its .new, .old and .old.<n>), then the
@@ -66,7 +67,7 @@ enum class UninstallOutcome {
 };
 
 struct UninstallSystem {
-    bool french = false;
+    core::Language language = core::Language::English;
     // Asks the question; true for Yes.
     std::function<bool(std::string_view title, std::string_view text)> ask;
     // Tells the player something, in a box; returns when it is closed.
@@ -88,7 +89,7 @@ struct UninstallSystem {
 UninstallOutcome uninstall(const UninstallSystem& system);
 
 // The real system, asking with `ask` and telling with `tell`.
-UninstallSystem hostUninstallSystem(bool french,
+UninstallSystem hostUninstallSystem(core::Language language,
                                     std::function<bool(std::string_view title, std::string_view text)> ask,
                                     std::function<void(std::string_view title, std::string_view text)> tell);
 

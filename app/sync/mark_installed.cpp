@@ -4,12 +4,10 @@
 #include "core/version.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/wall_clock.h"
 #include "wow/addons_lock.h"
 #include "wow/clients.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace tolvarin::sync {
 
@@ -21,11 +19,11 @@ std::string presenceContent(std::string_view version, std::string_view seen, boo
 }
 
 namespace {
-// Writes the content where it differs; the caller holds app.presenceMu. A sync (`underSync`: under app.mu)
-// writes under the lock of each AddOns folder, so that no other copy's swap of the addon meets the write; the
-// exit step never waits and writes as it finds the folder.
+// Writes the content where it differs; the caller holds the App's presence lock. A sync (`underSync`: under
+// app.mu) writes under the lock of each AddOns folder, so that no other copy's swap of the addon meets the
+// write; the exit step never waits and writes as it finds the folder.
 void writeLocked(core::App& app, const std::string& content, bool underSync) {
-    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    const std::string wowDir = app.readState(&core::State::WowDir);
     for (const wow::Client& client : wow::findClients(wowDir)) {
         wow::AddonsLock lock;
         if (underSync && !(lock = wow::lockAddons(app, client.Dir)))
@@ -43,23 +41,18 @@ void writeLocked(core::App& app, const std::string& content, bool underSync) {
 
 void markInstalled(core::App& app, Presence presence) {
     const bool running = presence == Presence::Running;
-    const base::CivilTime today = platform::nowLocal().civil();
+    const base::Timestamp now = app.wallClock->now();
+    const base::CivilTime today = now.civil();
     char seen[32];
     std::snprintf(seen, sizeof seen, "%04lld-%02d-%02d", static_cast<long long>(today.year), today.month,
                   today.day);
-    const std::string content =
-        presenceContent(core::appVersion, seen, running, platform::wallNow().unixSeconds);
-    std::lock_guard lock(app.presenceMu);
-    if (app.presenceFinal)
-        return; // the program has said that it stopped: a sync still running may not say otherwise
-    writeLocked(app, content, running);
-    if (!running)
-        app.presenceFinal = true;
+    const std::string content = presenceContent(core::appVersion, seen, running, now.unixSeconds);
+    // Once the program has said that it stopped, a sync still running may not say otherwise.
+    (void)app.writePresenceUnlessFinal(!running, [&] { writeLocked(app, content, running); });
 }
 
 void writePresence(core::App& app, const std::string& content) {
-    std::lock_guard lock(app.presenceMu);
-    writeLocked(app, content, false);
+    app.writePresence([&] { writeLocked(app, content, false); });
 }
 
 } // namespace tolvarin::sync

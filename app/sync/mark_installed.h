@@ -20,8 +20,8 @@ enum class Presence { Running, Stopped };
 void markInstalled(core::App& app, Presence presence);
 
 // Writes `content` as the presence file of every client whose file differs from it (a file that cannot be
-// read differs); failures are logged, per client. Calls never overlap (App::presenceMu): the write made when
-// the program quits waits for a sync's write, not for its whole sync.
+// read differs); failures are logged, per client. Calls never overlap (the App's presence lock): the write
+// made when the program quits waits for a sync's write, not for its whole sync.
 void writePresence(core::App& app, const std::string& content);
 
 } // namespace tolvarin::sync

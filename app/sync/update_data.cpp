@@ -34,7 +34,7 @@ Status updateData(core::App& app) {
     const std::string& expected = live->second.Sha256;
 
     std::optional<std::string> data;
-    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    const std::string wowDir = app.readState(&core::State::WowDir);
     for (const wow::Client& client : wow::findClients(wowDir)) {
         // The route data goes into the guide addon's folder, which another copy may be swapping.
         const wow::AddonsLock lock = wow::lockAddons(app, client.Dir);

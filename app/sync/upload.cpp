@@ -6,11 +6,11 @@
 #include "core/version.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
-#include "platform/wall_clock.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 
 #include <map>
+#include <utility>
 
 namespace tolvarin::sync {
 
@@ -35,21 +35,20 @@ Status upload(core::App& app, std::string_view content) {
 }
 
 namespace {
-std::int64_t nowUnixNanos() {
-    const platform::WallTime now = platform::wallNow();
-    return now.unixSeconds * 1'000'000'000 + now.nanos;
+std::int64_t unixNanos(const base::Timestamp& t) {
+    return t.unixSeconds * 1'000'000'000 + t.nanos;
 }
 } // namespace
 
 int uploadAll(core::App& app) {
     int sent = 0;
-    const std::string wowDir = app.editState([](core::State& s) { return s.WowDir; });
+    const std::string wowDir = app.readState(&core::State::WowDir);
     const auto uploaded = [&app](const std::string& key) {
         return app.editState([&](core::State& s) { return s.Uploaded.count(key) > 0; });
     };
     // Only the files met in this walk are remembered, so the memory follows the game folders.
-    std::map<std::string, core::SeenFile> previous = std::move(app.seen.byPath);
-    app.seen.byPath.clear();
+    core::SeenFiles seenFiles = app.takeSeenFiles();
+    const std::map<std::string, core::SeenFile> previous = std::exchange(seenFiles.byPath, {});
     // One buffer for the walk, reserved to the largest file sent: a 5 MiB file after another reuses the same
     // memory instead of fresh pages and copies as it grows. Pages are touched only by what is read.
     std::string content;
@@ -58,20 +57,20 @@ int uploadAll(core::App& app) {
         for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);
             if (!info.ok() || info->isFolder ||
-                !uploadCandidate(info->size, nowUnixNanos() - info->modifiedUnixNanos))
+                !uploadCandidate(info->size, unixNanos(app.wallClock->now()) - info->modifiedUnixNanos))
                 continue;
             if (auto known = previous.find(file);
                 known != previous.end() && known->second.size == info->size &&
                 known->second.modifiedUnixNanos == info->modifiedUnixNanos) {
-                const core::SeenFile& seen = app.seen.byPath.emplace(file, known->second).first->second;
+                const core::SeenFile& seen = seenFiles.byPath.emplace(file, known->second).first->second;
                 // Unchanged: nothing to send, unless its last upload failed.
                 if (!seen.shared || uploaded(seen.digest))
                     continue;
             }
             if (!platform::readFileInto(file, content, kUploadMaxSize).ok())
                 continue;
-            app.seen.bytesRead += content.size();
-            core::SeenFile& seen = app.seen.byPath[file];
+            seenFiles.bytesRead += content.size();
+            core::SeenFile& seen = seenFiles.byPath[file];
             seen = core::SeenFile{info->size,
                                   info->modifiedUnixNanos,
                                   shareDataValue(content) == std::optional<std::string_view>("true"),
@@ -88,11 +87,12 @@ int uploadAll(core::App& app) {
             }
             app.editState([&](core::State& s) {
                 s.Uploaded[key] = true;
-                s.LastUpload = platform::nowLocal();
+                s.LastUpload = app.wallClock->now();
             });
             ++sent;
         }
     }
+    app.keepSeenFiles(std::move(seenFiles));
     if (sent > 0) {
         app.saveState();
         app.logf("%d fichier(s) envoyé(s)", sent);

@@ -22,8 +22,8 @@ Status upload(core::App& app, std::string_view content);
 
 // Walks every saved-variables file of every client and uploads the new qualifying contents; records them in
 // the state, saved once at the end when anything was sent. Returns the number of files sent. A file whose
-// size and modification time are those app.seen holds from the last walk is not read again (the one read
-// again is a shared file whose content is not yet uploaded). Called under the application mutex.
+// size and modification time are those the App's seen files hold from the last walk is not read again (the
+// one read again is a shared file whose content is not yet uploaded). Called under the application mutex.
 int uploadAll(core::App& app);
 
 } // namespace tolvarin::sync

@@ -27,7 +27,7 @@ void startDetached(std::function<void()> task) {
 
 // The first-run welcome around the first full sync. The pending flag is read once, here.
 void firstSync(core::App& app, const std::function<void()>& refresh, const LoopHooks& hooks) {
-    const bool welcome = app.readState().WelcomePending;
+    const bool welcome = app.readState(&core::State::WelcomePending);
     if (welcome && hooks.welcomeStart)
         hooks.welcomeStart();
     hooks.sync(app, SyncKind::Full);

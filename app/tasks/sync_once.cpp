@@ -15,7 +15,7 @@ namespace tolvarin::tasks {
 void syncOnce(core::App& app, SyncKind kind) {
     // Held for the whole sync and released on every way out.
     std::lock_guard lock(app.mu);
-    app.busyClients.clear();
+    app.forgetBusyClients();
     // An addon whose swap was interrupted gets its old copy back before anything else looks at it.
     if (kind == SyncKind::Full)
         install::restoreClientBackups(app);

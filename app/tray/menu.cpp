@@ -17,17 +17,18 @@
 
 namespace tolvarin::tray {
 
-MenuTexts menuTexts(bool french, std::string_view siteAddress) {
+MenuTexts menuTexts(core::Language language, std::string_view siteAddress) {
+    const bool inFrench = language == core::Language::French;
     const std::string host = hostName(siteAddress);
     MenuTexts t;
     t.header = std::string("Tolvarin v") + core::appVersion;
     t.questieRetry =
-        french ? "⚠ Questie manquant : réessayer l'installation" : "⚠ Questie missing: retry install";
-    t.syncNow = french ? "Synchroniser maintenant" : "Sync now";
-    t.website = (french ? "Ouvrir " : "Open ") + host;
-    t.showLog = french ? "Voir le journal" : "Show log";
-    t.autostart = french ? "Lancer avec Windows" : "Start with Windows";
-    t.quit = french ? "Quitter" : "Quit";
+        inFrench ? "⚠ Questie manquant : réessayer l'installation" : "⚠ Questie missing: retry install";
+    t.syncNow = inFrench ? "Synchroniser maintenant" : "Sync now";
+    t.website = (inFrench ? "Ouvrir " : "Open ") + host;
+    t.showLog = inFrench ? "Voir le journal" : "Show log";
+    t.autostart = inFrench ? "Lancer avec Windows" : "Start with Windows";
+    t.quit = inFrench ? "Quitter" : "Quit";
     return t;
 }
 
@@ -81,7 +82,7 @@ TrayMenu::TrayMenu(core::App& app, platform::TrayHost& host, MenuHooks hooks)
 }
 
 void TrayMenu::build() {
-    const MenuTexts texts = menuTexts(core::uiFrench, app_.siteAddress);
+    const MenuTexts texts = menuTexts(app_.language, app_.siteAddress);
     const auto statusLine = [this] {
         platform::TrayItem item = host_.addItem("", "");
         item.setDisabled(true);
@@ -109,7 +110,7 @@ void TrayMenu::build() {
 
 void TrayMenu::refresh() {
     std::lock_guard serial(refreshing_);
-    const StatusLines lines = statusLines(app_.readState(), core::uiFrench);
+    const StatusLines lines = statusLines(app_.readState(), app_.language);
     uploadLine_.setTitle(lines.upload);
     routeDataLine_.setTitle(lines.routeData);
     addonLine_.setTitle(lines.addon);

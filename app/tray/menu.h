@@ -2,6 +2,7 @@
 // The tray menu: its items as onReady builds them, the status lines that refreshMenu rewrites, and the menu
 // loop with its six actions.
 #include "base/error.h"
+#include "core/language.h"
 #include "platform/tray.h"
 #include "questie/update_questie.h"
 #include "tasks/sync_once.h"
@@ -28,7 +29,7 @@ struct MenuTexts {
     std::string autostart;
     std::string quit;
 };
-MenuTexts menuTexts(bool french, std::string_view siteAddress);
+MenuTexts menuTexts(core::Language language, std::string_view siteAddress);
 
 // The host name of an address "scheme://host[:port][/...]"; the text itself when it has no scheme.
 std::string hostName(std::string_view address);

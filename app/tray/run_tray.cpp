@@ -37,13 +37,13 @@ void startDetachedTask(std::function<void()> task) {
 }
 
 // The defaults of the hooks left empty.
-void fillHooks(platform::TrayHost& host, TrayHooks& hooks) {
+void fillHooks(const core::App& app, platform::TrayHost& host, TrayHooks& hooks) {
     if (!hooks.startTask)
         hooks.startTask = startDetachedTask;
     if (!hooks.loop.sync)
         hooks.loop.sync = tasks::syncOnce;
     if (!hooks.loop.welcomeStart)
-        hooks.loop.welcomeStart = welcome::welcomeStart;
+        hooks.loop.welcomeStart = [language = app.language] { welcome::welcomeStart(language); };
     if (!hooks.loop.welcomeDone)
         hooks.loop.welcomeDone = welcome::welcomeDone;
     if (!hooks.loop.selfUpdate)
@@ -62,7 +62,7 @@ void fillHooks(platform::TrayHost& host, TrayHooks& hooks) {
 // The tray's window could not be made: the schedule and the game watcher run all the same, with nothing to
 // refresh, and the main thread waits while they work.
 void runWithoutTray(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
-    fillHooks(host, hooks);
+    fillHooks(app, host, hooks);
     const std::function<void()> refresh = [] {};
     hooks.startTask(
         [&app, refresh, loopHooks = std::move(hooks.loop)] { tasks::loop(app, refresh, loopHooks); });
@@ -83,12 +83,14 @@ selfinstall::SelfSystem handOverSystem(selfinstall::SelfSystem system, HandOver&
     return system;
 }
 
-std::string alreadyRunningText(bool french) {
-    return french ? "Tolvarin est déjà lancé : son icône est près de l'horloge (ou sous la flèche ^)."
-                  : "Tolvarin is already running: its icon is near the clock (or under the ^ arrow).";
+std::string alreadyRunningText(core::Language language) {
+    return language == core::Language::French
+               ? "Tolvarin est déjà lancé : son icône est près de l'horloge (ou sous la flèche ^)."
+               : "Tolvarin is already running: its icon is near the clock (or under the ^ arrow).";
 }
 
-void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver) {
+void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver,
+                core::Language language) {
     switch (selfinstall::answerSecondStart(note, handingOver, core::appVersion, selfinstall::installedExe(),
                                            platform::resolvedPath, selfinstall::hostSystem().runningDigest(),
                                            selfinstall::fileDigest)) {
@@ -96,7 +98,7 @@ void answerNote(platform::TrayHost& host, const std::string& note, bool handingO
         host.quit();
         break;
     case selfinstall::SecondStartAnswer::ShowBalloon:
-        host.showBalloon(kBalloonTitle, alreadyRunningText(core::uiFrench));
+        host.showBalloon(kBalloonTitle, alreadyRunningText(language));
         break;
     case selfinstall::SecondStartAnswer::Ignore:
         break;
@@ -104,7 +106,7 @@ void answerNote(platform::TrayHost& host, const std::string& note, bool handingO
 }
 
 TrayMenu& onReady(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
-    fillHooks(host, hooks);
+    fillHooks(app, host, hooks);
 
     // Never destroyed: the tasks below use it until the process ends.
     TrayMenu* menu = new TrayMenu(app, host, std::move(hooks.menu));
@@ -127,8 +129,8 @@ void exitStep(core::App& app) {
 }
 
 int runTray(core::App& app, platform::TrayHost& host, TrayHooks hooks) {
-    host.onNote([&host, handOver = hooks.handOver](const std::string& note) {
-        answerNote(host, note, handOver && handOver->underway());
+    host.onNote([&app, &host, handOver = hooks.handOver](const std::string& note) {
+        answerNote(host, note, handOver && handOver->underway(), app.language);
     });
     // Taken by onReady when the tray starts, or by the road without a tray when it cannot.
     auto shared = std::make_shared<TrayHooks>(std::move(hooks));

@@ -1,6 +1,7 @@
 #pragma once
 // The tray road's last step: the tray host on the main thread, the menu, and the program's background tasks
 // (the schedule, the game watcher, the menu loop).
+#include "core/language.h"
 #include "platform/tray.h"
 #include "selfinstall/self_system.h"
 #include "tasks/game_watch.h"
@@ -41,13 +42,13 @@ selfinstall::SelfSystem handOverSystem(selfinstall::SelfSystem system, HandOver&
 
 // The balloon that answers a second start: where the running program's icon is.
 inline constexpr std::string_view kBalloonTitle = "Tolvarin";
-std::string alreadyRunningText(bool french);
+std::string alreadyRunningText(core::Language language);
 
 // The running tray's answer to a second start's note (selfinstall::answerSecondStart against the installed
 // executable, whose file is compared with the running image's digest taken at start): quit, so that the
 // exit step runs and a different, newer installed build takes over, or the balloon.
 // Nothing while `handingOver`.
-void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver);
+void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver, core::Language language);
 
 // The pieces onReady wires together; the program takes the defaults, tests their own.
 struct TrayHooks {

@@ -14,34 +14,36 @@ std::string shortDateTime(const base::Timestamp& t) {
     return text;
 }
 
-StatusLines statusLines(const core::State& state, bool french) {
+StatusLines statusLines(const core::State& state, core::Language language) {
+    const bool inFrench = language == core::Language::French;
     StatusLines lines;
     if (wow::findClients(state.WowDir).empty())
-        lines.upload = french ? "Tolvarin introuvable dans WoW" : "Tolvarin not found in WoW";
+        lines.upload = inFrench ? "Tolvarin introuvable dans WoW" : "Tolvarin not found in WoW";
     else if (state.LastUpload.isZero())
-        lines.upload = french ? "Aucun envoi pour l'instant" : "Nothing sent yet";
+        lines.upload = inFrench ? "Aucun envoi pour l'instant" : "Nothing sent yet";
     else
-        lines.upload = (french ? "Dernier envoi : " : "Last upload: ") + shortDateTime(state.LastUpload);
+        lines.upload = (inFrench ? "Dernier envoi : " : "Last upload: ") + shortDateTime(state.LastUpload);
 
     if (!state.DataDate.empty())
-        lines.routeData = (french ? "Données de route du " : "Route data from ") + state.DataDate;
+        lines.routeData = (inFrench ? "Données de route du " : "Route data from ") + state.DataDate;
     else
-        lines.routeData = french ? "Données de route : pas encore publiées" : "Route data: not published yet";
+        lines.routeData =
+            inFrench ? "Données de route : pas encore publiées" : "Route data: not published yet";
 
     if (wow::foreverClients(state.WowDir).empty())
-        lines.addon = french ? "WoW Forever introuvable" : "WoW Forever not found";
+        lines.addon = inFrench ? "WoW Forever introuvable" : "WoW Forever not found";
     else if (!state.AddonVersion.empty())
-        lines.addon = (french ? "Addon installé : " : "Addon installed: ") + state.AddonVersion;
+        lines.addon = (inFrench ? "Addon installé : " : "Addon installed: ") + state.AddonVersion;
     else
         lines.addon =
-            french ? "Addon : géré à part (CurseForge...)" : "Addon: managed elsewhere (CurseForge...)";
+            inFrench ? "Addon : géré à part (CurseForge...)" : "Addon: managed elsewhere (CurseForge...)";
 
     lines.questieRetry = state.QuestieMissing;
 
     if (!state.QuestieLatest.empty())
-        lines.questie = (french ? "Questie / QuestieDB : " : "Questie / QuestieDB: ") + state.QuestieLatest;
+        lines.questie = (inFrench ? "Questie / QuestieDB : " : "Questie / QuestieDB: ") + state.QuestieLatest;
     else
-        lines.questie = french ? "Questie : mises à jour automatiques" : "Questie: automatic updates";
+        lines.questie = inFrench ? "Questie : mises à jour automatiques" : "Questie: automatic updates";
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // The tray menu's status lines: what the program last did, computed from one copy of the state and the game
 // folders as they are now.
 #include "base/timestamp.h"
+#include "core/language.h"
 #include "core/state.h"
 
 #include <string>
@@ -22,6 +23,6 @@ struct StatusLines {
 std::string shortDateTime(const base::Timestamp& t);
 
 // The lines for `state`; searches the game folders of state.WowDir twice (clients, forever clients).
-StatusLines statusLines(const core::State& state, bool french);
+StatusLines statusLines(const core::State& state, core::Language language);
 
 } // namespace tolvarin::tray

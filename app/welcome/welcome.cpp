@@ -13,8 +13,8 @@
 
 namespace tolvarin::welcome {
 
-std::string greetingText(bool french) {
-    if (french)
+std::string greetingText(core::Language language) {
+    if (language == core::Language::French)
         return "Tolvarin est installé !\n\nIl prépare maintenant ton jeu : téléchargement de Questie et de "
                "l'addon Tolvarin (1 à 2 minutes selon ta connexion).\n\nUne fenêtre te préviendra quand tout "
                "sera prêt.";
@@ -24,9 +24,9 @@ std::string greetingText(bool french) {
            "ready.";
 }
 
-void welcomeStart() {
+void welcomeStart(core::Language language) {
     try {
-        std::thread([text = greetingText(core::uiFrench)] {
+        std::thread([text = greetingText(language)] {
             showDialog("Tolvarin", text, DialogKind::Information);
         }).detach();
     } catch (const std::system_error&) {
@@ -34,13 +34,14 @@ void welcomeStart() {
     }
 }
 
-void addonLine(Report& report, std::string_view name, std::string_view version, bool french) {
+void addonLine(Report& report, std::string_view name, std::string_view version, core::Language language) {
     if (version.empty()) {
         report.warn = true;
         report.text += "   ✘ ";
         report.text += name;
-        report.text += french ? " : pas encore installé (nouvel essai automatique)\n"
-                              : ": not installed yet (will retry automatically)\n";
+        report.text += language == core::Language::French
+                           ? " : pas encore installé (nouvel essai automatique)\n"
+                           : ": not installed yet (will retry automatically)\n";
         return;
     }
     if (version.front() == 'v')
@@ -52,12 +53,13 @@ void addonLine(Report& report, std::string_view name, std::string_view version, 
     report.text += '\n';
 }
 
-Report welcomeReport(const std::string& wowDir, bool french) {
+Report welcomeReport(const std::string& wowDir, core::Language language) {
+    const bool inFrench = language == core::Language::French;
     Report report;
     const std::vector<std::string> clients = wow::foreverClients(wowDir);
     if (clients.empty()) {
         report.warn = true;
-        report.text += french
+        report.text += inFrench
                            ? "⚠ WoW Forever n'a pas été trouvé sur ce PC.\nInstalle le jeu avec Battle.net : "
                              "Tolvarin installera l'addon tout seul dès qu'il le trouvera.\n\n"
                            : "⚠ WoW Forever was not found on this PC.\nInstall the game with Battle.net: "
@@ -70,33 +72,33 @@ Report welcomeReport(const std::string& wowDir, bool french) {
         const std::string questieDb = questie::addonVersion(platform::joinPath(addons, "QuestieDB"));
         report.text += client;
         report.text += '\n';
-        addonLine(report, "Tolvarin", guide, french);
-        addonLine(report, "Questie", questie, french);
-        addonLine(report, "QuestieDB", questieDb, french);
+        addonLine(report, "Tolvarin", guide, language);
+        addonLine(report, "Questie", questie, language);
+        addonLine(report, "QuestieDB", questieDb, language);
         report.text += '\n';
     }
     report.text +=
-        french ? "✔ Raccourci « Tolvarin » sur le Bureau et dans le menu Démarrer\n✔ Démarre avec "
-                 "Windows et se met à jour tout seul\n✔ Icône près de l'horloge (clic droit pour le "
-                 "menu)\n\n"
-               : "✔ \"Tolvarin\" shortcut on the desktop and in the Start menu\n✔ Starts with Windows "
-                 "and updates itself\n✔ Icon near the clock (right-click for the menu)\n\n";
+        inFrench ? "✔ Raccourci « Tolvarin » sur le Bureau et dans le menu Démarrer\n✔ Démarre avec "
+                   "Windows et se met à jour tout seul\n✔ Icône près de l'horloge (clic droit pour le "
+                   "menu)\n\n"
+                 : "✔ \"Tolvarin\" shortcut on the desktop and in the Start menu\n✔ Starts with Windows "
+                   "and updates itself\n✔ Icon near the clock (right-click for the menu)\n\n";
     if (report.warn)
-        report.text += french ? "Le détail est dans le menu de l'icône > Voir le journal."
-                              : "Details: icon menu > Show log.";
+        report.text += inFrench ? "Le détail est dans le menu de l'icône > Voir le journal."
+                                : "Details: icon menu > Show log.";
     else
-        report.text += french ? "Tout est prêt : lance WoW Forever et bon pex !"
-                              : "All set: start WoW Forever and happy leveling!";
+        report.text += inFrench ? "Tout est prêt : lance WoW Forever et bon pex !"
+                                : "All set: start WoW Forever and happy leveling!";
     return report;
 }
 
-std::string reportTitle(bool french) {
-    return french ? "Tolvarin est prêt" : "Tolvarin is ready";
+std::string reportTitle(core::Language language) {
+    return language == core::Language::French ? "Tolvarin est prêt" : "Tolvarin is ready";
 }
 
 void welcomeDone(core::App& app) {
-    const Report report = welcomeReport(app.readState().WowDir, core::uiFrench);
-    showDialog(reportTitle(core::uiFrench), report.text,
+    const Report report = welcomeReport(app.readState(&core::State::WowDir), app.language);
+    showDialog(reportTitle(app.language), report.text,
                report.warn ? DialogKind::Warning : DialogKind::Information);
 }
 

@@ -11,7 +11,7 @@ namespace tolvarin::wow {
 
 AddonsLock lockAddons(core::App& app, const std::string& client) {
     AddonsLock result;
-    if (app.busyClients.contains(client) || base::quitRequested())
+    if (app.clientBusy(client) || base::quitRequested())
         return result;
     const std::string addons = platform::joinPath(client, "Interface", "AddOns");
     const std::string path = platform::joinPath(addons, kLockName);
@@ -34,7 +34,7 @@ AddonsLock lockAddons(core::App& app, const std::string& client) {
         }
         const base::Clock::TimePoint now = clock.now();
         if (now >= deadline) {
-            app.busyClients.insert(client);
+            app.markClientBusy(client);
             app.logf("dossier occupé par une autre session : %s", client);
             return result;
         }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace tolvarin::core {
 
 namespace {
@@ -66,6 +69,8 @@ TEST(SaveState, WritesThroughTheSideFileAndRepeatsIdentically) {
     auto app = newApp("");
     EXPECT_EQ(app->readState().WowDir, "D:\\WoW");
     app->editState([](State& s) { s.Uploaded["ab"] = true; });
+    EXPECT_EQ(app->readState(&State::WowDir), "D:\\WoW");
+    EXPECT_EQ(app->readState(&State::Uploaded), (std::map<std::string, bool>{{"ab", true}}));
     app->saveState();
     const std::string first = test::readAll(tmp.sub("Tolvarin/state.json"));
     EXPECT_FALSE(test::exists(tmp.sub("Tolvarin/state.json.tmp")));

@@ -7,21 +7,21 @@ namespace tolvarin::core {
 TEST(Language, FirstPreferredNameDecides) {
     struct Case {
         std::vector<std::string> names;
-        bool french;
+        Language language;
     };
     const Case cases[] = {
-        {{"fr-FR"}, true},
-        {{"fr-CA", "en-US"}, true},
-        {{"FR"}, true},
-        {{"fr_FR.UTF-8"}, true},
-        {{"en-US", "fr-FR"}, false},
-        {{"f"}, false},
-        {{}, false},
-        {{""}, false},
-        {{"de-DE"}, false},
+        {{"fr-FR"}, Language::French},
+        {{"fr-CA", "en-US"}, Language::French},
+        {{"FR"}, Language::French},
+        {{"fr_FR.UTF-8"}, Language::French},
+        {{"en-US", "fr-FR"}, Language::English},
+        {{"f"}, Language::English},
+        {{}, Language::English},
+        {{""}, Language::English},
+        {{"de-DE"}, Language::English},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isFrenchLanguageList(c.names), c.french) << (c.names.empty() ? "(none)" : c.names[0]);
+        EXPECT_EQ(languageOfList(c.names), c.language) << (c.names.empty() ? "(none)" : c.names[0]);
 }
 
 } // namespace tolvarin::core

@@ -1,8 +1,12 @@
 #include "core/logger.h"
 
+#include "support/fake_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +17,16 @@ TEST(LogLine, FormAndClosingLineFeed) {
     EXPECT_EQ(logLine(t, "Tolvarin app 0.4.4 démarrée"), "2025/12/06 06:46:40 Tolvarin app 0.4.4 démarrée\n");
     EXPECT_EQ(logLine(t, "déjà fini\n"), "2025/12/06 06:46:40 déjà fini\n");
     EXPECT_EQ(logLine(base::Timestamp{0, 0, 0}, ""), "1970/01/01 00:00:00 \n");
+}
+
+TEST(Logger, StampsEachLineWithItsClocksLocalTime) {
+    test::FakeWallClock clock{base::Timestamp{1765000000, 0, 3600}};
+    std::vector<std::string> writes;
+    Logger log([&](std::string_view line) { writes.emplace_back(line); }, &clock);
+    log.write("un");
+    clock.advance(std::chrono::seconds(61));
+    log.write("deux");
+    EXPECT_EQ(writes, (std::vector<std::string>{"2025/12/06 06:46:40 un\n", "2025/12/06 06:47:41 deux\n"}));
 }
 
 TEST(Logger, LinesOfDifferentThreadsNeverInterleave) {

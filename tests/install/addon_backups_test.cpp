@@ -65,7 +65,7 @@ TEST_F(AddonBackups, EveryForeverClientIsRestored) {
         "other guide");
     folder(".tolvarin-old-Tolvarin", "first guide");
     auto app = std::make_unique<core::App>();
-    app->state.WowDir = game.root;
+    app->editState([&](core::State& s) { s.WowDir = game.root; });
     restoreClientBackups(*app);
     EXPECT_EQ(toc("Tolvarin"), "first guide");
     EXPECT_EQ(test::readAll(game.addons(other, "Tolvarin/Tolvarin.toc")), "other guide");

@@ -26,7 +26,9 @@ protected:
                                 .file("Tolvarin/Core.lua", "core")
                                 .build();
 
-    void SetUp() override { app->state.WowDir = game.root; }
+    void SetUp() override {
+        app->editState([&](core::State& s) { s.WowDir = game.root; });
+    }
 
     void publish(const std::string& archive, const std::string& digest) {
         local.publish("Tolvarin.zip", archive);

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/sha.h"
 #include "platform/paths.h"
+#include "platform/wall_clock.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
 
@@ -143,7 +144,7 @@ TEST_F(DownloadQuestie, OnlyArchivesOlderThanADownloadCanLastAreRemoved) {
     };
     for (const Case& c : cases)
         test::setAge(data.write(c.name, "zip"), c.age);
-    removeStaleArchives(data.path());
+    removeStaleArchives(data.path(), platform::systemWallClock());
     for (const Case& c : cases)
         EXPECT_NE(test::exists(data.sub(c.name)), c.removed) << c.name;
 }

@@ -1,12 +1,12 @@
 #include "questie/update_questie.h"
 
+#include "base/timestamp.h"
 #include "core/app.h"
 #include "core/sha.h"
 #include "core/state.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "platform/paths.h"
-#include "platform/wall_clock.h"
 #include "support/fake_clock.h"
 #include "support/game_tree.h"
 #include "support/guide_client.h"
@@ -38,7 +38,7 @@ protected:
 
     void SetUp() override {
         app->githubApi = app->githubWeb = local.base();
-        app->state.WowDir = game.root;
+        app->editState([&](core::State& s) { s.WowDir = game.root; });
         publish("bundle/v10.1.2+2.3.4");
     }
 
@@ -81,9 +81,12 @@ protected:
         game.installAddon(client, "QuestieDB", "2.3.4");
         return client;
     }
-    static base::Timestamp hoursAgo(double hours) {
-        base::Timestamp t = platform::nowLocal();
-        t.unixSeconds -= static_cast<std::int64_t>(hours * 3600);
+    // The wall clock of the tests that read time stamps; the others keep the real one, which the files'
+    // own times follow.
+    test::FakeWallClock wall{*base::parseRfc3339("2026-06-15T12:00:00.5+02:00")};
+    base::Timestamp secondsAgo(std::int64_t seconds) {
+        base::Timestamp t = wall.now();
+        t.unixSeconds -= seconds;
         return t;
     }
 };
@@ -119,30 +122,26 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     const std::string client = current(game.addClient("_classic_era_"));
     struct Case {
         const char* what;
-        std::optional<std::int64_t> secondsAgo; // taken just before the call; none: never checked
+        base::Timestamp checked;
         QuestieCheck check;
         bool asks;
     };
+    app->wallClock = &wall;
     const Case cases[] = {
-        {"checked an hour ago", 3600, QuestieCheck::WhenDue, false},
-        {"checked in the future", -3600, QuestieCheck::WhenDue, false},
-        {"forced", 3600, QuestieCheck::Now, true},
-        {"never checked", std::nullopt, QuestieCheck::WhenDue, true},
-        {"checked seven hours ago", 7 * 3600, QuestieCheck::WhenDue, true},
-        // The throttle is six hours (21,600 seconds), to the second.
-        {"checked one second short of six hours ago", 21599, QuestieCheck::WhenDue, false},
-        {"checked six hours ago", 21600, QuestieCheck::WhenDue, true},
+        {"checked an hour ago", secondsAgo(3600), QuestieCheck::WhenDue, false},
+        {"checked in the future", secondsAgo(-3600), QuestieCheck::WhenDue, false},
+        {"forced", secondsAgo(3600), QuestieCheck::Now, true},
+        {"never checked", base::Timestamp{}, QuestieCheck::WhenDue, true},
+        {"checked seven hours ago", secondsAgo(7 * 3600), QuestieCheck::WhenDue, true},
+        // Six hours, to the second.
+        {"checked one second short of six hours ago", secondsAgo(21599), QuestieCheck::WhenDue, false},
+        {"checked six hours ago", secondsAgo(21600), QuestieCheck::WhenDue, true},
     };
     for (const Case& c : cases) {
         local.service.clearRequests();
         fs::remove(platform::u8path(data.sub("state.json")));
-        base::Timestamp checked;
-        if (c.secondsAgo) {
-            checked = platform::nowLocal();
-            checked.unixSeconds -= *c.secondsAgo;
-        }
         app->editState([&](core::State& s) {
-            s.QuestieChecked = checked;
+            s.QuestieChecked = c.checked;
             s.QuestieLatest.clear();
         });
         ASSERT_TRUE(updateQuestie(*app, c.check).ok()) << c.what;
@@ -150,7 +149,7 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
         EXPECT_EQ(saved().has_value(), c.asks) << c.what;
         if (c.asks) {
             EXPECT_EQ(saved()->QuestieLatest, "10.1.2 / 2.3.4") << c.what;
-            EXPECT_GT(saved()->QuestieChecked.unixSeconds, hoursAgo(0.01).unixSeconds) << c.what;
+            EXPECT_EQ(saved()->QuestieChecked, wall.now()) << c.what;
         }
         EXPECT_EQ(downloads(), 0u) << c.what; // everything is current
     }
@@ -158,7 +157,7 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     // A client that misses QuestieDB asks at every call, throttle or not.
     const std::string missing = game.addClient("_anniversary_");
     game.installAddon(missing, "Questie", "10.1.2");
-    app->editState([&](core::State& s) { s.QuestieChecked = hoursAgo(1); });
+    app->editState([&](core::State& s) { s.QuestieChecked = secondsAgo(3600); });
     local.service.clearRequests();
     ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
     EXPECT_EQ(listings(), 1u);

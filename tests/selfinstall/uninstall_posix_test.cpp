@@ -36,7 +36,6 @@ struct UninstallFixture : ::testing::Test {
         profile.write("Data/Tolvarin/app.log", "log");
         profile.write("Local/Programs/Tolvarin/TolvarinApp.exe", "exe");
 
-        system.french = false;
         system.ask = [this](std::string_view title, std::string_view text) {
             asked.emplace_back(std::string(title) + "|" + std::string(text));
             return answer;
@@ -83,8 +82,8 @@ struct UninstallFixture : ::testing::Test {
 
 TEST_F(UninstallFixture, NoChangesNothing) {
     answer = false;
-    for (const bool french : {false, true}) {
-        system.french = french;
+    for (const core::Language language : {core::Language::English, core::Language::French}) {
+        system.language = language;
         EXPECT_EQ(uninstall(system), UninstallOutcome::Declined);
     }
     EXPECT_EQ(asked,
@@ -121,8 +120,8 @@ TEST_F(UninstallFixture, YesClosesTheRunningCopyThenRemovesEverythingOfTheProgra
 
 TEST_F(UninstallFixture, ACopyThatStaysRunningLeavesEverythingAndSaysSo) {
     closeOutcome = platform::CloseOutcome::StillRunning;
-    for (const bool french : {false, true}) {
-        system.french = french;
+    for (const core::Language language : {core::Language::English, core::Language::French}) {
+        system.language = language;
         EXPECT_EQ(uninstall(system), UninstallOutcome::StillRunning);
     }
     EXPECT_EQ(told,

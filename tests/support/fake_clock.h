@@ -71,6 +71,29 @@ private:
 // (and `m` not taken) when the clock is closed first.
 bool lockMutex(FakeClock& clock, std::mutex& m);
 
+// A wall clock that reads the time the test sets, and moves only when the test moves it.
+class FakeWallClock final : public base::WallClock {
+public:
+    explicit FakeWallClock(base::Timestamp start) : now_(start) {}
+
+    base::Timestamp now() override {
+        std::lock_guard lock(mu_);
+        return now_;
+    }
+    void set(base::Timestamp t) {
+        std::lock_guard lock(mu_);
+        now_ = t;
+    }
+    void advance(std::chrono::seconds by) {
+        std::lock_guard lock(mu_);
+        now_.unixSeconds += by.count();
+    }
+
+private:
+    std::mutex mu_;
+    base::Timestamp now_;
+};
+
 // A participant thread of a fake clock. Destruction closes the clock and joins the thread.
 class ClockThread {
 public:

@@ -1,15 +1,15 @@
+#include "base/timestamp.h"
 #include "core/app.h"
 #include "platform/file_info.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/wall_clock.h"
+#include "support/fake_clock.h"
 #include "support/guide_client.h"
 #include "sync/mark_installed.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 
-#include <regex>
 #include <thread>
 
 namespace tolvarin::sync {
@@ -21,6 +21,7 @@ class PresenceTest : public ::testing::Test {
 protected:
     PresenceTest() {
         app->editState([&](core::State& s) { s.WowDir = game.root; });
+        app->wallClock = &wall;
     }
     std::string log() const { return test::readAll(data.sub("app.log")); }
     static std::string presencePath(const wow::Client& c) {
@@ -33,6 +34,8 @@ protected:
 
     test::GameTree game;
     test::TempDir data{"app"};
+    // Just after midnight in the player's zone, still the day before in UTC: the date is the local one.
+    test::FakeWallClock wall{*base::parseRfc3339("2026-01-03T00:30:00+01:00")};
     std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", data.path());
 };
 } // namespace
@@ -50,26 +53,12 @@ TEST(PresenceContent, ThreeLinesEndedByLineFeeds) {
 TEST_F(PresenceTest, WritesEveryClientAndLogsAMissingDataFolder) {
     const wow::Client withData = test::addGuideClient(game, "_classic_");
     const wow::Client withoutData = test::addGuideClient(game, "_classic_era_", false);
-    const std::int64_t before = platform::wallNow().unixSeconds;
     markInstalled(*app, Presence::Running);
-    const std::int64_t after = platform::wallNow().unixSeconds;
 
-    const std::string written = test::readAll(presencePath(withData));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(
-        written, m,
-        std::regex("-- Écrit par l'app Tolvarin : ne pas modifier\\.\n"
-                   "local _, ns = \\.\\.\\.\n"
-                   "ns\\.app = \\{ version = \"0\\.4\\.4\", seen = \"(\\d{4}-\\d{2}-\\d{2})\", "
-                   "running = true, ts = (\\d+) \\}\n")))
-        << written;
-    const base::CivilTime today = platform::nowLocal().civil();
-    char seen[16];
-    std::snprintf(seen, sizeof seen, "%04d-%02d-%02d", static_cast<int>(today.year), today.month, today.day);
-    EXPECT_EQ(m[1].str(), seen); // may differ only when the test runs across midnight
-    const std::int64_t ts = std::stoll(m[2].str());
-    EXPECT_GE(ts, before);
-    EXPECT_LE(ts, after);
+    EXPECT_EQ(test::readAll(presencePath(withData)),
+              "-- Écrit par l'app Tolvarin : ne pas modifier.\n"
+              "local _, ns = ...\n"
+              "ns.app = { version = \"0.4.4\", seen = \"2026-01-03\", running = true, ts = 1767396600 }\n");
 
     EXPECT_FALSE(test::exists(presencePath(withoutData)));
     EXPECT_NE(log().find("écriture impossible : " + presencePath(withoutData) + " : "), std::string::npos)

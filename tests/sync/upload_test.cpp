@@ -149,9 +149,9 @@ TEST_F(UploadTest, FilesUnchangedInSizeAndTimeAreNotReadAgain) {
     const std::string a = test::writeSaved(client, "A", shared);
     const std::string b = test::writeSaved(client, "B", kept);
     const auto bytesReadByAWalk = [&] {
-        const std::uint64_t before = app->seen.bytesRead;
+        const std::uint64_t before = app->seenBytesRead();
         uploadAll(*app);
-        return app->seen.bytesRead - before;
+        return app->seenBytesRead() - before;
     };
 
     EXPECT_EQ(bytesReadByAWalk(), shared.size() + kept.size());

@@ -159,11 +159,11 @@ protected:
 } // namespace
 
 TEST(MenuTexts, BothLanguagesAndTheSiteHost) {
-    const MenuTexts en = menuTexts(false, "https://tolvarin.app");
+    const MenuTexts en = menuTexts(core::Language::English, "https://tolvarin.app");
     EXPECT_EQ(en.header, "Tolvarin v0.4.4");
     EXPECT_EQ(en.questieRetry, "⚠ Questie missing: retry install");
     EXPECT_EQ(en.website, "Open tolvarin.app");
-    const MenuTexts fr = menuTexts(true, "https://www.tolvarin.app/");
+    const MenuTexts fr = menuTexts(core::Language::French, "https://www.tolvarin.app/");
     EXPECT_EQ(fr.header, "Tolvarin v0.4.4");
     EXPECT_EQ(fr.questieRetry, "⚠ Questie manquant : réessayer l'installation");
     EXPECT_EQ(fr.syncNow, "Synchroniser maintenant");
@@ -422,7 +422,7 @@ TEST_F(TrayMenuTest, RefreshFromFourThreadsWhileASyncEditsTheState) {
     stop = true;
     syncer.join();
     menu->refresh();
-    const StatusLines expected = statusLines(app->readState(), false);
+    const StatusLines expected = statusLines(app->readState(), core::Language::English);
     const std::vector<TrayItemView> items = host.items();
     EXPECT_EQ(items[1].title, expected.upload);
     EXPECT_EQ(items[2].title, expected.routeData);

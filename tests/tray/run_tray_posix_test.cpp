@@ -97,9 +97,9 @@ protected:
 } // namespace
 
 TEST(AlreadyRunningText, BothLanguages) {
-    EXPECT_EQ(alreadyRunningText(true),
+    EXPECT_EQ(alreadyRunningText(core::Language::French),
               "Tolvarin est déjà lancé : son icône est près de l'horloge (ou sous la flèche ^).");
-    EXPECT_EQ(alreadyRunningText(false),
+    EXPECT_EQ(alreadyRunningText(core::Language::English),
               "Tolvarin is already running: its icon is near the clock (or under the ^ arrow).");
 }
 
@@ -118,19 +118,17 @@ TEST_F(SecondStartTest, NewerInstalledBuildMakesThisCopyEndWithItsExitStep) {
 
 TEST_F(SecondStartTest, AnyOtherStartGetsTheBalloonInThePlayersLanguage) {
     start();
-    const bool french = core::uiFrench;
     for (const std::string& note :
          {"0.4.4\n" + installed, "0.4.3\n" + installed, "0.4.5\n" + local.sub("Downloads/TolvarinApp.exe"),
           std::string("0.4.5\n")}) {
-        core::uiFrench = note == "0.4.5\n";
+        app->language = note == "0.4.5\n" ? core::Language::French : core::Language::English;
         EXPECT_TRUE(headless::sendNote(host, note)) << note;
     }
-    core::uiFrench = french;
     const std::string title(kBalloonTitle);
-    EXPECT_EQ(headless::balloons(host), (Balloons{{title, alreadyRunningText(false)},
-                                                  {title, alreadyRunningText(false)},
-                                                  {title, alreadyRunningText(false)},
-                                                  {title, alreadyRunningText(true)}}));
+    EXPECT_EQ(headless::balloons(host), (Balloons{{title, alreadyRunningText(core::Language::English)},
+                                                  {title, alreadyRunningText(core::Language::English)},
+                                                  {title, alreadyRunningText(core::Language::English)},
+                                                  {title, alreadyRunningText(core::Language::French)}}));
     // What is no note shows nothing.
     EXPECT_TRUE(headless::sendNote(host, "TolvarinApp.exe"));
     EXPECT_EQ(headless::balloons(host).size(), 4u);

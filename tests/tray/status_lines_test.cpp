@@ -19,7 +19,7 @@ struct Case {
     const char* addonVersion;
     bool questieMissing;
     const char* questieLatest;
-    bool french;
+    core::Language language;
     StatusLines expected;
 };
 
@@ -59,43 +59,43 @@ TEST_P(StatusLinesTable, LinesFollowStateAndGameFolders) {
     state.AddonVersion = c.addonVersion;
     state.QuestieMissing = c.questieMissing;
     state.QuestieLatest = c.questieLatest;
-    EXPECT_EQ(statusLines(state, c.french), c.expected);
+    EXPECT_EQ(statusLines(state, c.language), c.expected);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, StatusLinesTable, testing::Values(
-    Case{"NoClientEvenWithUpload", Game::None, "2026-03-07T09:05:00+01:00", "", "1.2.0", false, "", false,
+    Case{"NoClientEvenWithUpload", Game::None, "2026-03-07T09:05:00+01:00", "", "1.2.0", false, "", core::Language::English,
          {"Tolvarin not found in WoW", "Route data: not published yet", "WoW Forever not found", false,
           "Questie: automatic updates"}},
-    Case{"NoClientFr", Game::None, "", "", "", false, "", true,
+    Case{"NoClientFr", Game::None, "", "", "", false, "", core::Language::French,
          {"Tolvarin introuvable dans WoW", "Données de route : pas encore publiées", "WoW Forever introuvable",
           false, "Questie : mises à jour automatiques"}},
-    Case{"NoUploadYet", Game::GuideForever, "", "2026-05-01", "1.2.0", false, "11.0.0 / 2.1.0", false,
+    Case{"NoUploadYet", Game::GuideForever, "", "2026-05-01", "1.2.0", false, "11.0.0 / 2.1.0", core::Language::English,
          {"Nothing sent yet", "Route data from 2026-05-01", "Addon installed: 1.2.0", false,
           "Questie / QuestieDB: 11.0.0 / 2.1.0"}},
-    Case{"NoUploadYetFr", Game::GuideForever, "", "2026-05-01", "1.2.0", false, "11.0.0 / 2.1.0", true,
+    Case{"NoUploadYetFr", Game::GuideForever, "", "2026-05-01", "1.2.0", false, "11.0.0 / 2.1.0", core::Language::French,
          {"Aucun envoi pour l'instant", "Données de route du 2026-05-01", "Addon installé : 1.2.0", false,
           "Questie / QuestieDB : 11.0.0 / 2.1.0"}},
-    Case{"LastMinuteOfTheYear", Game::GuideForever, "2026-12-31T23:59:59+01:00", "", "", false, "", false,
+    Case{"LastMinuteOfTheYear", Game::GuideForever, "2026-12-31T23:59:59+01:00", "", "", false, "", core::Language::English,
          {"Last upload: 31/12 23:59", "Route data: not published yet", "Addon: managed elsewhere (CurseForge...)",
           false, "Questie: automatic updates"}},
-    Case{"FirstMinuteOfTheYearFr", Game::GuideForever, "2027-01-01T00:00:00-05:00", "", "", false, "", true,
+    Case{"FirstMinuteOfTheYearFr", Game::GuideForever, "2027-01-01T00:00:00-05:00", "", "", false, "", core::Language::French,
          {"Dernier envoi : 01/01 00:00", "Données de route : pas encore publiées",
           "Addon : géré à part (CurseForge...)", false, "Questie : mises à jour automatiques"}},
     // Printed in the zone of the upload, whatever the zone of the machine now.
-    Case{"UploadInAnotherZone", Game::GuideForever, "2026-03-07T09:05:00.5+09:30", "", "", false, "", false,
+    Case{"UploadInAnotherZone", Game::GuideForever, "2026-03-07T09:05:00.5+09:30", "", "", false, "", core::Language::English,
          {"Last upload: 07/03 09:05", "Route data: not published yet", "Addon: managed elsewhere (CurseForge...)",
           false, "Questie: automatic updates"}},
-    Case{"UploadInUtc", Game::GuideForever, "2026-03-07T23:30:00Z", "", "", false, "", false,
+    Case{"UploadInUtc", Game::GuideForever, "2026-03-07T23:30:00Z", "", "", false, "", core::Language::English,
          {"Last upload: 07/03 23:30", "Route data: not published yet", "Addon: managed elsewhere (CurseForge...)",
           false, "Questie: automatic updates"}},
-    Case{"GuideButNoForeverClient", Game::GuideNotForever, "", "", "1.2.0", false, "", false,
+    Case{"GuideButNoForeverClient", Game::GuideNotForever, "", "", "1.2.0", false, "", core::Language::English,
          {"Nothing sent yet", "Route data: not published yet", "WoW Forever not found", false,
           "Questie: automatic updates"}},
-    Case{"ForeverClientWithoutGuide", Game::ForeverWithoutGuide, "", "", "1.2.0", false, "", false,
+    Case{"ForeverClientWithoutGuide", Game::ForeverWithoutGuide, "", "", "1.2.0", false, "", core::Language::English,
          {"Tolvarin not found in WoW", "Route data: not published yet", "Addon installed: 1.2.0", false,
           "Questie: automatic updates"}},
-    Case{"QuestieMissing", Game::GuideForever, "", "", "", true, "", false,
+    Case{"QuestieMissing", Game::GuideForever, "", "", "", true, "", core::Language::English,
          {"Nothing sent yet", "Route data: not published yet", "Addon: managed elsewhere (CurseForge...)", true,
           "Questie: automatic updates"}}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });

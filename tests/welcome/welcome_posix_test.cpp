@@ -17,21 +17,19 @@ TEST(WelcomeBoxes, ReportAndGreetingGoThroughTheOneBox) {
     test::TempDir data{"app"};
     auto app = core::newAppInDir("http://127.0.0.1:1", data.path());
     app->editState([&](core::State& s) { s.WowDir = game.root; });
-    const bool french = core::uiFrench;
-    core::uiFrench = true;
+    app->language = core::Language::French;
     welcomeDone(*app);
-    core::uiFrench = french;
     const auto calls = platform::message_box_record::calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].title, "Tolvarin est prêt");
-    EXPECT_EQ(calls[0].text, welcomeReport(game.root, true).text);
+    EXPECT_EQ(calls[0].text, welcomeReport(game.root, core::Language::French).text);
     EXPECT_EQ(platform::messageBoxFlags(calls[0].style), 0x50030u);
     EXPECT_EQ(platform::messageBoxFlags(dialogStyle(DialogKind::Information)), 0x50040u);
-    EXPECT_EQ(greetingText(false),
+    EXPECT_EQ(greetingText(core::Language::English),
               "Tolvarin is installed!\n\nIt is now setting up your game: downloading Questie "
               "and the Tolvarin addon (1 to 2 minutes depending on your connection).\n\nA "
               "window will tell you when everything is ready.");
-    EXPECT_EQ(greetingText(true),
+    EXPECT_EQ(greetingText(core::Language::French),
               "Tolvarin est installé !\n\nIl prépare maintenant ton jeu : téléchargement de "
               "Questie et de l'addon Tolvarin (1 à 2 minutes selon ta connexion).\n\nUne "
               "fenêtre te préviendra quand tout sera prêt.");
