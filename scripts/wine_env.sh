@@ -71,6 +71,7 @@ scenario_cleanup() {
 start_testservice() {
     local build=$1 work=$2
     shift 2
+    stop_testservice
     rm -f "$work/service.out"
     wine "$build/tools/testservice/testservice.exe" "$@" </dev/null >"$work/service.out" 2>"$work/service.err" &
     service_pid=$!
@@ -83,7 +84,75 @@ start_testservice() {
     [ -n "$base" ] || fail "testservice.exe did not start: $(cat "$work/service.err")"
 }
 
+# stop_testservice: the service of start_testservice ends, if one runs.
+stop_testservice() {
+    if [ -n "${service_pid:-}" ]; then
+        kill "$service_pid" 2>/dev/null || true
+        wait "$service_pid" 2>/dev/null || true
+        service_pid=
+    fi
+}
+
+# start_service [FAULT]: start_testservice on the folder $service, on the port $service_port when set (the
+# build's fixed address), storing uploads in $uploads when set, with the fault PATH:SWITCHES when given.
+start_service() {
+    local args=(--root "$(to_windows_path "$service")")
+    [ -n "${service_port:-}" ] && args+=(--port "$service_port")
+    [ -n "${uploads:-}" ] && args+=(--uploads "$(to_windows_path "$uploads")")
+    [ -n "${1:-}" ] && args+=(--fault "$1")
+    start_testservice "$build" "$work" "${args[@]}"
+    [ -z "${service_port:-}" ] || [ "$base" = "http://127.0.0.1:$service_port" ] || fail "testservice serves $base"
+}
+
+# A scenario that cannot run on this build exits with this status, which ctest counts as skipped
+# (SKIP_RETURN_CODE of the wine_ entries), never as passed.
+skip_status=77
+
+# fail MESSAGE: the scenario fails with MESSAGE, followed by what fail_context prints when a scenario defines it.
 fail() {
     echo "FAIL: $*" >&2
+    if declare -F fail_context >/dev/null; then fail_context >&2 || true; fi
     exit 1
 }
+
+# await SECONDS COMMAND...: until COMMAND succeeds, polling every 0.1 s; fails (returns 1) after SECONDS.
+await() {
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# put FILE CONTENT: writes a file, creating its folders.
+put() {
+    mkdir -p "$(dirname "$1")"
+    printf '%s' "$2" >"$1"
+}
+
+# process_ended [PID]: the process PID (default $pid) no longer runs.
+process_ended() { ! kill -0 "${1:-$pid}" 2>/dev/null; }
+
+# run_once [ARG...]: $exe -once ARGs from $work, its standard output in $work/out.txt and its errors in
+# $work/err.txt; fails unless it ends with 0.
+run_once() {
+    local status=0
+    (cd "$work" && wine "$exe" -once "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt") || status=$?
+    [ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
+}
+
+# requests_to PATH: how many requests for PATH (the target as sent, query included) the service of
+# start_testservice has received so far.
+requests_to() {
+    awk -v target="$1" '{ sub(/\r$/, "") } $1 == "request" && $3 == target { n++ } END { print n + 0 }' \
+        "$work/service.out" 2>/dev/null || echo 0
+}
+
+# wait_requests PATH N [SECONDS]: until the service has received N requests for PATH.
+wait_requests() {
+    await "${3:-30}" test_requests "$1" "$2" ||
+        fail "fewer than $2 requests for $1: $(grep '^request ' "$work/service.out" 2>/dev/null)"
+}
+test_requests() { [ "$(requests_to "$1")" -ge "$2" ]; }

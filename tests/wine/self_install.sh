@@ -10,12 +10,8 @@
 # are counted as not made, start-up goes on, and the next start makes them. The folders that copies were
 # started from (Downloads, another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work selfinstall "$build"
 profile="$work/Hélène O’Brien's ‘x’ “Forever”"

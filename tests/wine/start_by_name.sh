@@ -5,12 +5,8 @@
 # started; decoy copies of it lie in a Downloads folder beside the starting program (platform_probe.exe,
 # which calls the platform's start functions), which is also the working folder.
 # Usage: start_by_name.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
-fixtures="$build/tests/fixtures"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work start "$build"
 

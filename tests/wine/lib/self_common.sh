@@ -1,8 +1,8 @@
 # Sourced by the self-management scenarios; defines functions only. self_profile: a profile whose path holds a
 # space and a typographic apostrophe, and the names of the files the program keeps there; stand_in_powershell:
 # the recorder in place of powershell.exe, to show that the program never starts it; point_profile: the user
-# folders (data, desktop, Start menu) pointed at the profile; and helpers to read what happened. Needs: $work, $build, $exe, wine_env.sh and fixture_files.sh sourced and
-# scenario_prefix done.
+# folders (data, desktop, Start menu) pointed at the profile; and helpers to read what happened. Needs: $work, $build, $exe, lib/scenario.sh
+# sourced and scenario_work done.
 
 # self_profile: sets $fixtures, $profile, $roaming, $installed_dir, $installed, $app_log, $state_file,
 # $run_key, $desktop, $programs and $recorder_log, makes the profile's folders and exports the recorder's log
@@ -156,4 +156,17 @@ registry_values() {
             echo "$name=sz:${raw//\\\\/\\}"
         fi
     done < <(iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r')
+}
+
+# start_installed_tray: this build installed and recorded, shortcuts done; the installed copy started ($pid)
+# straight into its tray: its start line logged, the lock held, the icon shown (tray_common.sh sourced).
+start_installed_tray() {
+    mkdir -p "$installed_dir" "$roaming/Tolvarin"
+    cp "$exe" "$installed"
+    printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
+    wine "$installed" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    wait_lines "Tolvarin app $version démarrée" 1 60
+    wait_lock_held
+    await 30 tray_shown || fail "the installed copy shows no icon"
 }

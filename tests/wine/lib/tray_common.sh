@@ -1,23 +1,5 @@
-# Sourced by the scenarios that drive the program's tray icon and menu on the X display: waiting on a
-# condition, the tray window, clicks on the icon and the menu's items, message boxes read through
-# box_reader.exe. Needs: wine_env.sh sourced, $work, $fixtures, a prefix with its session started.
-
-# await SECONDS COMMAND...: until COMMAND succeeds, polling every 0.1 s; fails after SECONDS.
-await() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# put FILE CONTENT: writes a file, creating its folders.
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
+# Sourced by the scenarios that drive the program's tray icon and menu on the X display: the tray window, clicks on the icon and the menu's items, message boxes read through
+# box_reader.exe. Needs: lib/scenario.sh sourced, $work, $fixtures, a prefix with its session started.
 
 tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
