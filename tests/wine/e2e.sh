@@ -73,7 +73,6 @@ uploads_count() { find "$uploads" -type f 2>/dev/null | wc -l; }
 measure_menu
 today=$(date +%F)
 route_installs() { count_lines "données du $today installées dans "; }
-lines_at_least() { [ "$(count_lines "$1")" -ge "$2" ]; }
 no_program() { [ -z "$(tolvarin_processes)" ]; }
 
 # --- 1. The first run, from Downloads, without arguments.
@@ -149,8 +148,8 @@ close_menu
 printf '%s\n' '-- nouvelles données' >"$service/Live.lua"
 printf '{"date": "%s", "files": {"Live.lua": {"sha256": "%s"}}}\n' "$today" \
     "$(sha256sum "$service/Live.lua" | cut -d' ' -f1)" >"$service/manifest.json"
-choose_until sync 60 lines_at_least "données du $today installées dans " 4
-await 30 lines_at_least "données du $today installées dans " 4 || fail "Sync now reached one client only"
+choose_until sync 60 lines_reached "données du $today installées dans " 4
+await 30 lines_reached "données du $today installées dans " 4 || fail "Sync now reached one client only"
 for flavor in _anniversary_ _classic_; do
     cmp -s "$service/Live.lua" "$game/$flavor/Interface/AddOns/Tolvarin/Data/Live.lua" ||
         fail "Sync now did not install the new route data in $flavor"

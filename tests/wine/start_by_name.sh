@@ -46,12 +46,9 @@ records() {
 }
 
 wait_records() {
-    for _ in $(seq 200); do
-        [ "$(records)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "no record $1 in the recorder log: $(cat "$log" 2>/dev/null)"
+    await 20 records_reached "$1" || fail "no record $1 in the recorder log: $(cat "$log" 2>/dev/null)"
 }
+records_reached() { [ "$(records)" -ge "$1" ]; }
 
 cd "$downloads"
 script=$'$s = New-Object -ComObject WScript.Shell\n$l.TargetPath = \'C:\\Users\\Hélène O’’Brien\\TolvarinApp.exe\'\n$l.Description = "x"'

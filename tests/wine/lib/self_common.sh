@@ -95,13 +95,9 @@ count_lines() {
 
 # wait_lines TEXT N [SECONDS]: until app.log holds N lines containing TEXT.
 wait_lines() {
-    local limit=$((${3:-30} * 10))
-    for _ in $(seq "$limit"); do
-        [ "$(count_lines "$1")" -ge "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "fewer than $2 log lines with '$1': $(cat "$app_log" 2>/dev/null)"
+    await "${3:-30}" lines_reached "$1" "$2" || fail "fewer than $2 log lines with '$1': $(cat "$app_log" 2>/dev/null)"
 }
+lines_reached() { [ "$(count_lines "$1")" -ge "$2" ]; }
 
 # lock_held: some process of the session holds the program's single-instance lock.
 lock_held() {
@@ -111,17 +107,15 @@ lock_held() {
 }
 
 wait_lock_held() {
-    for _ in $(seq 100); do
-        lock_held && return 0
-        sleep 0.2
-    done
-    fail "no process holds the lock"
+    await 20 lock_held || fail "no process holds the lock"
 }
 
 # state_field KEY: a member of state.json, as JSON.
 state_field() {
     json_value "$state_file" "/$1"
 }
+# state_is KEY VALUE: the member KEY of state.json is VALUE (JSON text).
+state_is() { [ "$(state_field "$1" 2>/dev/null)" = "$2" ]; }
 
 # run_value: the Run key's Tolvarin line as `reg export` writes it ("Tolvarin"=...), empty when missing.
 run_value() {
