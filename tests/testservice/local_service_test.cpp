@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace tolvarin::test {
 
 namespace {
@@ -75,9 +77,13 @@ TEST(LocalServiceUploads, AServiceStartedAgainKeepsTheUploadsStoredBefore) {
 TEST(LocalServiceRequests, EachRequestIsReportedWithItsTarget) {
     TempDir root{"service"};
     root.write("Questie-v11.zip", "PK-archive");
+    std::mutex seenMu; // the service calls from its connection threads
     std::vector<std::string> seen;
     testservice::ServiceOptions options{root.path(), root.sub("uploads")};
-    options.onRequest = [&seen](const testservice::Request& r) { seen.push_back(r.method + " " + r.target); };
+    options.onRequest = [&](const testservice::Request& r) {
+        std::lock_guard lock(seenMu);
+        seen.push_back(r.method + " " + r.target);
+    };
     testservice::TestService service(options);
     std::string error;
     ASSERT_TRUE(service.start(0, error)) << error;
@@ -89,6 +95,7 @@ TEST(LocalServiceRequests, EachRequestIsReportedWithItsTarget) {
     const std::vector<std::string> expected{"GET /v1/data/app.json?x=1",
                                             "GET /Questie/Questie/releases/download/bundle/Questie-v11.zip",
                                             "GET /assets/Questie-v11.zip"};
+    std::lock_guard lock(seenMu);
     EXPECT_EQ(seen, expected);
 }
 
