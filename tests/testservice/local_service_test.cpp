@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace tolvarin::test {
 
 namespace {
@@ -69,6 +71,32 @@ TEST(LocalServiceUploads, AServiceStartedAgainKeepsTheUploadsStoredBefore) {
     ASSERT_NE(stored[0], stored[1]);
     EXPECT_EQ(readAll(stored[0]), "first");
     EXPECT_EQ(readAll(stored[1]), "second");
+}
+
+// The request log the Wine scenarios read: every request, redirect hops included, as it arrives.
+TEST(LocalServiceRequests, EachRequestIsReportedWithItsTarget) {
+    TempDir root{"service"};
+    root.write("Questie-v11.zip", "PK-archive");
+    std::mutex seenMu; // the service calls from its connection threads
+    std::vector<std::string> seen;
+    testservice::ServiceOptions options{root.path(), root.sub("uploads")};
+    options.onRequest = [&](const testservice::Request& r) {
+        std::lock_guard lock(seenMu);
+        seen.push_back(r.method + " " + r.target);
+    };
+    testservice::TestService service(options);
+    std::string error;
+    ASSERT_TRUE(service.start(0, error)) << error;
+    EXPECT_EQ(ask(service.base() + "/v1/data/app.json?x=1", {}).status, 404);
+    EXPECT_EQ(ask(service.base() + "/Questie/Questie/releases/download/bundle/Questie-v11.zip",
+                  {{"User-Agent", "Tolvarin-app/0.4.4"}})
+                  .body,
+              "PK-archive");
+    const std::vector<std::string> expected{"GET /v1/data/app.json?x=1",
+                                            "GET /Questie/Questie/releases/download/bundle/Questie-v11.zip",
+                                            "GET /assets/Questie-v11.zip"};
+    std::lock_guard lock(seenMu);
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(LocalServiceFaults, SwitchesAreReadFromText) {

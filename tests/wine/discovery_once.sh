@@ -2,19 +2,11 @@
 # TolvarinApp.exe -once under Wine prints the client lines of three install roots, found through the state's
 # wowDir, the registry's InstallPath and the ProgramFiles(x86) folder, in root order then folder byte order.
 # Usage: discovery_once.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work discovery "$build"
 
-# put FILE CONTENT: writes a file of the sample, creating its folders.
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
 guide() { put "$1/Interface/AddOns/Tolvarin/Tolvarin.toc" "$2"; }
 flavor() { put "$1/.flavor.info" "$2"; }
 
@@ -59,7 +51,7 @@ flavor "$c/_anniversary_" $'[Flavor]\nwow_anniversary\n'
 
 # The state names root A; APPDATA points into this scenario.
 appdata="$work/appdata"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
+data_folder "$appdata"
 wow_dir=$(to_windows_path "$a" | tr '\\' '/')/
 put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$wow_dir\"}"
 

@@ -18,28 +18,22 @@
 # Screenshots of the greeting, the report, the menu and the balloon land in BUILD/e2e-screenshots.
 # Usage: tests/wine/e2e.sh [BUILD]   (BUILD: a windows-tests build tree, default build/windows-tests, with
 #        TolvarinApp, TolvarinAppNext, testservice and the test fixtures built)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/lib/scenario.sh"
+root=$(cd "$here/../.." && pwd)
 build=$(realpath "${1:-$root/build/windows-tests}")
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
 fi
-source "$root/scripts/wine_env.sh"
-exe="$build/app/TolvarinApp.exe"
+scenario_start "$build/app/TolvarinApp.exe" "$build"
 next_exe="$build/app/next/TolvarinApp.exe"
-fixtures="$build/tests/fixtures"
-for f in "$exe" "$next_exe" "$build/app/next/version.txt" "$build/tools/testservice/testservice.exe" \
+require "$exe" "$next_exe" "$build/app/next/version.txt" "$build/tools/testservice/testservice.exe" \
     "$fixtures/WoW.exe" "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" \
-    "$fixtures/platform_probe.exe" "$fixtures/json_probe.exe" "$fixtures/link_reader.exe"; do
-    [ -f "$f" ] || fail "missing $f"
-done
-version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+    "$fixtures/platform_probe.exe" "$fixtures/json_probe.exe" "$fixtures/link_reader.exe"
 next_version=$(cat "$build/app/next/version.txt")
 shots="$build/e2e-screenshots"
 rm -rf "$shots"
 
 scenario_work e2e "$build"
-source "$root/tests/wine/lib/fixture_files.sh"
 source "$root/tests/wine/lib/self_common.sh"
 source "$root/tests/wine/lib/tray_common.sh"
 self_profile
@@ -50,16 +44,14 @@ step() { echo "== e2e: $*"; }
 # --- The PC: a game installed where the registry says, with two forever clients (one with an older guide
 # addon and the player's saved variables, one without the addon), and the service.
 game="$work/Jeux Zoé/World of Warcraft"
-put "$game/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'
+game_root "$game"
 for flavor in _classic_ _anniversary_; do
-    put "$game/$flavor/.flavor.info" $'[Flavor]\nwow_anniversary\n'
+    game_client "$game/$flavor"
     mkdir -p "$game/$flavor/Interface/AddOns"
 done
 put "$game/_classic_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
 put "$game/_classic_/Interface/AddOns/Tolvarin/Old.lua" '-- 1.1.0'
-saved="$game/_classic_/WTF/Account/ACC/SavedVariables/Tolvarin.lua"
-put "$saved" $'TolvarinDB = {\n\t["shareData"] = true,\n}\n'
-touch -d '-1 minute' "$saved"
+saved_variables "$game/_classic_" $'TolvarinDB = {\n\t["shareData"] = true,\n}\n'
 cp "$fixtures/WoW.exe" "$game/_classic_/WoW.exe"
 wine reg add 'HKLM\SOFTWARE\WOW6432Node\Blizzard Entertainment\World of Warcraft' /v InstallPath /t REG_SZ \
     /d "$(to_windows_path "$game")\\_classic_\\" /f >/dev/null
@@ -72,17 +64,7 @@ bash "$root/scripts/make_sample_data.sh" "$service" >/dev/null
 # The service publishes the build the player downloads: no update at first.
 cp "$exe" "$service/TolvarinApp.exe"
 printf '{"version": "%s", "sha256": "%s"}' "$version" "$(sha256sum "$exe" | cut -d' ' -f1)" >"$service/app.json"
-# start_service [FAULT]: testservice.exe in this Wine session, on the test build's address.
-start_service() {
-    local args=(--port 47631 --root "$(to_windows_path "$service")" --uploads "$(to_windows_path "$uploads")")
-    [ -n "${1:-}" ] && args+=(--fault "$1")
-    if [ -n "$service_pid" ]; then
-        kill "$service_pid" 2>/dev/null || true
-        wait "$service_pid" 2>/dev/null || true
-    fi
-    start_testservice "$build" "$work" "${args[@]}"
-    [ "$base" = "http://127.0.0.1:47631" ] || fail "testservice serves $base"
-}
+service_port=47631 # the test build's address
 # At first uploads are answered after 15 s, as over a slow connection: the first full sync starts with one,
 # so the greeting is on screen alone for its screenshot before the report comes.
 start_service /v1/upload:stall=15000
@@ -91,8 +73,6 @@ uploads_count() { find "$uploads" -type f 2>/dev/null | wc -l; }
 measure_menu
 today=$(date +%F)
 route_installs() { count_lines "données du $today installées dans "; }
-lines_at_least() { [ "$(count_lines "$1")" -ge "$2" ]; }
-process_ended() { ! kill -0 "$1" 2>/dev/null; }
 no_program() { [ -z "$(tolvarin_processes)" ]; }
 
 # --- 1. The first run, from Downloads, without arguments.
@@ -168,8 +148,8 @@ close_menu
 printf '%s\n' '-- nouvelles données' >"$service/Live.lua"
 printf '{"date": "%s", "files": {"Live.lua": {"sha256": "%s"}}}\n' "$today" \
     "$(sha256sum "$service/Live.lua" | cut -d' ' -f1)" >"$service/manifest.json"
-choose_until sync 60 lines_at_least "données du $today installées dans " 4
-await 30 lines_at_least "données du $today installées dans " 4 || fail "Sync now reached one client only"
+choose_until sync 60 lines_reached "données du $today installées dans " 4
+await 30 lines_reached "données du $today installées dans " 4 || fail "Sync now reached one client only"
 for flavor in _anniversary_ _classic_; do
     cmp -s "$service/Live.lua" "$game/$flavor/Interface/AddOns/Tolvarin/Data/Live.lua" ||
         fail "Sync now did not install the new route data in $flavor"

@@ -8,45 +8,27 @@
 #   3. a marked backup still held from before the run keeps its name: the folder is set aside under a
 #      numbered backup name instead, which goes, and the held one is reclaimed once released.
 # Usage: held_backup.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work heldbackup "$build"
-hold_exe="$build/tests/fixtures/hold_file.exe"
-[ -f "$hold_exe" ] || fail "hold_file.exe not built"
+[ -f "$build/tests/fixtures/hold_file.exe" ] || fail "hold_file.exe not built"
 
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
-
-# publish VERSION: the guide addon at VERSION in the service's folder.
-publish() {
-    publish_addon "$work/service" "$1" "Tolvarin/Tolvarin.toc=## Version: $1"$'\n' \
-        "Tolvarin/Data/Held.lua=-- $1"$'\n' "Tolvarin/Guides/Durotar.lua=-- guide $1"$'\n'
+# held_guide VERSION: the guide addon at VERSION, with the data file that is held and a guide.
+held_guide() {
+    publish_guide "$1" "Tolvarin/Data/Held.lua=-- $1"$'\n' "Tolvarin/Guides/Durotar.lua=-- guide $1"$'\n'
 }
 
 root="$work/wow"
 client="$root/_classic_"
 addons="$client/Interface/AddOns"
 client_win=$(to_windows_path "$client")
-put "$root/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'
-put "$client/.flavor.info" $'[Flavor]\nwow_anniversary\n'
+game_root "$root"
+game_client "$client"
 appdata="$work/appdata"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
-put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$(to_windows_path "$root" | tr '\\' '/')\"}"
+data_folder "$appdata" "$root"
 mkdir -p "$work/service"
 start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")"
-
-run_once() {
-    local status=0
-    (cd "$work" && wine "$exe" -once -api "$base" </dev/null >"$work/out.txt" 2>"$work/err.txt") || status=$?
-    [ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
-}
 
 # installs VERSION: the run logged the install of VERSION and the folder is that version, whole.
 installs() {
@@ -61,49 +43,30 @@ leftovers() {
     ls -A "$addons" | grep '^\.tolvarin' || true
 }
 
-# hold FILE MILLISECONDS [AFTER]: holds FILE in the background ($hold_pid) and waits until it is held.
-hold() {
-    rm -f "$work/held"
-    wine "$hold_exe" "$(to_windows_path "$1")" "$2" "$(to_windows_path "$work/held")" \
-        ${3:+"$(to_windows_path "$3")"} </dev/null >"$work/hold.out" 2>&1 &
-    hold_pid=$!
-    for _ in $(seq 200); do
-        [ -e "$work/held" ] && return 0
-        kill -0 "$hold_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    fail "hold_file.exe did not hold $1: $(cat "$work/hold.out")"
-}
-
-released() {
-    wait "$hold_pid" || fail "hold_file.exe failed: $(cat "$work/hold.out")"
-    grep -q released "$work/hold.out" || fail "hold_file.exe did not release: $(cat "$work/hold.out")"
-}
-
-publish 1.1.0
-run_once
+held_guide 1.1.0
+run_once -api "$base"
 installs 1.1.0
 
 # 1. Held for 0.5 s from the moment the old copy is set aside.
-publish 1.2.0
+held_guide 1.2.0
 hold "$addons/Tolvarin/Data/Held.lua" 500 "$addons/.tolvarin-old-Tolvarin"
-run_once
+run_once -api "$base"
 installs 1.2.0
 released
 [ -z "$(leftovers)" ] || fail "left after a short hold: $(leftovers)"
 
 # 2. Held for 10 s from the same moment: the run ends while the file is still held.
-publish 1.3.0
+held_guide 1.3.0
 hold "$addons/Tolvarin/Data/Held.lua" 10000 "$addons/.tolvarin-old-Tolvarin"
-run_once
+run_once -api "$base"
 installs 1.3.0
-kill -0 "$hold_pid" 2>/dev/null || fail "the 10 s hold ended before the run did"
+kill -0 "$holder" 2>/dev/null || fail "the 10 s hold ended before the run did"
 [ "$(leftovers)" = ".tolvarin-old-Tolvarin" ] || fail "expected only the held backup, found: $(leftovers)"
 [ -e "$addons/.tolvarin-old-Tolvarin/.tolvarin-removing" ] || fail "the held backup is not marked"
 [ "$(cat "$addons/.tolvarin-old-Tolvarin/Data/Held.lua")" = "-- 1.2.0" ] || fail "the held file changed"
 released
-publish 1.4.0
-run_once
+held_guide 1.4.0
+run_once -api "$base"
 installs 1.4.0
 [ -z "$(leftovers)" ] || fail "not reclaimed once released: $(leftovers)"
 
@@ -111,15 +74,15 @@ installs 1.4.0
 put "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" 'older copy'
 put "$addons/.tolvarin-old-Tolvarin/.tolvarin-removing" ''
 hold "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" 15000
-publish 1.5.0
-run_once
+held_guide 1.5.0
+run_once -api "$base"
 installs 1.5.0
-kill -0 "$hold_pid" 2>/dev/null || fail "the hold ended before the run did"
+kill -0 "$holder" 2>/dev/null || fail "the hold ended before the run did"
 [ "$(leftovers)" = ".tolvarin-old-Tolvarin" ] || fail "expected only the held backup, found: $(leftovers)"
 [ "$(cat "$addons/.tolvarin-old-Tolvarin/Data/Held.lua")" = "older copy" ] || fail "the held file changed"
 released
-publish 1.6.0
-run_once
+held_guide 1.6.0
+run_once -api "$base"
 installs 1.6.0
 [ -z "$(leftovers)" ] || fail "not reclaimed once released: $(leftovers)"
 echo "held backup scenario passed"

@@ -5,27 +5,13 @@
 # open). The rename into place waits for it: the run ends after the release with Questie and QuestieDB both
 # new, its install line, and nothing of ours left in AddOns.
 # Usage: held_unpacked.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
-github=$(sed -n 's/^TOLVARIN_GITHUB_API:[A-Z]*=//p' "$build/CMakeCache.txt")
-if [[ ! $github =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
-    echo "skipped: this build reaches GitHub at '$github', not at a local stand-in"
-    exit 0
-fi
-port=${BASH_REMATCH[1]}
+local_github
 scenario_work heldunpacked "$build"
 hold_exe="$build/tests/fixtures/hold_folder.exe"
 [ -f "$hold_exe" ] || fail "hold_folder.exe not built"
-
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
 
 # The bundle: a QuestieDB of 200 files, so that it stands in staging while the rest is unpacked.
 service="$work/service"
@@ -33,22 +19,19 @@ entries=("Questie/Questie.toc=## Version: 10.1.2" "Questie/Modules/Quest.lua=new
     "QuestieDB/QuestieDB.toc=## Version: 2.3.4")
 for i in $(seq 200); do entries+=("QuestieDB/Database/Part$i.lua=-- part $i"); done
 zip_file "$service/Questie-10.1.2.zip" "${entries[@]}"
-printf '[{"tag_name": "bundle/v10.1.2+v2.3.4", "draft": false, "prerelease": false, "assets": [{"name": "Questie-10.1.2.zip", "size": %s, "digest": "sha256:%s", "browser_download_url": "{{base}}/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip"}]}]' \
-    "$(file_size "$service/Questie-10.1.2.zip")" "$(file_digest "$service/Questie-10.1.2.zip")" \
-    >"$service/releases.json"
-start_testservice "$build" "$work" --port "$port" --root "$(to_windows_path "$service")"
+bundle_releases "$service" Questie-10.1.2.zip bundle/v10.1.2+v2.3.4
+start_service
 
 root="$work/wow"
 client="$root/_classic_era_"
 addons="$client/Interface/AddOns"
-put "$root/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_classic_era|1.60.0.60000\n'
-put "$client/.flavor.info" $'[Flavor]\nwow_classic_era\n'
+game_root "$root" wow_classic_era 1.60.0.60000
+game_client "$client" wow_classic_era
 put "$addons/Questie/Questie.toc" $'## Version: 9.0.0\n'
 put "$addons/Questie/Old.lua" 'stale'
 put "$addons/QuestieDB/QuestieDB.toc" $'## Version: 1.0.0\n'
 appdata="$work/appdata"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
-put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$(to_windows_path "$root" | tr '\\' '/')\"}"
+data_folder "$appdata" "$root"
 
 wine "$hold_exe" "$(to_windows_path "$addons/.tolvarin-new/QuestieDB")" 6000 "$(to_windows_path "$work/held")" \
     </dev/null >"$work/hold.out" 2>&1 &

@@ -6,65 +6,34 @@
 #
 # The exe reaches GitHub through its build settings (TOLVARIN_GITHUB_API / TOLVARIN_GITHUB_WEB), which the
 # `windows` preset points at a fixed loopback port; the stand-in is started on that port.
-set -euo pipefail
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
-github=$(sed -n 's/^TOLVARIN_GITHUB_API:[A-Z]*=//p' "$build/CMakeCache.txt")
-if [[ ! $github =~ ^http://127\.0\.0\.1:([0-9]+)$ ]]; then
-    echo "skipped: this build reaches GitHub at '$github', not at a local stand-in"
-    exit 0
-fi
-port=${BASH_REMATCH[1]}
-service_exe="$build/tools/testservice/testservice.exe"
-
-stop_service() {
-    if [ -n "$service_pid" ]; then
-        kill "$service_pid" 2>/dev/null || true
-        wait "$service_pid" 2>/dev/null || true
-        service_pid=
-    fi
-}
+local_github
 scenario_work questie "$build"
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$log" ] && sed 's/^/  log: /' "$log" >&2
-    exit 1
-}
+fail_context() { [ -f "$log" ] && sed 's/^/  log: /' "$log"; }
 
 profile="$work/profile"
 mkdir -p "$profile"
 wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$profile")" /f >/dev/null
 log="$work/out.txt" # the one-shot road logs to standard output
 
-# publish ROOT TAG ENTRY... : publishes releases.json, the bundle archive (entries as name=content) and the
-# guide addon under ROOT.
-publish() {
+# publish_bundle ROOT TAG ENTRY... : publishes releases.json (a draft listed first), the bundle archive
+# (entries as name=content) and the guide addon under ROOT.
+publish_bundle() {
     local root=$1 tag=$2
     shift 2
     mkdir -p "$root"
     zip_file "$root/Questie-10.1.2.zip" "$@"
-    printf '[{"tag_name": "bundle/v10.1.2+v2.3.4", "draft": true, "assets": []}, {"tag_name": "%s", "draft": false, "prerelease": false, "assets": [{"name": "Questie-10.1.2.zip", "size": %s, "digest": "sha256:%s", "browser_download_url": "{{base}}/Questie/Questie/releases/download/bundle/Questie-10.1.2.zip"}]}]' \
-        "$tag" "$(file_size "$root/Questie-10.1.2.zip")" "$(file_digest "$root/Questie-10.1.2.zip")" \
-        >"$root/releases.json"
+    bundle_releases "$root" Questie-10.1.2.zip "$tag" bundle \
+        '{"tag_name": "bundle/v10.1.2+v2.3.4", "draft": true, "assets": []}, '
     publish_addon "$root" 1.2.0 "Tolvarin/Tolvarin.toc=## Version: 1.2.0"$'\n' "Tolvarin/Core.lua=core"
 }
 
+# serve ROOT: the stand-in serves ROOT, on the build's GitHub port.
 serve() {
-    stop_service
-    : >"$work/service.out"
-    wine "$service_exe" --root "$(to_windows_path "$1")" --port "$port" </dev/null >"$work/service.out" 2>&1 &
-    service_pid=$!
-    for _ in $(seq 100); do
-        grep -q '^http://' "$work/service.out" && return 0
-        kill -0 "$service_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "the stand-in did not start on port $port: $(cat "$work/service.out")"
+    service=$1
+    start_service
 }
 
 # game ROOT: a game root with one forever client that has Questie 9.0.0 and no QuestieDB.
@@ -79,20 +48,14 @@ game() {
     printf '{"wowDir": "%s"}' "$(to_windows_path "$root" | sed 's/\\/\\\\/g')" >"$profile/Tolvarin/state.json"
 }
 
-run_once() {
-    local status=0
-    (cd "$work" && wine "$exe" -once -api "http://127.0.0.1:$port" >"$work/out.txt" 2>"$work/err.txt") || status=$?
-    [ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
-}
-
 # 1. A real update: listing, download, digest, extraction and swap.
-publish "$work/service1" "bundle/v10.1.2+v2.3.4" \
+publish_bundle "$work/service1" "bundle/v10.1.2+v2.3.4" \
     "Questie/Questie.toc=## Version: 10.1.2" "Questie/Modules/Quest.lua=new quest code" \
     "QuestieDB/QuestieDB.toc=## Version: 2.3.4" "QuestieDB/Database/Items.lua=items" "README.md=not wanted"
 serve "$work/service1"
 game "$work/wow1"
 addons="$work/wow1/_classic_era_/Interface/AddOns"
-run_once
+run_once -api "$base"
 client_win=$(to_windows_path "$work/wow1/_classic_era_")
 grep -qF "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $client_win (avant : \"9.0.0\" / \"\")" "$log" ||
     fail "no install line for the Questie bundle"
@@ -112,12 +75,12 @@ for hostile in "Questie/CON.lua" "Questie/Modules/aux" "Questie/stream.lua:hidde
     "Questie/trailing " "Questie/../../escape.lua"; do
     rm -rf "$work/service2" "$work/wow2" "$profile"
     mkdir -p "$profile"
-    publish "$work/service2" "bundle/10.1.2+2.3.4" "Questie/Questie.toc=## Version: 10.1.2" \
+    publish_bundle "$work/service2" "bundle/10.1.2+2.3.4" "Questie/Questie.toc=## Version: 10.1.2" \
         "QuestieDB/QuestieDB.toc=## Version: 2.3.4" "$hostile=x"
     serve "$work/service2"
     game "$work/wow2"
     addons="$work/wow2/_classic_era_/Interface/AddOns"
-    run_once
+    run_once -api "$base"
     grep -qF "Questie : installation impossible dans $(to_windows_path "$work/wow2/_classic_era_") : chemin refusé dans le zip : $hostile" "$log" ||
         fail "$hostile was not refused"
     [ "$(cat "$addons/Questie/Old.lua")" = "stale" ] || fail "client changed after refusing $hostile"

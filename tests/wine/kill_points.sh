@@ -7,13 +7,9 @@
 # wait) and leaves no staging folder, backup, lock file, .tmp or .new.
 # TOLVARIN_WINE_KILL_POINTS sets the number of kills (default 8); each prints the state it left.
 # Usage: kill_points.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 root=$(cd "$here/../.." && pwd)
-source "$root/scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
 points=${TOLVARIN_WINE_KILL_POINTS:-8}
 
 scenario_work kills "$build"
@@ -27,9 +23,7 @@ python3 "$root/bench/make_bundle_zip.py" "$service/$asset"
 tag="bundle/v10.1.2+v2.3.4"
 tag_in_url=${tag//\//%2F}
 tag_in_url=${tag_in_url//+/%2B}
-printf '[{"tag_name": "%s", "draft": false, "prerelease": false, "assets": [{"name": "%s", "size": %s, "digest": "sha256:%s", "browser_download_url": "{{base}}/Questie/Questie/releases/download/%s/%s"}]}]' \
-    "$tag" "$asset" "$(file_size "$service/$asset")" "$(file_digest "$service/$asset")" "$tag_in_url" "$asset" \
-    >"$service/releases.json"
+bundle_releases "$service" "$asset" "$tag" "$tag_in_url"
 start_testservice "$build" "$work" --port 47631 --root "$(to_windows_path "$service")" \
     --uploads "$(to_windows_path "$work/uploads")"
 
@@ -38,15 +32,10 @@ game="$work/Jeux Zoé/World of Warcraft"
 client="$game/_classic_"
 addons="$client/Interface/AddOns"
 appdata="$work/Hélène O’Brien/AppData/Roaming"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
+data_folder "$appdata"
 old="$work/old"
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
-put "$old/game/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'
-put "$old/game/_classic_/.flavor.info" $'[Flavor]\nwow_anniversary\n'
-put "$old/game/_classic_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
+game_root "$old/game"
+game_client "$old/game/_classic_" wow_anniversary 1.1.0
 put "$old/game/_classic_/Interface/AddOns/Tolvarin/Data/Live.lua" '-- anciennes données'
 for i in $(seq 40); do
     put "$old/game/_classic_/Interface/AddOns/Questie/Modules/old$i.lua" "-- ancien module $i"
@@ -70,22 +59,18 @@ tree() {
     (cd "$1" && find . -type f ! -path './Data/*' -print0 | sort -z | xargs -0r sha256sum)
 }
 
-run_once() {
-    wine "$exe" -once </dev/null >"$work/run.out" 2>&1
-}
-
 # --- A whole run: the new trees, and the time it takes.
 reset
 declare -A old_tree new_tree
 for name in Questie QuestieDB Tolvarin; do old_tree[$name]=$(tree "$addons/$name"); done
 start=$(date +%s%N)
-run_once || fail "the whole run failed (status $?): $(cat "$work/run.out")"
+run_once
 took_ms=$((($(date +%s%N) - start) / 1000000))
 for name in Questie QuestieDB Tolvarin; do
     new_tree[$name]=$(tree "$addons/$name")
     [ "${new_tree[$name]}" != "${old_tree[$name]}" ] || fail "$name was not replaced by the whole run"
 done
-grep -q "Questie 10.1.2 + QuestieDB 2.3.4 installés dans" "$work/run.out" || fail "no Questie line: $(cat "$work/run.out")"
+grep -q "Questie 10.1.2 + QuestieDB 2.3.4 installés dans" "$work/out.txt" || fail "no Questie line: $(cat "$work/out.txt")"
 
 # check_whole POINT: every addon folder old or new (or swapped out, its backup old or new), Live.lua whole,
 # state.json decodes.
@@ -126,17 +111,22 @@ check_finished() {
     [ -z "$left" ] || fail "kill at $1 ms: left behind: $left"
 }
 
-# --- The kills, at moments spread over the measured run.
+# --- The kills, at moments spread over the measured run. A kill lands when the run was still working: its
+#     process still ran and taskkill ended it. A sweep whose kills came after the work proves nothing.
+landed=0
 for k in $(seq "$points"); do
     at=$((took_ms * k / (points + 1)))
     reset
     wine "$exe" -once </dev/null >"$work/killed.out" 2>&1 &
     victim=$!
     sleep "$(printf '%d.%03d' $((at / 1000)) $((at % 1000)))"
-    wine taskkill /f /im TolvarinApp.exe >/dev/null 2>&1 || true
+    if ! process_ended "$victim" && wine taskkill /f /im TolvarinApp.exe >/dev/null 2>&1; then
+        landed=$((landed + 1))
+    fi
     wait "$victim" 2>/dev/null || true
     check_whole "$at"
-    run_once || fail "the run after the kill at $at ms failed (status $?): $(cat "$work/run.out")"
+    run_once
     check_finished "$at"
 done
-echo "kill points under Wine: $points kills over a ${took_ms} ms run, each left whole files and was finished"
+[ $((landed * 2)) -ge "$points" ] || fail "only $landed of $points kills landed while the run was working"
+echo "kill points under Wine: $landed of $points kills landed over a ${took_ms} ms run, each left whole files and was finished"

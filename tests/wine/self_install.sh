@@ -10,12 +10,8 @@
 # are counted as not made, start-up goes on, and the next start makes them. The folders that copies were
 # started from (Downloads, another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work selfinstall "$build"
 profile="$work/Hélène O’Brien's ‘x’ “Forever”"
@@ -58,16 +54,8 @@ wine reg query "$approved_key" /v Tolvarin 2>/dev/null | grep -qi 'REG_BINARY *0
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
 # WelcomePending was saved before the installed copy started: that copy greets the player at once (and clears
 # the flag after its first sync, so the state file alone cannot tell).
-greeted=
-for _ in $(seq 1 60); do
-    if [ "$(state_field welcomePending)" = true ] ||
-        [ -n "$(wine "$build/tests/fixtures/box_reader.exe" </dev/null 2>/dev/null | tr -d '\r')" ]; then
-        greeted=yes
-        break
-    fi
-    sleep 0.5
-done
-[ -n "$greeted" ] || fail "no welcome pending and no greeting: $(cat "$state_file")"
+greeted() { state_is welcomePending true || [ -n "$(wine "$fixtures/box_reader.exe" </dev/null 2>/dev/null | tr -d '\r')" ]; }
+await 30 greeted || fail "no welcome pending and no greeting: $(cat "$state_file")"
 # The entry in Settings > Apps names the installed copy (its other values: tests/wine/uninstall.sh).
 registry_values 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvarin' "$work/entry.reg" |
     grep -qxF "UninstallString=sz:\"$installed_win\" -uninstall" || fail "the Uninstall entry does not name the installed copy"
@@ -116,11 +104,7 @@ timeout 60 wine "$elsewhere/TolvarinApp.exe" </dev/null >/dev/null 2>&1 || statu
 wait_lines "démarrée" $((started_before + 2))
 wait_lock_held
 # The installed copy records its own version again.
-for _ in $(seq 50); do
-    [ "$(state_field installedVersion)" = '"0.4.4"' ] && break
-    sleep 0.2
-done
-[ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
+await 10 state_is installedVersion '"0.4.4"' || fail "installedVersion: $(cat "$state_file")"
 
 # 4. Two instances started together: one stays, the other ends after about 10 s.
 restart_session
@@ -173,11 +157,7 @@ mkdir -p "$other"
 wait_lock_held
 wine cmd /c rmdir /s /q "$(to_windows_path "$other")" </dev/null >/dev/null 2>&1 || true
 [ ! -e "$other" ] || fail "the folder the copy was started from is still in use"
-for _ in $(seq 50); do
-    [ "$(state_field shortcutsDone)" = true ] && break
-    sleep 0.2
-done
-[ "$(state_field shortcutsDone)" = true ] || fail "shortcuts not made again: $(cat "$state_file")"
+await 10 state_is shortcutsDone true || fail "shortcuts not made again: $(cat "$state_file")"
 expect_shortcuts
 no_powershell
 

@@ -11,17 +11,10 @@
 # next update succeeds once the file is released. The update check waits for the icon: with the service
 # answering app.json only after 40 s, the icon is shown within 10 s and the update still follows.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
 
 scenario_work selfupdate "$build"
-source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
 self_profile
@@ -38,14 +31,6 @@ mkdir -p "$service"
 cp "$exe" "$service/TolvarinApp.exe"
 printf 'published build 0.4.5' >>"$service/TolvarinApp.exe"
 published_sha=$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)
-
-# start_service [FAULT]: testservice.exe under Wine; sets $base.
-start_service() {
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-    local args=(--root "$(to_windows_path "$service")")
-    [ -n "${1:-}" ] && args+=(--fault "$1")
-    start_testservice "$build" "$work" "${args[@]}"
-}
 
 # 1. A wrong digest: one log line, nothing changed, the installed copy stays.
 printf '{"version": "0.4.5", "sha256": "%s"}' "$(printf '0%.0s' $(seq 64))" >"$service/app.json"
@@ -84,13 +69,16 @@ lock_held || fail "the new copy did not stay"
 await 20 tray_shown || fail "the new copy shows no icon"
 
 # 3. The new copy, asked again with the same published record, does not download its own bytes again: any
-#    download would now fail its digest and log it. The check comes right after the icon.
+#    download would now fail its digest and log it. The check comes right after the icon; its request to
+#    app.json shows that it ran before anything is counted.
 restart_session
 start_service "/v1/data/TolvarinApp.exe:wrongDigest"
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 wait_lock_held
 await 20 tray_shown || fail "the new copy shows no icon"
+wait_requests /v1/data/app.json 1 30
 sleep 5
+[ "$(requests_to /v1/data/TolvarinApp.exe)" -eq 0 ] || fail "the running build was fetched again"
 [ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
 [ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"
 cmp -s "$exe" "$installed.old" || fail ".old changed"
@@ -103,8 +91,8 @@ reset_installed() {
     printf '{"installedVersion": "0.4.4", "shortcutsDone": true}' >"$state_file"
 }
 
-# publish FILE: FILE as the published build 0.4.5, with its right digest.
-publish() {
+# publish_build FILE: FILE as the published build 0.4.5, with its right digest.
+publish_build() {
     cp "$1" "$service/TolvarinApp.exe"
     printf '{"version": "0.4.5", "sha256": "%s"}' "$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)" \
         >"$service/app.json"
@@ -129,7 +117,7 @@ installed_win=$(to_windows_path "$installed")
 
 # 4. The right digest, but not a program: Windows refuses to start it.
 reset_installed
-publish <(printf 'not a program, published as 0.4.5')
+publish_build <(printf 'not a program, published as 0.4.5')
 start_service
 updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
@@ -138,7 +126,7 @@ expect_rolled_back "démarrage de $installed_win : "
 # 5. The right digest and a program, which ends at once (as one that an antivirus stops would): it counts as
 #    not started.
 reset_installed
-publish "$fixtures/recorder.exe"
+publish_build "$fixtures/recorder.exe"
 start_service
 updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
 records_before=$( [ -f "$recorder_log" ] && wc -l <"$recorder_log" || echo 0)
@@ -149,20 +137,6 @@ expect_rolled_back "$installed_win s'est arrêté aussitôt après son démarrag
 working=$(json_value "$recorder_log" /workingFolder --line -1 --text)
 installed_dir_win=$(to_windows_path "$installed_dir")
 [ "${working,,}" = "${installed_dir_win,,}" ] || fail "new copy's folder: $(tail -n 1 "$recorder_log")"
-
-# hold FILE MILLISECONDS: hold_file.exe holds FILE without sharing deletion; returns once it holds it, with
-# its process id in $holder.
-hold() {
-    rm -f "$work/held"
-    wine "$fixtures/hold_file.exe" "$(to_windows_path "$1")" "$2" "$(to_windows_path "$work/held")" \
-        </dev/null >/dev/null 2>&1 &
-    holder=$!
-    for _ in $(seq 200); do
-        [ -e "$work/held" ] && return 0
-        sleep 0.1
-    done
-    fail "hold_file never held $1"
-}
 
 # update_now: one start of the installed copy that updates itself and hands over, ending with 0.
 update_now() {
@@ -187,7 +161,7 @@ cp "$service/TolvarinApp.exe" "$published"
 # 6. ".old" held half a second: waited out, the update goes through as usual.
 reset_installed
 printf 'earlier build' >"$installed.old"
-publish "$published"
+publish_build "$published"
 start_service
 hold "$installed.old" 500
 update_now
@@ -199,7 +173,7 @@ expect_sides .old
 #    file is released, the next update clears both.
 reset_installed
 printf 'earlier build' >"$installed.old"
-publish "$published"
+publish_build "$published"
 start_service
 hold "$installed.old" 10000
 update_now
@@ -223,7 +197,7 @@ expect_sides .old
 # 8. ".new" left by an earlier run and held half a second: waited out, replaced, the update goes through.
 reset_installed
 printf 'earlier' >"$installed.new"
-publish "$published"
+publish_build "$published"
 start_service
 hold "$installed.new" 500
 update_now
@@ -234,7 +208,7 @@ expect_sides .old
 #    in place and runs on. Once the file is released, the next update goes through.
 reset_installed
 printf 'earlier' >"$installed.new"
-publish "$published"
+publish_build "$published"
 start_service
 failures_before=$(count_lines "mise à jour de l'app : ")
 hold "$installed.new" 10000

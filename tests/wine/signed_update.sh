@@ -3,18 +3,14 @@
 # Authenticode by the release's own signing step (a throwaway certificate made here) and its app.json
 # written by the release's own writer. The signed exe imports only what Windows ships; the installed
 # unsigned copy takes it as any update: replaced, the update line logged, the signed copy started and staying,
-# its version recorded.
+# its version recorded, and its own update check (which follows its icon) not fetching it again.
 # Usage: signed_update.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
 source "$here/../../scripts/release_files.sh"
 source "$here/../lib/test_signer.sh"
 
 scenario_work signedupdate "$build"
-source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 self_profile
 point_profile
@@ -34,7 +30,10 @@ bash "$here/../../scripts/check_imports.sh" "$service/TolvarinApp.exe" >/dev/nul
 mkdir -p "$installed_dir" "$roaming/Tolvarin"
 cp "$exe" "$installed"
 printf '{"installedVersion": "%s", "shortcutsDone": true}' "$current" >"$state_file"
-start_testservice "$build" "$work" --root "$(to_windows_path "$service")"
+# On the build's own address: the signed copy, started without -api, asks there too.
+service_port=$(sed -n 's|^TOLVARIN_API_BASE:STRING=http://127\.0\.0\.1:||p' "$build/CMakeCache.txt")
+[ -n "$service_port" ] || fail "this build's service is not on the local address"
+start_service
 
 status=0
 timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
@@ -43,7 +42,10 @@ timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=
 cmp -s "$service/TolvarinApp.exe" "$installed" || fail "the installed exe is not the signed build"
 wait_lines "Tolvarin app $next démarrée" 1 60
 wait_lock_held
+# The signed copy's own check, after its icon: the second request for app.json, after the updating copy's.
+wait_requests /v1/data/app.json 2 60
 sleep 4
+[ "$(requests_to /v1/data/TolvarinApp.exe)" -eq 1 ] || fail "the signed build was fetched again"
 lock_held || fail "the signed copy did not stay: $(cat "$app_log")"
 [ "$(count_lines "mise à jour de l'app :")" -eq 0 ] || fail "the update was undone: $(cat "$app_log")"
 [ "$(state_field installedVersion)" = "\"$next\"" ] || fail "installedVersion: $(cat "$state_file")"

@@ -5,12 +5,8 @@
 # started; decoy copies of it lie in a Downloads folder beside the starting program (platform_probe.exe,
 # which calls the platform's start functions), which is also the working folder.
 # Usage: start_by_name.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
-fixtures="$build/tests/fixtures"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work start "$build"
 
@@ -50,12 +46,9 @@ records() {
 }
 
 wait_records() {
-    for _ in $(seq 200); do
-        [ "$(records)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "no record $1 in the recorder log: $(cat "$log" 2>/dev/null)"
+    await 20 records_reached "$1" || fail "no record $1 in the recorder log: $(cat "$log" 2>/dev/null)"
 }
+records_reached() { [ "$(records)" -ge "$1" ]; }
 
 cd "$downloads"
 script=$'$s = New-Object -ComObject WScript.Shell\n$l.TargetPath = \'C:\\Users\\Hélène O’’Brien\\TolvarinApp.exe\'\n$l.Description = "x"'

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # TolvarinApp.exe under Wine: start line in app.log under a Unicode profile path, -once on an empty machine,
 # option errors and help. Usage: startup.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work startup "$build"
 

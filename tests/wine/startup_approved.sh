@@ -4,29 +4,19 @@
 # saved in the build tree), so one click ticks it: the Run value names this exe and the switch is deleted,
 # another program's switch stays. A second click removes the Run value and writes no switch back.
 # Usage: startup_approved.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-fixtures="$build/tests/fixtures"
-[ -f "$fixtures/tray_demo.exe" ] || fail "missing $fixtures/tray_demo.exe"
-shots="$build/wine-screenshots"
-mkdir -p "$shots"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
+require "$fixtures/tray_demo.exe"
 
 scenario_work approved "$build"
 
 source "$here/lib/tray_common.sh"
-process_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 measure_menu
 
 appdata="$work/Hélène O’Brien/AppData"
 mkdir -p "$appdata"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
+data_folder "$appdata"
 log="$appdata/Tolvarin/app.log"
 
 # Switched off in Task Manager: the Run value kept, its switch at 03; another program switched off too.

@@ -3,35 +3,23 @@
 # also under Wine): the shared file is uploaded once, the presence file and the route data are written in the
 # client that has a Data folder, the other client gets its log lines, and the state records both.
 # Usage: sync_once.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start "$@"
 
 scenario_work sync "$build"
-
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
 
 bash "$here/../../scripts/make_sample_data.sh" "$work/service" >/dev/null
 
 # One root, two clients with the guide: _classic_ with a Data folder and a shared file, _ptr_ without Data.
 root="$work/Jeux Zoé/World of Warcraft"
-put "$root/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'
-put "$root/_classic_/.flavor.info" $'[Flavor]\nwow_anniversary\n'
-put "$root/_classic_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
+game_root "$root"
+game_client "$root/_classic_" wow_anniversary 1.1.0
 mkdir -p "$root/_classic_/Interface/AddOns/Tolvarin/Data"
-saved="$root/_classic_/WTF/Account/ACC/SavedVariables/Tolvarin.lua"
-put "$saved" $'TolvarinDB = {\n\t["shareData"] = true,\n\t["level"] = 23,\n}\n'
-touch -d '-1 minute' "$saved"
+saved_variables "$root/_classic_" $'TolvarinDB = {\n\t["shareData"] = true,\n\t["level"] = 23,\n}\n'
 put "$root/_ptr_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
 
 appdata="$work/appdata"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
-put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$(to_windows_path "$root" | tr '\\' '/')\"}"
+data_folder "$appdata" "$root"
 
 start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")" \
     --uploads "$(to_windows_path "$work/uploads")"

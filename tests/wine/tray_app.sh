@@ -6,26 +6,13 @@
 # The menu belongs to another process, so its item positions are measured once on tests/fixtures/tray_demo.exe
 # (which reports its own menu's item rectangles) and the real menu's items are placed from them.
 # Usage: tray_app.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-exe=$1
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-source "$here/lib/fixture_files.sh"
-fixtures="$build/tests/fixtures"
-for f in "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" "$build/tools/testservice/testservice.exe"; do
-    [ -f "$f" ] || fail "missing $f"
-done
-shots="$build/wine-screenshots"
-mkdir -p "$shots"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
+require "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" "$build/tools/testservice/testservice.exe"
 
 scenario_work trayapp "$build"
 
 source "$here/lib/tray_common.sh"
-process_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # --- Measuring the menu on the demo, opened from the same place as the program's will be.
 measure_menu
@@ -33,18 +20,14 @@ measure_menu
 # --- The program, its game folders, its data folder and the service.
 bash "$here/../../scripts/make_sample_data.sh" "$work/service" >/dev/null
 root="$work/Jeux Zoé/World of Warcraft"
-put "$root/.build.info" $'Branch!STRING:0|Product!STRING:0|Version!STRING:0\neu|wow_anniversary|1.60.0.62000\n'
-put "$root/_classic_/.flavor.info" $'[Flavor]\nwow_anniversary\n'
-put "$root/_classic_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
+game_root "$root"
+game_client "$root/_classic_" wow_anniversary 1.1.0
 mkdir -p "$root/_classic_/Interface/AddOns/Tolvarin/Data"
-saved="$root/_classic_/WTF/Account/ACC/SavedVariables/Tolvarin.lua"
-put "$saved" $'TolvarinDB = {\n\t["shareData"] = true,\n}\n'
-touch -d '-1 minute' "$saved"
+saved_variables "$root/_classic_" $'TolvarinDB = {\n\t["shareData"] = true,\n}\n'
 presence="$root/_classic_/Interface/AddOns/Tolvarin/Data/App.lua"
 
 appdata="$work/Hélène O’Brien/AppData"
-wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$appdata")" /f >/dev/null
-put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$(to_windows_path "$root" | tr '\\' '/')\"}"
+data_folder "$appdata" "$root"
 log="$appdata/Tolvarin/app.log"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 wine reg add "$run_key" /f >/dev/null

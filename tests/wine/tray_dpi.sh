@@ -4,17 +4,10 @@
 # notification area's icons at that scale, and never at the 16 of 100 %; the icon shows in Wine's tray window
 # sharp, in the design's colours only (screenshot saved in the build tree beside the others). The same host at 96 DPI is tray_menu.sh's.
 # Usage: tray_dpi.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
 demo="$build/tests/fixtures/tray_demo.exe"
-[ -f "$demo" ] || fail "missing $demo"
-shots="$build/wine-screenshots"
-mkdir -p "$shots"
+require "$demo"
 
 scenario_work traydpi "$build"
 source "$here/lib/tray_common.sh"

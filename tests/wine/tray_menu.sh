@@ -5,24 +5,15 @@
 # callback and the icon gone; a session end runs the exit callback once (its query and a cancelled end do
 # not); removeIconNow takes the icon away without the exit callback.
 # Usage: tray_menu.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-# Windows need a display, set before the first Wine process of the session.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-build=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
 demo="$build/tests/fixtures/tray_demo.exe"
-[ -f "$demo" ] || fail "missing $demo"
-shots="$build/wine-screenshots"
-mkdir -p "$shots"
+require "$demo"
 
 scenario_work tray "$build"
 
 source "$here/lib/tray_common.sh"
 has_line() { grep -qxF -- "$1" "$out"; }
-process_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 # start_demo MODE [ARGUMENT]: starts the program and waits for its menu to be built.
 start_demo() {

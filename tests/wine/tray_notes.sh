@@ -6,37 +6,19 @@
 # the last one only (a copy that stepped aside answers no note), keeps running with its icon and its lock,
 # and logs no exit step.
 # Usage: tray_notes.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-for f in "$build/tests/fixtures/note_sender.exe" "$build/tests/fixtures/tray_demo.exe" \
-    "$build/tests/fixtures/platform_probe.exe"; do
-    [ -f "$f" ] || fail "missing $f"
-done
-version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
+require "$build/tests/fixtures/note_sender.exe" "$build/tests/fixtures/tray_demo.exe" \
+    "$build/tests/fixtures/platform_probe.exe"
 
 scenario_work traynotes "$build"
-source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
 self_profile
 stand_in_powershell
 point_profile
 
-mkdir -p "$installed_dir" "$roaming/Tolvarin"
-cp "$exe" "$installed"
-printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
-
-wine "$installed" </dev/null >/dev/null 2>&1 &
-pid=$!
-wait_lines "Tolvarin app $version démarrée" 1 60
-wait_lock_held
-await 30 tray_shown || fail "the installed copy shows no icon"
+start_installed_tray
 
 # send KIND VERSION PATH: one note, handled by the host before send returns.
 send() {

@@ -10,42 +10,22 @@
 #      installs itself over the running copy and starts the installed exe, whose note makes the older copy
 #      end with its exit step ("arrêt"); the new copy takes the lock within its wait and stays alone.
 # Usage: tray_second_start.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
 next_exe="$build/app/next/TolvarinApp.exe"
-for f in "$next_exe" "$build/app/next/version.txt" "$build/tests/fixtures/tray_demo.exe" \
-    "$build/tests/fixtures/platform_probe.exe"; do
-    [ -f "$f" ] || fail "missing $f"
-done
-version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+require "$next_exe" "$build/app/next/version.txt" "$build/tests/fixtures/tray_demo.exe" \
+    "$build/tests/fixtures/platform_probe.exe"
 next_version=$(cat "$build/app/next/version.txt")
-shots="$build/wine-screenshots"
 
 scenario_work secondstart "$build"
-source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
 self_profile
 point_profile
-process_ended() { ! kill -0 "$1" 2>/dev/null; }
 log_lines() { wc -l <"$app_log"; }
 
 # Installed already, shortcuts done: the installed copy starts straight into its tray.
-mkdir -p "$installed_dir" "$roaming/Tolvarin"
-cp "$exe" "$installed"
-printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
-
-wine "$installed" </dev/null >/dev/null 2>&1 &
-pid=$!
-wait_lines "Tolvarin app $version démarrée" 1 60
-wait_lock_held
-await 30 tray_shown || fail "the installed copy shows no icon"
+start_installed_tray
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running at first: $(tolvarin_processes)"
 
 # --- 1. The installed copy started again: the balloon, and the second copy ends quietly.

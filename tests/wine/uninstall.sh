@@ -15,29 +15,18 @@
 #   6. the next logon's command (RunOnce) does the same in the session's LOCALAPPDATA.
 # No PowerShell is started.
 # Usage: uninstall.sh <TolvarinApp.exe> <build dir>
-set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-exe=$(realpath "$1")
-build=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-for f in "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe" \
-    "$build/tests/fixtures/stubborn_window.exe"; do
-    [ -f "$f" ] || fail "missing $f"
-done
-version=$(sed -n 's/^TOLVARIN_VERSION:STRING=//p' "$build/CMakeCache.txt")
+source "$(dirname "$0")/lib/scenario.sh"
+scenario_start --display "$@"
+require "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe" \
+    "$build/tests/fixtures/stubborn_window.exe"
 
 scenario_work uninstall "$build"
 profile="$work/Hélène O’Brien & 100% ^!"
-source "$here/lib/fixture_files.sh"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
 self_profile
 stand_in_powershell
 point_profile
-process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvarin'
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'

@@ -1,7 +1,9 @@
 // testservice: the local stand-in for the Tolvarin service and GitHub, for demos and manual checks.
 //   testservice --root DIR [--port N] [--uploads DIR] [--fault PATH:SWITCHES]...
 // It listens on 127.0.0.1 only and prints its address ("http://127.0.0.1:PORT") on the first line of its
-// output; --port 0 (the default) picks a free port. It serves until it is stopped.
+// output; --port 0 (the default) picks a free port, then one line "request METHOD TARGET" for each request it
+// receives (redirect hops included), so that a scenario can tell that a request was made. It serves until
+// it is stopped.
 #include "test_service.h"
 
 #include <condition_variable>
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
     if (options.root.empty())
         return usage();
 
+    // The address comes first: a request that arrives before it is printed waits for it.
+    std::mutex outputMu;
+    std::unique_lock addressFirst(outputMu);
+    options.onRequest = [&outputMu](const testservice::Request& request) {
+        std::lock_guard lock(outputMu);
+        std::printf("request %s %s\n", request.method.c_str(), request.target.c_str());
+        std::fflush(stdout);
+    };
     testservice::TestService service(options);
     for (auto& [path, fault] : faults)
         service.setFault(path, fault);
@@ -62,6 +72,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", service.base().c_str());
     std::fflush(stdout);
+    addressFirst.unlock();
 
     // Serve until the process is stopped.
     std::mutex mu;

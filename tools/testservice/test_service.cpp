@@ -160,6 +160,8 @@ Response TestService::handle(const Request& request) {
     {
         std::lock_guard lock(mu_);
         requests_.push_back(RecordedRequest{request});
+        if (options_.onRequest)
+            options_.onRequest(request);
         if (auto it = faults_.find(request.path); it != faults_.end())
             fault = it->second;
     }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,8 @@ struct RecordedRequest : Request {};
 struct ServiceOptions {
     std::string root;    // the published files
     std::string uploads; // where uploads are stored; the root's "uploads" folder when empty
+    // Called for every request as it arrives, one call at a time (the scenarios' request log).
+    std::function<void(const Request&)> onRequest = nullptr;
 };
 
 class TestService {

@@ -1,8 +1,8 @@
 # Sourced by the self-management scenarios; defines functions only. self_profile: a profile whose path holds a
 # space and a typographic apostrophe, and the names of the files the program keeps there; stand_in_powershell:
 # the recorder in place of powershell.exe, to show that the program never starts it; point_profile: the user
-# folders (data, desktop, Start menu) pointed at the profile; and helpers to read what happened. Needs: $work, $build, $exe, wine_env.sh and fixture_files.sh sourced and
-# scenario_prefix done.
+# folders (data, desktop, Start menu) pointed at the profile; and helpers to read what happened. Needs: $work, $build, $exe, lib/scenario.sh
+# sourced and scenario_work done.
 
 # self_profile: sets $fixtures, $profile, $roaming, $installed_dir, $installed, $app_log, $state_file,
 # $run_key, $desktop, $programs and $recorder_log, makes the profile's folders and exports the recorder's log
@@ -95,13 +95,9 @@ count_lines() {
 
 # wait_lines TEXT N [SECONDS]: until app.log holds N lines containing TEXT.
 wait_lines() {
-    local limit=$((${3:-30} * 10))
-    for _ in $(seq "$limit"); do
-        [ "$(count_lines "$1")" -ge "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "fewer than $2 log lines with '$1': $(cat "$app_log" 2>/dev/null)"
+    await "${3:-30}" lines_reached "$1" "$2" || fail "fewer than $2 log lines with '$1': $(cat "$app_log" 2>/dev/null)"
 }
+lines_reached() { [ "$(count_lines "$1")" -ge "$2" ]; }
 
 # lock_held: some process of the session holds the program's single-instance lock.
 lock_held() {
@@ -111,17 +107,15 @@ lock_held() {
 }
 
 wait_lock_held() {
-    for _ in $(seq 100); do
-        lock_held && return 0
-        sleep 0.2
-    done
-    fail "no process holds the lock"
+    await 20 lock_held || fail "no process holds the lock"
 }
 
 # state_field KEY: a member of state.json, as JSON.
 state_field() {
     json_value "$state_file" "/$1"
 }
+# state_is KEY VALUE: the member KEY of state.json is VALUE (JSON text).
+state_is() { [ "$(state_field "$1" 2>/dev/null)" = "$2" ]; }
 
 # run_value: the Run key's Tolvarin line as `reg export` writes it ("Tolvarin"=...), empty when missing.
 run_value() {
@@ -156,4 +150,17 @@ registry_values() {
             echo "$name=sz:${raw//\\\\/\\}"
         fi
     done < <(iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r')
+}
+
+# start_installed_tray: this build installed and recorded, shortcuts done; the installed copy started ($pid)
+# straight into its tray: its start line logged, the lock held, the icon shown (tray_common.sh sourced).
+start_installed_tray() {
+    mkdir -p "$installed_dir" "$roaming/Tolvarin"
+    cp "$exe" "$installed"
+    printf '{"installedVersion": "%s", "shortcutsDone": true}' "$version" >"$state_file"
+    wine "$installed" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    wait_lines "Tolvarin app $version démarrée" 1 60
+    wait_lock_held
+    await 30 tray_shown || fail "the installed copy shows no icon"
 }

@@ -1,23 +1,6 @@
-# Sourced by the scenarios that drive the program's tray icon and menu on the X display: waiting on a
-# condition, the tray window, clicks on the icon and the menu's items, message boxes read through
-# box_reader.exe. Needs: wine_env.sh sourced, $work, $fixtures, a prefix with its session started.
-
-# await SECONDS COMMAND...: until COMMAND succeeds, polling every 0.1 s; fails after SECONDS.
-await() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# put FILE CONTENT: writes a file, creating its folders.
-put() {
-    mkdir -p "$(dirname "$1")"
-    printf '%s' "$2" >"$1"
-}
+# Sourced by the scenarios that drive the program's tray icon and menu on the X display: the tray window,
+# clicks on the icon and the menu's items, message boxes read through
+# box_reader.exe. Needs: lib/scenario.sh sourced, $work, $fixtures, a prefix with its session started.
 
 tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
@@ -54,7 +37,7 @@ measure_menu() {
     [ -n "$separator_height" ] && [ "$text_height" -gt 0 ] || fail "menu measures: $(cat "$out")"
     quit_line=$(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $NF == "Quit" { print ($7 + $9) / 2; exit }' "$out")
     xdotool mousemove $((menu_left + 20)) "${quit_line%.*}" click 1
-    await 10 bash -c "! kill -0 $demo 2>/dev/null" || fail "the demo did not end"
+    await 10 process_ended "$demo" || fail "the demo did not end"
     await 10 tray_gone || fail "the demo's icon stayed"
 }
 
