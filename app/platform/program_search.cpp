@@ -1,7 +1,5 @@
 #include "platform/program_search.h"
 
-#include "base/text.h"
-
 namespace tolvarin::platform {
 namespace {
 bool isWindowsSeparator(char c) {
@@ -10,11 +8,10 @@ bool isWindowsSeparator(char c) {
 
 // "C:\..." or "C:/..." or a UNC path "\\host\share...".
 bool isWindowsAbsolute(std::string_view folder) {
-    if (folder.size() >= 3 && base::isAsciiLetter(folder[0]) && folder[1] == ':' &&
-        isWindowsSeparator(folder[2]))
-        return true;
-    return folder.size() >= 3 && isWindowsSeparator(folder[0]) && isWindowsSeparator(folder[1]) &&
-           !isWindowsSeparator(folder[2]);
+    const base::WindowsVolume volume = base::windowsVolume(folder);
+    if (volume.kind == base::WindowsVolume::Kind::Drive)
+        return folder.size() >= 3 && isWindowsSeparator(folder[2]);
+    return volume.kind == base::WindowsVolume::Kind::Share;
 }
 
 std::vector<std::string_view> splitList(std::string_view text, char separator) {

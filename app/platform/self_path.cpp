@@ -1,6 +1,6 @@
 #include "platform/self_path.h"
 
-#include "base/text.h"
+#include "base/path_clean.h"
 
 namespace tolvarin::platform {
 
@@ -16,7 +16,7 @@ std::string stripExtendedPrefix(std::string_view path) {
         return "\\\\" + std::string(path.substr(kUnc.size()));
     if (path.starts_with(kExtended)) {
         const std::string_view rest = path.substr(kExtended.size());
-        if (rest.size() >= 2 && base::isAsciiLetter(rest[0]) && rest[1] == ':')
+        if (base::windowsVolume(rest).kind == base::WindowsVolume::Kind::Drive)
             return std::string(rest);
     }
     return std::string(path);
