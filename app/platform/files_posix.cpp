@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/handle_posix.h"
 #include "platform/held_retry.h"
 #include "platform/write_loop.h"
 
@@ -23,10 +24,11 @@ Error systemError(const char* what, const std::string& path, int err) {
 // Opens a regular file for reading. A FIFO, device or socket under the name is refused without waiting: the
 // open itself does not block (O_NONBLOCK), and the descriptor is blocking again once it is known to be a
 // regular file. Fills `st` with the file's status.
-Result<int> openForReading(const std::string& path, struct stat& st) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+Result<OwnedFd> openForReading(const std::string& path, struct stat& st) {
+    OwnedFd owned(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!owned)
         return systemError("ouverture de", path, errno);
+    const int fd = owned.get();
     int err = 0;
     if (::fstat(fd, &st) != 0)
         err = errno;
@@ -35,12 +37,10 @@ Result<int> openForReading(const std::string& path, struct stat& st) {
     else if (const int flags = ::fcntl(fd, F_GETFL);
              flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         err = errno;
-    if (err != 0) {
-        ::close(fd);
+    if (err != 0)
         return err == EINVAL ? Error{"ouverture de " + path + " : pas un fichier ordinaire"}
                              : systemError("ouverture de", path, err);
-    }
-    return fd;
+    return owned;
 }
 // Writes all of `data` to `fd`.
 Status writeAll(int fd, std::string_view data, const std::string& path) {
@@ -71,7 +71,8 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
     auto opened = openForReading(path, st);
     if (!opened.ok())
         return opened.error();
-    const int fd = opened.value();
+    OwnedFd owned = std::move(opened.value());
+    const int fd = owned.get();
     // Sized from the file's status and read in place: no copy through a buffer, no regrowth, and the bytes
     // the buffer already holds are overwritten, not cleared first. A file that grows meanwhile is read on
     // through a small spill buffer, one that shrinks is cut to what was read.
@@ -89,9 +90,7 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            return systemError("lecture de", path, err);
+            return systemError("lecture de", path, errno);
         }
         if (n == 0)
             break;
@@ -99,25 +98,20 @@ Status readFileInto(const std::string& path, std::string& data, std::uint64_t li
             data.append(spill, static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    owned.reset();
     data.resize(got);
     return {};
 }
 
 Status writeFile(const std::string& path, std::string_view data, unsigned mode, Durability durability) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0)
+    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode)));
+    if (!fd)
         return systemError("ouverture de", path, errno);
-    if (Status written = writeAll(fd, data, path); !written.ok()) {
-        ::close(fd);
+    if (Status written = writeAll(fd.get(), data, path); !written.ok())
         return written;
-    }
-    if (durability == Durability::Flushed && ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return systemError("écriture de", path, err);
-    }
-    if (::close(fd) != 0)
+    if (durability == Durability::Flushed && ::fsync(fd.get()) != 0)
+        return systemError("écriture de", path, errno);
+    if (!fd.close())
         return systemError("écriture de", path, errno);
     return {};
 }
@@ -139,11 +133,9 @@ Status renameWith(const std::string& from, const std::string& to, Durability dur
     if (durability == Durability::Flushed) {
         // The new name is durable once the folder that holds it is.
         const std::string folder = std::filesystem::path(to).parent_path().string();
-        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
+        const OwnedFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir)
+            (void)::fsync(dir.get());
     }
     return {};
 }
@@ -162,11 +154,10 @@ namespace tolvarin::platform {
 namespace {
 class PosixAppendFile final : public AppendFile {
 public:
-    explicit PosixAppendFile(int fd) : fd_(fd) {}
-    ~PosixAppendFile() override { ::close(fd_); }
+    explicit PosixAppendFile(OwnedFd fd) : fd_(std::move(fd)) {}
     bool write(std::string_view data) override {
         while (!data.empty()) {
-            const ssize_t n = ::write(fd_, data.data(), data.size());
+            const ssize_t n = ::write(fd_.get(), data.data(), data.size());
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -177,15 +168,15 @@ public:
     }
 
 private:
-    int fd_;
+    OwnedFd fd_;
 };
 } // namespace
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::string& path, unsigned mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0)
+    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode)));
+    if (!fd)
         return nullptr;
-    return std::make_unique<PosixAppendFile>(fd);
+    return std::make_unique<PosixAppendFile>(std::move(fd));
 }
 } // namespace tolvarin::platform
 
@@ -193,34 +184,27 @@ namespace tolvarin::platform {
 namespace {
 class PosixFileWriter final : public FileWriter {
 public:
-    PosixFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    ~PosixFileWriter() override {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Status write(std::string_view data) override { return writeAll(fd_, data, path_); }
+    PosixFileWriter(OwnedFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    Status write(std::string_view data) override { return writeAll(fd_.get(), data, path_); }
     Status close() override {
-        const int fd = fd_;
-        fd_ = -1;
-        if (fd >= 0 && ::close(fd) != 0)
+        if (!fd_.close())
             return systemError("écriture de", path_, errno);
         return {};
     }
 
 private:
-    int fd_;
+    OwnedFd fd_;
     std::string path_;
 };
 
 class PosixRandomAccessFile final : public RandomAccessFile {
 public:
-    PosixRandomAccessFile(int fd, std::uint64_t size, std::string path)
-        : fd_(fd), size_(size), path_(std::move(path)) {}
-    ~PosixRandomAccessFile() override { ::close(fd_); }
+    PosixRandomAccessFile(OwnedFd fd, std::uint64_t size, std::string path)
+        : fd_(std::move(fd)), size_(size), path_(std::move(path)) {}
     std::uint64_t size() const override { return size_; }
     Status readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
         while (size > 0) {
-            const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+            const ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -236,7 +220,7 @@ public:
     }
 
 private:
-    int fd_;
+    OwnedFd fd_;
     std::uint64_t size_;
     std::string path_;
 };
@@ -245,10 +229,10 @@ private:
 Result<std::unique_ptr<FileWriter>> FileWriter::create(const std::string& path, CreateMode how,
                                                        unsigned mode) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (how == CreateMode::Exclusive ? O_EXCL : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
-    if (fd < 0)
+    OwnedFd fd(::open(path.c_str(), flags, static_cast<mode_t>(mode)));
+    if (!fd)
         return systemError("création de", path, errno);
-    return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(fd, path));
+    return std::unique_ptr<FileWriter>(std::make_unique<PosixFileWriter>(std::move(fd), path));
 }
 
 Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::string& path) {
@@ -256,9 +240,8 @@ Result<std::unique_ptr<RandomAccessFile>> RandomAccessFile::open(const std::stri
     auto opened = openForReading(path, st);
     if (!opened.ok())
         return opened.error();
-    const int fd = opened.value();
-    return std::unique_ptr<RandomAccessFile>(
-        std::make_unique<PosixRandomAccessFile>(fd, static_cast<std::uint64_t>(st.st_size), path));
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<PosixRandomAccessFile>(
+        std::move(opened.value()), static_cast<std::uint64_t>(st.st_size), path));
 }
 
 Status makeDirs(const std::string& path, unsigned mode) {

@@ -1,5 +1,6 @@
 #include "platform/instance_lock.h"
 
+#include "platform/handle_posix.h"
 #include "platform/paths.h"
 
 #include <fcntl.h>
@@ -29,13 +30,9 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
 // is refused while the first is open. O_CLOEXEC keeps started programs from inheriting (and keeping) it.
 InstanceLock tryAcquireInstanceLock(std::string_view name, const std::string& folder) {
     const std::string path = joinPath(folder, std::string(name) + ".lock");
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    OwnedFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return {};
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return {};
-    }
-    return InstanceLock(fd);
+    return InstanceLock(fd.release());
 }
 } // namespace tolvarin::platform

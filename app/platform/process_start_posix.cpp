@@ -1,6 +1,7 @@
 #include "platform/process_start.h"
 
 #include "platform/env.h"
+#include "platform/handle_posix.h"
 #include "platform/process_messages.h"
 #include "platform/program_search.h"
 
@@ -135,56 +136,47 @@ Result<Spawned> spawnDetached(const std::string& program, const std::vector<std:
     const Command command(std::move(found.value()), arguments);
     const long long settleMs = settle.count();
 
-    int report[2];
-    int seen[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    OwnedFd reportRead, reportWrite, seenRead, seenWrite;
+    if (!openPipe(reportRead, reportWrite) || !openPipe(seenRead, seenWrite))
         return startError(command.path(), errno);
-    if (pipe2(seen, O_CLOEXEC) != 0) {
-        const int code = errno;
-        close(report[0]);
-        close(report[1]);
-        return startError(command.path(), code);
-    }
     const pid_t child = fork();
-    if (child < 0) {
-        const int code = errno;
-        for (int fd : {report[0], report[1], seen[0], seen[1]})
-            close(fd);
-        return startError(command.path(), code);
-    }
+    if (child < 0)
+        return startError(command.path(), errno);
     if (child == 0) {
-        close(report[0]);
-        close(seen[0]);
+        // This copy of the process ends by _exit or exec, never through the owners' destructors.
+        reportRead.reset();
+        seenRead.reset();
         setsid();
         const pid_t grandchild = fork();
         if (grandchild < 0)
-            reportAndExit(report[1], errno);
+            reportAndExit(reportWrite.get(), errno);
         if (grandchild > 0) {
-            close(report[1]);
+            reportWrite.reset();
             const Watched outcome = settleMs > 0 ? watch(grandchild, settleMs) : Watched{};
-            const ssize_t ignored = write(seen[1], &outcome, sizeof outcome);
+            const ssize_t ignored = write(seenWrite.get(), &outcome, sizeof outcome);
             (void)ignored;
             _exit(0);
         }
         // Keep only the standard streams and the report pipe (closed by exec itself).
-        if (report[1] > 3)
-            close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
-        close_range(static_cast<unsigned>(report[1]) + 1, ~0u, 0);
+        const int report = reportWrite.get();
+        if (report > 3)
+            close_range(3, static_cast<unsigned>(report) - 1, 0);
+        close_range(static_cast<unsigned>(report) + 1, ~0u, 0);
         if (!folder.empty() && chdir(folder.c_str()) != 0)
-            reportAndExit(report[1], errno);
+            reportAndExit(report, errno);
         execve(command.path().c_str(), command.argv(), environ);
-        reportAndExit(report[1], errno);
+        reportAndExit(report, errno);
     }
-    close(report[1]);
-    close(seen[1]);
+    reportWrite.reset();
+    seenWrite.reset();
     int status = 0;
     waitFor(child, status);
     int code = 0;
-    const bool execFailed = readValue(report[0], code);
+    const bool execFailed = readValue(reportRead.get(), code);
     Watched outcome;
-    const bool watched = readValue(seen[0], outcome);
-    close(report[0]);
-    close(seen[0]);
+    const bool watched = readValue(seenRead.get(), outcome);
+    reportRead.reset();
+    seenRead.reset();
     if (execFailed)
         return startError(command.path(), code);
     if (!watched)
@@ -244,14 +236,14 @@ Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::
         return startError(command.path(), failed);
     if (limit != kNoTimeLimit) {
         // The child is not reaped before waitpid below, so its pid names it until then.
-        const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-        if (handle >= 0) {
-            pollfd ready{handle, POLLIN, 0};
+        OwnedFd handle(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+        if (handle) {
+            pollfd ready{handle.get(), POLLIN, 0};
             int polled;
             do {
                 polled = poll(&ready, 1, pollMilliseconds(limit));
             } while (polled < 0 && errno == EINTR);
-            close(handle);
+            handle.reset();
             if (polled == 0) {
                 kill(pid, SIGKILL);
                 int ignored = 0;

@@ -1,5 +1,6 @@
 // The headless tray host: the item model without an icon or a menu on screen. run waits, on the calling
 // thread, for quit or for SIGINT/SIGTERM (a Linux daemon's way of being asked to stop), which count as quit.
+#include "platform/handle_posix.h"
 #include "platform/tray.h"
 #include "platform/tray_headless.h"
 #include "platform/tray_model.h"
@@ -21,33 +22,20 @@ namespace tolvarin::platform {
 namespace {
 
 // A pipe that stays open for the process's life.
+// Without one, poll passes over the negative descriptors and only the other wake-ups remain.
 struct Pipe {
-    int read = -1;
-    int write = -1;
+    OwnedFd read;
+    OwnedFd write;
 
-    Pipe() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-            read = fds[0];
-            write = fds[1];
-        }
-    }
-    ~Pipe() {
-        if (read >= 0)
-            close(read);
-        if (write >= 0)
-            close(write);
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
+    Pipe() { (void)openPipe(read, write, O_NONBLOCK); }
 
     void notify() const {
         const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(write, &byte, 1);
+        [[maybe_unused]] const ssize_t n = ::write(write.get(), &byte, 1);
     }
     void drain() const {
         char buffer[64];
-        while (::read(read, buffer, sizeof buffer) > 0) {
+        while (::read(read.get(), buffer, sizeof buffer) > 0) {
         }
     }
 };
@@ -164,7 +152,7 @@ Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit
         });
         const Pipe& stops = signalPipe();
         while (!impl.model.quitRequested()) {
-            pollfd fds[2] = {{stops.read, POLLIN, 0}, {impl.wake.read, POLLIN, 0}};
+            pollfd fds[2] = {{stops.read.get(), POLLIN, 0}, {impl.wake.read.get(), POLLIN, 0}};
             if (poll(fds, 2, -1) < 0 && errno != EINTR)
                 break;
             if (fds[0].revents & POLLIN) {
