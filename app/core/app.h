@@ -5,7 +5,7 @@
 #include "core/logger.h"
 #include "core/seen_files.h"
 #include "core/state.h"
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 #include <chrono>
 #include <memory>

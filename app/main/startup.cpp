@@ -1,7 +1,7 @@
 #include "main/startup.h"
 
 #include "core/language.h"
-#include "platform/error_mode.h"
+#include "platform/processes/error_mode.h"
 
 namespace tolvarin::main {
 

@@ -1,10 +1,10 @@
 #include "selfinstall/replace_exe.h"
 
 #include "base/path_clean.h"
-#include "platform/file_info.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/paths.h"
+#include "platform/files/file_info.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The tray menu: its items as onReady builds them, the status lines that refreshMenu rewrites, and the menu
 // loop with its six actions.
 #include "base/error.h"
-#include "platform/tray.h"
+#include "platform/tray/tray.h"
 #include "questie/update_questie.h"
 #include "tasks/sync_once.h"
 

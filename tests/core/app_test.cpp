@@ -1,7 +1,7 @@
 #include "core/app.h"
 
-#include "platform/env.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
+#include "platform/system/env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

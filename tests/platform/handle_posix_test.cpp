@@ -1,5 +1,5 @@
 // The one owner of POSIX descriptors: what it closes, when, and what it leaves alone.
-#include "platform/handle_posix.h"
+#include "platform/system/handle_posix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Where programs started by name are looked for: the PATH's absolute folders, nothing else.
-#include "platform/program_search.h"
+#include "platform/processes/program_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/app.h"
-#include "platform/file_info.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/wall_clock.h"
+#include "platform/files/file_info.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/system/wall_clock.h"
 #include "support/guide_client.h"
 #include "sync/mark_installed.h"
 

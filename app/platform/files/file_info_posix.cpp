@@ -1,0 +1,18 @@
+#include "platform/files/file_info.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace tolvarin::platform {
+Result<FileInfo> fileInfo(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return Error{"état de " + path + " : " + std::strerror(errno)};
+    FileInfo info;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.modifiedUnixNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    info.isFolder = S_ISDIR(st.st_mode);
+    return info;
+}
+} // namespace tolvarin::platform

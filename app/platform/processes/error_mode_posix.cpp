@@ -1,0 +1,9 @@
+#include "platform/processes/error_mode.h"
+
+namespace tolvarin::platform {
+void quietCriticalErrors() {}
+
+bool criticalErrorsQuiet() {
+    return true;
+}
+} // namespace tolvarin::platform

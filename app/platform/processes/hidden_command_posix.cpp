@@ -1,0 +1,10 @@
+#include "platform/processes/hidden_command.h"
+
+namespace tolvarin::platform {
+
+Status startHiddenCommand(const std::string& program, const std::string&, const EnvironmentVariables&,
+                          const std::string&) {
+    return Error{"démarrage de " + program + " : non disponible sur ce système"};
+}
+
+} // namespace tolvarin::platform

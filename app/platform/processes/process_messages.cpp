@@ -1,0 +1,20 @@
+#include "platform/processes/process_messages.h"
+
+namespace tolvarin::platform {
+namespace {
+// "60 s" for whole seconds, else "250 ms".
+std::string durationText(std::chrono::milliseconds duration) {
+    const long long ms = duration.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+} // namespace
+
+Error endedEarlyError(const std::string& path, unsigned long exitCode) {
+    return Error{path + " s'est arrêté aussitôt après son démarrage (code de sortie " +
+                 std::to_string(exitCode) + ")"};
+}
+
+Error overdueError(const std::string& path, std::chrono::milliseconds limit) {
+    return Error{path + " tournait encore après " + durationText(limit) + " : arrêté"};
+}
+} // namespace tolvarin::platform
