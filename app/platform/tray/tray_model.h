@@ -3,11 +3,15 @@
 // hand-off, the once-only quit and exit callback, and the reading of an ICO file's directory.
 #include "platform/tray/tray.h"
 
+#include "base/error.h"
+
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -181,3 +185,31 @@ struct IcoImage {
 std::optional<IcoImage> pickIcoImage(std::span<const std::uint8_t> ico, int wanted);
 
 } // namespace tolvarin::platform::tray_detail
+
+namespace tolvarin::platform {
+
+// The per-system shell under the host: TrayHost's methods (tray_host.cpp) change the shared model, then tell
+// the shell what changed, which shows it (the Windows icon and menu) or keeps it for the tests (headless).
+struct TrayHost::Impl {
+    virtual ~Impl() = default;
+
+    virtual Status run(std::function<void()> onReady, std::function<void()> onExit) = 0;
+    // An item was added, or changed in what the menu shows of it.
+    virtual void itemChanged(TrayItemId id) = 0;
+    // The icon's picture changed: new fixed bytes, or a new drawer.
+    virtual void pictureChanged() = 0;
+    virtual void tooltipChanged() = 0;
+    virtual void showBalloon(std::string title, std::string text) = 0;
+    // Quit was asked for the first time.
+    virtual void quitRequested() = 0;
+    virtual bool removeIconNow(std::chrono::milliseconds timeout) = 0;
+
+    tray_detail::TrayModel model;
+};
+
+namespace tray_detail {
+// This build's shell.
+std::unique_ptr<TrayHost::Impl> makeSystemShell();
+} // namespace tray_detail
+
+} // namespace tolvarin::platform

@@ -77,14 +77,11 @@ private:
     struct sigaction previousTerm_ {};
 };
 
-} // namespace
-
-struct TrayHost::Impl {
-    tray_detail::TrayModel model;
+// The stand-in shell and what it was asked (no real icon exists here).
+struct HeadlessShell final : TrayHost::Impl {
     Pipe wake;
     std::atomic<bool> running{false};
 
-    // The stand-in shell and what it was asked (no real icon exists here).
     mutable std::mutex shellMu;
     headless_tray::Shell shell;
     tray_detail::IconPlacement icon;
@@ -117,160 +114,86 @@ struct TrayHost::Impl {
         else
             scale.forget();
     }
-};
 
-TrayHost::TrayHost() : impl_(std::make_unique<Impl>()) {}
-TrayHost::~TrayHost() = default;
-
-Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
-    Impl& impl = *impl_;
-    {
+    Status run(std::function<void()> onReady, std::function<void()> onExit) override {
         std::function<Status()> makeWindow;
         {
-            std::lock_guard lock(impl.shellMu);
-            makeWindow = impl.shell.makeWindow;
+            std::lock_guard lock(shellMu);
+            makeWindow = shell.makeWindow;
         }
         if (makeWindow) {
             Status made = makeWindow();
             if (!made.ok()) {
-                impl.model.end();
+                model.end();
                 return made;
             }
         }
-        impl.addIcon();
+        addIcon();
         {
-            std::lock_guard lock(impl.shellMu);
-            impl.theme = std::make_unique<tray_detail::MenuTheme>(impl.shell.theme);
-            impl.theme->apply();
+            std::lock_guard lock(shellMu);
+            theme = std::make_unique<tray_detail::MenuTheme>(shell.theme);
+            theme->apply();
         }
         StopSignals signals;
-        impl.running = true;
-        impl.drawIcon(false);
+        running = true;
+        drawIcon(false);
         std::thread ready([&] {
             if (onReady)
                 onReady();
         });
         const Pipe& stops = signalPipe();
-        while (!impl.model.quitRequested()) {
-            pollfd fds[2] = {{stops.read.get(), POLLIN, 0}, {impl.wake.read.get(), POLLIN, 0}};
+        while (!model.quitRequested()) {
+            pollfd fds[2] = {{stops.read.get(), POLLIN, 0}, {wake.read.get(), POLLIN, 0}};
             if (poll(fds, 2, -1) < 0 && errno != EINTR)
                 break;
             if (fds[0].revents & POLLIN) {
                 stops.drain();
-                impl.model.requestQuit();
+                model.requestQuit();
             }
-            impl.wake.drain();
+            wake.drain();
         }
-        impl.model.runExitOnce(onExit);
-        impl.model.end();
+        model.runExitOnce(onExit);
+        model.end();
         {
-            std::lock_guard lock(impl.shellMu);
-            impl.icon.retire();
+            std::lock_guard lock(shellMu);
+            icon.retire();
         }
-        impl.running = false;
+        running = false;
         ready.join();
+        return {};
     }
-    return {};
-}
 
-void TrayHost::onNote(std::function<void(const std::string& note)> receive) {
-    impl_->model.setNoteReceiver(std::move(receive));
-}
+    // The menu is the model itself here.
+    void itemChanged(TrayItemId) override {}
+    void pictureChanged() override { drawIcon(true); }
+    void tooltipChanged() override {}
 
-void TrayHost::showBalloon(std::string_view title, std::string_view text) {
-    std::lock_guard lock(impl_->shellMu);
-    if (impl_->running)
-        impl_->icon.add([this] { return !impl_->shell.addIcon || impl_->shell.addIcon(); });
-    if (impl_->icon.added())
-        impl_->balloons.emplace_back(std::string(title), std::string(text));
-}
+    void showBalloon(std::string title, std::string text) override {
+        std::lock_guard lock(shellMu);
+        if (running)
+            icon.add([this] { return !shell.addIcon || shell.addIcon(); });
+        if (icon.added())
+            balloons.emplace_back(std::move(title), std::move(text));
+    }
 
-void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
-    if (!tray_detail::pickIcoImage(ico, 16))
-        return;
-    impl_->model.setIconDrawer({});
-    impl_->model.setIcon(std::move(ico));
-}
+    void quitRequested() override { wake.notify(); }
 
-void TrayHost::setIconDrawer(std::function<std::vector<std::uint8_t>(int size)> draw) {
-    if (!draw)
-        return;
-    impl_->model.setIconDrawer(std::move(draw));
-    impl_->drawIcon(true);
-}
+    bool removeIconNow(std::chrono::milliseconds) override {
+        std::lock_guard lock(shellMu);
+        icon.retire();
+        return true;
+    }
+};
+} // namespace
 
-void TrayHost::setTooltip(std::string_view text) {
-    impl_->model.setTooltip(text);
+namespace tray_detail {
+std::unique_ptr<TrayHost::Impl> makeSystemShell() {
+    return std::make_unique<HeadlessShell>();
 }
-
-std::string TrayHost::tooltip() const {
-    return impl_->model.tooltip();
-}
-
-TrayItem TrayHost::addItem(std::string_view title, std::string_view tooltip) {
-    return TrayItem(this, impl_->model.add(TrayItemKind::Text, title, tooltip, false));
-}
-
-TrayItem TrayHost::addCheckbox(std::string_view title, std::string_view tooltip, bool checked) {
-    return TrayItem(this, impl_->model.add(TrayItemKind::Checkbox, title, tooltip, checked));
-}
-
-TrayItem TrayHost::addSeparator() {
-    return TrayItem(this, impl_->model.add(TrayItemKind::Separator, {}, {}, false));
-}
-
-void TrayHost::setTitle(TrayItemId id, std::string_view title) {
-    impl_->model.change(id, [&](TrayItemView& item) {
-        if (item.kind != TrayItemKind::Separator)
-            item.title = std::string(title);
-    });
-}
-
-void TrayHost::setItemTooltip(TrayItemId id, std::string_view tooltip) {
-    impl_->model.change(id, [&](TrayItemView& item) {
-        if (item.kind != TrayItemKind::Separator)
-            item.tooltip = std::string(tooltip);
-    });
-}
-
-void TrayHost::setDisabled(TrayItemId id, bool disabled) {
-    impl_->model.change(id, [&](TrayItemView& item) { item.disabled = disabled; });
-}
-
-void TrayHost::setChecked(TrayItemId id, bool checked) {
-    impl_->model.change(id, [&](TrayItemView& item) { item.checked = checked; });
-}
-
-bool TrayHost::checked(TrayItemId id) const {
-    const auto item = impl_->model.item(id);
-    return item && item->checked;
-}
-
-void TrayHost::setVisible(TrayItemId id, bool visible) {
-    impl_->model.change(id, [&](TrayItemView& item) { item.visible = visible; });
-}
-
-std::vector<TrayItemView> TrayHost::items() const {
-    return impl_->model.items();
-}
-
-std::optional<TrayItemId> TrayHost::waitForClick() {
-    return impl_->model.waitForClick();
-}
-
-void TrayHost::quit() {
-    if (impl_->model.requestQuit())
-        impl_->wake.notify();
-}
-
-bool TrayHost::removeIconNow(std::chrono::milliseconds) {
-    std::lock_guard lock(impl_->shellMu);
-    impl_->icon.retire();
-    return true;
-}
+} // namespace tray_detail
 
 struct TrayHostAccess {
-    static TrayHost::Impl& of(const TrayHost& host) { return *host.impl_; }
+    static HeadlessShell& of(const TrayHost& host) { return static_cast<HeadlessShell&>(*host.impl_); }
 };
 
 namespace headless_tray {
@@ -287,36 +210,36 @@ bool running(const TrayHost& host) {
     return TrayHostAccess::of(host).running;
 }
 bool sendNote(TrayHost& host, const std::string& note) {
-    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    HeadlessShell& impl = TrayHostAccess::of(host);
     return impl.running && impl.model.deliverNote(note);
 }
 std::vector<std::pair<std::string, std::string>> balloons(const TrayHost& host) {
-    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    const HeadlessShell& impl = TrayHostAccess::of(host);
     std::lock_guard lock(impl.shellMu);
     return impl.balloons;
 }
 void useShell(TrayHost& host, Shell shell) {
-    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    HeadlessShell& impl = TrayHostAccess::of(host);
     std::lock_guard lock(impl.shellMu);
     impl.shell = std::move(shell);
 }
 bool iconShown(const TrayHost& host) {
-    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    const HeadlessShell& impl = TrayHostAccess::of(host);
     std::lock_guard lock(impl.shellMu);
     return impl.icon.added();
 }
 bool iconRetryPending(const TrayHost& host) {
-    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    const HeadlessShell& impl = TrayHostAccess::of(host);
     std::lock_guard lock(impl.shellMu);
     return impl.icon.retryPending();
 }
 void iconRetryTick(TrayHost& host) {
-    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    HeadlessShell& impl = TrayHostAccess::of(host);
     if (impl.running)
         impl.addIcon();
 }
 std::vector<int> iconSidesDrawn(const TrayHost& host) {
-    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    const HeadlessShell& impl = TrayHostAccess::of(host);
     std::lock_guard lock(impl.shellMu);
     return impl.sidesDrawn;
 }
@@ -324,7 +247,7 @@ void displayChanged(TrayHost& host) {
     TrayHostAccess::of(host).drawIcon(false);
 }
 void shellRestarted(TrayHost& host) {
-    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    HeadlessShell& impl = TrayHostAccess::of(host);
     if (!impl.running)
         return;
     {
@@ -335,19 +258,19 @@ void shellRestarted(TrayHost& host) {
     impl.drawIcon(false);
 }
 void iconEvent(TrayHost& host, std::uint32_t event, std::uint64_t wparam) {
-    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    HeadlessShell& impl = TrayHostAccess::of(host);
     const std::optional<tray_detail::ScreenPoint> at = tray_detail::menuAnchor(event, wparam);
     std::lock_guard lock(impl.shellMu);
     if (at && impl.running && !impl.model.quitRequested())
         impl.menus.push_back(*at);
 }
 std::vector<tray_detail::ScreenPoint> menusOpened(const TrayHost& host) {
-    const TrayHost::Impl& impl = TrayHostAccess::of(host);
+    const HeadlessShell& impl = TrayHostAccess::of(host);
     std::lock_guard lock(impl.shellMu);
     return impl.menus;
 }
 void settingChanged(TrayHost& host, std::string_view area) {
-    TrayHost::Impl& impl = TrayHostAccess::of(host);
+    HeadlessShell& impl = TrayHostAccess::of(host);
     impl.drawIcon(false);
     std::lock_guard lock(impl.shellMu);
     if (impl.running && impl.theme && tray_detail::isColourSetChange(area))

@@ -248,8 +248,8 @@ tray_detail::ThemeCalls systemTheme() {
 
 } // namespace
 
-struct TrayHost::Impl {
-    tray_detail::TrayModel model;
+// The shell on Shell_NotifyIconW.
+struct Win32TrayShell final : TrayHost::Impl {
     CallQueue calls;
     bool started = false;
 
@@ -540,6 +540,79 @@ struct TrayHost::Impl {
             return DefWindowProcW(hwnd, message, wparam, lparam);
         }
     }
+
+    Status run(std::function<void()> onReady, std::function<void()> exitCallback) override {
+        if (started)
+            return {};
+        started = true;
+        onExit = std::move(exitCallback);
+
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        const std::wstring windowClassName = widen(kTrayWindowClass);
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = windowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = windowClassName.c_str();
+        RegisterClassExW(&windowClass); // fails harmlessly when an earlier host registered it
+        taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+        menu.reset(CreatePopupMenu());
+        window.reset(CreateWindowExW(0, windowClassName.c_str(), L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0,
+                                     nullptr, nullptr, instance, this));
+        if (!window) {
+            const DWORD error = GetLastError();
+            model.end();
+            calls.close();
+            return Error{"fenêtre de l'icône : " + win32ErrorText(error)};
+        }
+        // The shell's restart is announced from Explorer's level, which may be below this copy's; notes are
+        // not let through (see above).
+        for (const std::uint32_t allowed : tray_detail::messagesFromLowerLevels(taskbarCreated))
+            ChangeWindowMessageFilterEx(window.get(), allowed, MSGFLT_ALLOW, nullptr);
+        theme.apply();
+        syncAll();
+        addIcon();
+        applyIcon(true);
+        calls.open(window.get());
+        calls.runPending();
+
+        std::thread ready([&onReady] {
+            if (onReady)
+                onReady();
+        });
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        finish();
+        window.reset();
+        ready.join();
+        return {};
+    }
+
+    void itemChanged(TrayItemId id) override {
+        calls.call([this, id] { syncItem(id); }, std::nullopt);
+    }
+    void pictureChanged() override {
+        calls.call([this] { applyIcon(true); }, std::nullopt);
+    }
+    void tooltipChanged() override {
+        calls.call([this] { updateIcon(); }, std::nullopt);
+    }
+    void showBalloon(std::string title, std::string text) override {
+        calls.call([this, title = std::move(title), text = std::move(text)] { balloon(title, text); },
+                   std::nullopt);
+    }
+    void quitRequested() override {
+        calls.post([this] {
+            finish();
+            destroy();
+        });
+    }
+    bool removeIconNow(std::chrono::milliseconds timeout) override {
+        return calls.call([this] { removeIcon(); }, timeout) != CallOutcome::TimedOut;
+    }
 };
 
 namespace {
@@ -548,179 +621,18 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* impl = reinterpret_cast<TrayHost::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* impl = reinterpret_cast<Win32TrayShell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!impl)
         return DefWindowProcW(window, message, wparam, lparam);
     return impl->handle(window, message, wparam, lparam);
 }
 } // namespace
 
-TrayHost::TrayHost() : impl_(std::make_unique<Impl>()) {}
-TrayHost::~TrayHost() = default;
-
-Status TrayHost::run(std::function<void()> onReady, std::function<void()> onExit) {
-    Impl& impl = *impl_;
-    if (impl.started)
-        return {};
-    impl.started = true;
-    impl.onExit = std::move(onExit);
-
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const std::wstring windowClassName = widen(kTrayWindowClass);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = windowClassName.c_str();
-    RegisterClassExW(&windowClass); // fails harmlessly when an earlier host registered it
-    impl.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    impl.menu.reset(CreatePopupMenu());
-    impl.window.reset(CreateWindowExW(0, windowClassName.c_str(), L"Tolvarin", WS_OVERLAPPED, 0, 0, 0, 0,
-                                      nullptr, nullptr, instance, &impl));
-    if (!impl.window) {
-        const DWORD error = GetLastError();
-        impl.model.end();
-        impl.calls.close();
-        return Error{"fenêtre de l'icône : " + win32ErrorText(error)};
-    }
-    // The shell's restart is announced from Explorer's level, which may be below this copy's; notes are not
-    // let through (see above).
-    for (const std::uint32_t allowed : tray_detail::messagesFromLowerLevels(impl.taskbarCreated))
-        ChangeWindowMessageFilterEx(impl.window.get(), allowed, MSGFLT_ALLOW, nullptr);
-    impl.theme.apply();
-    impl.syncAll();
-    impl.addIcon();
-    impl.applyIcon(true);
-    impl.calls.open(impl.window.get());
-    impl.calls.runPending();
-
-    std::thread ready([&onReady] {
-        if (onReady)
-            onReady();
-    });
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    impl.finish();
-    impl.window.reset();
-    ready.join();
-    return {};
+namespace tray_detail {
+std::unique_ptr<TrayHost::Impl> makeSystemShell() {
+    return std::make_unique<Win32TrayShell>();
 }
-
-void TrayHost::onNote(std::function<void(const std::string& note)> receive) {
-    impl_->model.setNoteReceiver(std::move(receive));
-}
-
-void TrayHost::showBalloon(std::string_view title, std::string_view text) {
-    impl_->calls.call([impl = impl_.get(), title = std::string(title),
-                       text = std::string(text)] { impl->balloon(title, text); },
-                      std::nullopt);
-}
-
-void TrayHost::setIcon(std::vector<std::uint8_t> ico) {
-    if (!tray_detail::pickIcoImage(ico, 16))
-        return;
-    impl_->model.setIcon(std::move(ico));
-    impl_->model.setIconDrawer({});
-    impl_->calls.call([impl = impl_.get()] { impl->applyIcon(true); }, std::nullopt);
-}
-
-void TrayHost::setIconDrawer(std::function<std::vector<std::uint8_t>(int size)> draw) {
-    if (!draw)
-        return;
-    impl_->model.setIconDrawer(std::move(draw));
-    impl_->calls.call([impl = impl_.get()] { impl->applyIcon(true); }, std::nullopt);
-}
-
-void TrayHost::setTooltip(std::string_view text) {
-    impl_->model.setTooltip(text);
-    impl_->calls.call([impl = impl_.get()] { impl->updateIcon(); }, std::nullopt);
-}
-
-std::string TrayHost::tooltip() const {
-    return impl_->model.tooltip();
-}
-
-namespace {
-TrayItemId addAndShow(TrayHost::Impl& impl, TrayItemKind kind, std::string_view title,
-                      std::string_view tooltip, bool checked) {
-    const TrayItemId id = impl.model.add(kind, title, tooltip, checked);
-    impl.calls.call([&impl, id] { impl.syncItem(id); }, std::nullopt);
-    return id;
-}
-
-void changeAndPush(TrayHost::Impl& impl, TrayItemId id, const std::function<void(TrayItemView&)>& edit) {
-    if (impl.model.change(id, edit))
-        impl.calls.call([&impl, id] { impl.syncItem(id); }, std::nullopt);
-}
-} // namespace
-
-TrayItem TrayHost::addItem(std::string_view title, std::string_view tooltip) {
-    return TrayItem(this, addAndShow(*impl_, TrayItemKind::Text, title, tooltip, false));
-}
-
-TrayItem TrayHost::addCheckbox(std::string_view title, std::string_view tooltip, bool checked) {
-    return TrayItem(this, addAndShow(*impl_, TrayItemKind::Checkbox, title, tooltip, checked));
-}
-
-TrayItem TrayHost::addSeparator() {
-    return TrayItem(this, addAndShow(*impl_, TrayItemKind::Separator, {}, {}, false));
-}
-
-void TrayHost::setTitle(TrayItemId id, std::string_view title) {
-    changeAndPush(*impl_, id, [&](TrayItemView& item) {
-        if (item.kind != TrayItemKind::Separator)
-            item.title = std::string(title);
-    });
-}
-
-void TrayHost::setItemTooltip(TrayItemId id, std::string_view tooltip) {
-    // Menus show no tooltips: the text is kept in the model only.
-    impl_->model.change(id, [&](TrayItemView& item) {
-        if (item.kind != TrayItemKind::Separator)
-            item.tooltip = std::string(tooltip);
-    });
-}
-
-void TrayHost::setDisabled(TrayItemId id, bool disabled) {
-    changeAndPush(*impl_, id, [&](TrayItemView& item) { item.disabled = disabled; });
-}
-
-void TrayHost::setChecked(TrayItemId id, bool checked) {
-    changeAndPush(*impl_, id, [&](TrayItemView& item) { item.checked = checked; });
-}
-
-bool TrayHost::checked(TrayItemId id) const {
-    const std::optional<TrayItemView> item = impl_->model.item(id);
-    return item && item->checked;
-}
-
-void TrayHost::setVisible(TrayItemId id, bool visible) {
-    changeAndPush(*impl_, id, [&](TrayItemView& item) { item.visible = visible; });
-}
-
-std::vector<TrayItemView> TrayHost::items() const {
-    return impl_->model.items();
-}
-
-std::optional<TrayItemId> TrayHost::waitForClick() {
-    return impl_->model.waitForClick();
-}
-
-void TrayHost::quit() {
-    if (!impl_->model.requestQuit())
-        return;
-    impl_->calls.post([impl = impl_.get()] {
-        impl->finish();
-        impl->destroy();
-    });
-}
-
-bool TrayHost::removeIconNow(std::chrono::milliseconds timeout) {
-    return impl_->calls.call([impl = impl_.get()] { impl->removeIcon(); }, timeout) != CallOutcome::TimedOut;
-}
+} // namespace tray_detail
 
 bool sendTrayNote(std::string_view note) {
     const HWND host = FindWindowW(widen(kTrayWindowClass).c_str(), L"Tolvarin");
