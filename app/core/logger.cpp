@@ -1,7 +1,7 @@
 #include "core/logger.h"
 
 #include "platform/files/files.h"
-#include "platform/system/console.h"
+#include "platform/system/env.h"
 #include "platform/system/wall_clock.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "main/startup.h"
 
 #include "core/language.h"
-#include "platform/processes/error_mode.h"
+#include "platform/files/drive_type.h"
 
 namespace tolvarin::main {
 

@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "core/app.h"
-#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"

@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "install/version_order.h"
-#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/processes/program_search.h"
 #include "platform/system/env.h"

@@ -1,7 +1,6 @@
 #include "selfinstall/replace_exe.h"
 
 #include "base/path_clean.h"
-#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/paths.h"

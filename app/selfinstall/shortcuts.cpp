@@ -1,8 +1,8 @@
 #include "selfinstall/shortcuts.h"
 
 #include "platform/files/files.h"
+#include "platform/files/folders.h"
 #include "platform/files/paths.h"
-#include "platform/files/user_folders.h"
 #include "platform/processes/program_search.h"
 
 namespace tolvarin::selfinstall {

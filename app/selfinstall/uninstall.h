@@ -4,7 +4,7 @@
 // the data folder and the program's files in the install folder go. Nothing goes while the running copy
 // stays. The addons installed in the game stay.
 #include "base/error.h"
-#include "platform/processes/window_close.h"
+#include "platform/processes/processes.h"
 
 #include <chrono>
 #include <functional>

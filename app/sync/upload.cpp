@@ -4,7 +4,6 @@
 #include "core/app.h"
 #include "core/sha.h"
 #include "core/version.h"
-#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/system/wall_clock.h"
 #include "sync/share_data.h"

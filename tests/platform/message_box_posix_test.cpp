@@ -1,5 +1,4 @@
 #include "platform/tray/message_box.h"
-#include "platform/tray/message_box_record.h"
 
 #include <gtest/gtest.h>
 

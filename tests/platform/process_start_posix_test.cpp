@@ -1,7 +1,7 @@
 // Starting programs on POSIX: real processes, the PATH lookup, exit codes and start failures.
 #include "platform/files/files.h"
+#include "platform/files/folders.h"
 #include "platform/files/paths.h"
-#include "platform/files/working_folder.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/self_path.h"
 #include "platform/system/env.h"

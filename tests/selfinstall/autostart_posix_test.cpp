@@ -2,7 +2,7 @@
 #include "selfinstall/autostart.h"
 
 #include "platform/processes/self_path.h"
-#include "platform/registry/registry_memory.h"
+#include "platform/registry/registry.h"
 #include "selfinstall/install_paths.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"

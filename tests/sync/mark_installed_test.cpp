@@ -1,5 +1,4 @@
 #include "core/app.h"
-#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
 #include "platform/system/wall_clock.h"

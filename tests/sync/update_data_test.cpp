@@ -1,6 +1,5 @@
 #include "core/app.h"
 #include "core/sha.h"
-#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
 #include "support/guide_client.h"

@@ -1,4 +1,4 @@
-#include "platform/files/file_info.h"
+#include "platform/files/files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/system/handle_win32.h"
 #include "platform/system/text_win32.h"
 

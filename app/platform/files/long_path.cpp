@@ -1,4 +1,4 @@
-#include "platform/files/long_path.h"
+#include "platform/files/paths.h"
 
 #include "base/path_clean.h"
 

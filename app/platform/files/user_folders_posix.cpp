@@ -1,4 +1,4 @@
-#include "platform/files/user_folders.h"
+#include "platform/files/folders.h"
 
 namespace tolvarin::platform {
 

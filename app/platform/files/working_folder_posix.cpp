@@ -1,4 +1,4 @@
-#include "platform/files/working_folder.h"
+#include "platform/files/folders.h"
 
 #include "platform/files/paths.h"
 

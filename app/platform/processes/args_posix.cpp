@@ -1,4 +1,4 @@
-#include "platform/processes/args.h"
+#include "platform/processes/command_line.h"
 
 namespace tolvarin::platform {
 std::vector<std::string> commandLineArgs(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "platform/processes/args.h"
+#include "platform/processes/command_line.h"
 #include "platform/system/handle_win32.h"
 #include "platform/system/text_win32.h"
 

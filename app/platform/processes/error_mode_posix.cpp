@@ -1,4 +1,4 @@
-#include "platform/processes/error_mode.h"
+#include "platform/files/drive_type.h"
 
 namespace tolvarin::platform {
 void quietCriticalErrors() {}

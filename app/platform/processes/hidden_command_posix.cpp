@@ -1,4 +1,4 @@
-#include "platform/processes/hidden_command.h"
+#include "platform/processes/process_start.h"
 
 namespace tolvarin::platform {
 

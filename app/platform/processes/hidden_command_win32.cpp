@@ -1,4 +1,4 @@
-#include "platform/processes/hidden_command.h"
+#include "platform/processes/process_start.h"
 #include "platform/system/handle_win32.h"
 #include "platform/system/text_win32.h"
 

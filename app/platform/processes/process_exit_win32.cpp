@@ -1,4 +1,4 @@
-#include "platform/processes/process_exit.h"
+#include "platform/processes/processes.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/processes/process_messages.h"
+#include "platform/processes/process_start.h"
 
 namespace tolvarin::platform {
 namespace {

@@ -7,11 +7,12 @@
 // POSIX they are passed as they are. The started program inherits the environment and no handle or
 // descriptor of this process. Its current folder is `folder`, or this process's own when `folder` is empty:
 // a process keeps its current folder in use for as long as it runs, so a program that may outlive this one
-// is given a folder that the player never needs to delete (working_folder.h).
+// is given a folder that the player never needs to delete (folders.h).
 #include "base/error.h"
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvarin::platform {
@@ -39,4 +40,27 @@ inline constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseco
 // a program that hangs never holds up this one.
 Result<int> runHiddenAndWait(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& folder = {}, std::chrono::milliseconds limit = kNoTimeLimit);
+} // namespace tolvarin::platform
+
+// The errors of started programs that did not behave, worded once for both systems.
+namespace tolvarin::platform {
+// A program that ended during the moment it was watched after its start.
+Error endedEarlyError(const std::string& path, unsigned long exitCode);
+// A program still running when the wait for it ran out; it has been ended.
+Error overdueError(const std::string& path, std::chrono::milliseconds limit);
+} // namespace tolvarin::platform
+
+// Starting a command interpreter of the system hidden, with values handed over in its environment rather than
+// in its command text, so that no value (a path holding & % ^ ! or quotes) can change what the command does.
+namespace tolvarin::platform {
+
+using EnvironmentVariables = std::vector<std::pair<std::string, std::string>>;
+
+// Starts `program` (a full path) without a window and without waiting for it. Its command line is the
+// program's path in double quotes, a space and `tail` exactly as written (cmd.exe reads its command line by
+// its own rules, not by the usual quoting). It inherits this process's environment with `variables` set, no
+// handle, and runs in `folder`. POSIX: not available (an error).
+Status startHiddenCommand(const std::string& program, const std::string& tail,
+                          const EnvironmentVariables& variables, const std::string& folder);
+
 } // namespace tolvarin::platform

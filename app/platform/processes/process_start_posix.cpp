@@ -1,6 +1,5 @@
 #include "platform/processes/process_start.h"
 
-#include "platform/processes/process_messages.h"
 #include "platform/processes/program_search.h"
 #include "platform/system/env.h"
 #include "platform/system/handle_posix.h"

@@ -1,7 +1,6 @@
 #include "platform/processes/process_start.h"
 
 #include "platform/processes/command_line.h"
-#include "platform/processes/process_messages.h"
 #include "platform/processes/program_search.h"
 #include "platform/system/env.h"
 #include "platform/system/handle_win32.h"
@@ -49,7 +48,7 @@ Status start(const std::string& program, const std::vector<std::string>& argumen
         flags |= CREATE_NO_WINDOW;
     } else {
         // A program started for the player (notepad, the browser) gets Windows' usual error boxes, not the
-        // quiet mode this process set for itself (error_mode.h); the program's own copies set it again.
+        // quiet mode this process set for itself (drive_type.h); the program's own copies set it again.
         flags |= CREATE_DEFAULT_ERROR_MODE;
     }
     PROCESS_INFORMATION info{};

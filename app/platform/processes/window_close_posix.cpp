@@ -1,4 +1,4 @@
-#include "platform/processes/window_close.h"
+#include "platform/processes/processes.h"
 
 namespace tolvarin::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/processes/window_close.h"
+#include "platform/processes/processes.h"
 #include "platform/system/handle_win32.h"
 #include "platform/system/text_win32.h"
 

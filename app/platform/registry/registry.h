@@ -1,7 +1,7 @@
 #pragma once
 // Registry values under HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER. Keys are opened without a view flag and
 // closed on every path; only createRegistryKey creates a key. On POSIX the registry is an in-memory one that
-// tests fill (registry_memory.h).
+// tests fill (below).
 #include "base/error.h"
 
 #include <cstddef>
@@ -49,3 +49,22 @@ Status createRegistryKey(RegistryHive hive, const std::string& key);
 // Deletes the key with its values and subkeys; a missing key is an error.
 Status deleteRegistryKey(RegistryHive hive, const std::string& key);
 } // namespace tolvarin::platform
+
+// The POSIX build's registry lives in memory; tests create keys and values here and the functions of
+// registry.h see them. Key paths and value names are matched without regard to ASCII letter case, as the
+// Windows registry does.
+namespace tolvarin::platform::memory_registry {
+enum class ValueType { Sz, ExpandSz, MultiSz, DWord, Binary };
+
+struct Value {
+    ValueType type;
+    std::string data; // text as stored for the string types (may hold zero characters), raw bytes otherwise
+};
+
+// Removes every key.
+void reset();
+void createKey(RegistryHive hive, const std::string& key);
+// Sets a value, creating its key when needed.
+void setValue(RegistryHive hive, const std::string& key, const std::string& name, Value value);
+std::optional<Value> value(RegistryHive hive, const std::string& key, const std::string& name);
+} // namespace tolvarin::platform::memory_registry

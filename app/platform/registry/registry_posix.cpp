@@ -1,5 +1,4 @@
 #include "platform/registry/registry.h"
-#include "platform/registry/registry_memory.h"
 
 #include "base/text.h"
 

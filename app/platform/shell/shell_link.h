@@ -3,6 +3,8 @@
 // this process through the shell's own link object, with no script engine.
 #include "base/error.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tolvarin::platform {
@@ -17,7 +19,18 @@ struct ShellLink {
 
 // Writes `link` to the file `linkPath` (its folder must exist), replacing a link already there. Windows:
 // IShellLinkW saved through IPersistFile, COM initialised apartment-threaded on the calling thread for the
-// call. POSIX: kept in memory (shell_link_memory.h), since no desktop reads them there.
+// call. POSIX: kept in memory (memory_shell_links below), since no desktop reads them there.
 Status writeShellLink(const std::string& linkPath, const ShellLink& link);
 
 } // namespace tolvarin::platform
+
+// The POSIX build's shell links live in memory: tests read back what writeShellLink wrote, and make writes
+// fail, as a Windows where the shell refuses them would.
+namespace tolvarin::platform::memory_shell_links {
+// Forgets every link and every fault.
+void reset();
+// The link written last to `linkPath`, if any.
+std::optional<ShellLink> link(const std::string& linkPath);
+// Writes to a path for which `fails` answers true fail (and write nothing) until the next reset.
+void failWrites(std::function<bool(const std::string& linkPath)> fails);
+} // namespace tolvarin::platform::memory_shell_links

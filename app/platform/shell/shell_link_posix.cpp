@@ -1,5 +1,4 @@
 #include "platform/shell/shell_link.h"
-#include "platform/shell/shell_link_memory.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/system/console.h"
+#include "platform/system/env.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/system/console.h"
+#include "platform/system/env.h"
 #include "platform/system/text_win32.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "platform/system/text_win32.h"
 
-#include "platform/files/long_path.h"
+#include "platform/files/paths.h"
 #include "platform/system/handle_win32.h"
 
 #include <windows.h>

@@ -6,7 +6,8 @@
 namespace tolvarin::platform {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
-// A UTF-8 path as the Windows file functions take it: absolute paths in their long form (long_path.h).
+// A UTF-8 path as the Windows file functions take it: absolute paths in their long form (longPathForm,
+// paths.h).
 std::wstring widePath(std::string_view utf8);
 // The system's text for a Win32 error code, without its line end.
 std::string win32ErrorText(unsigned long code);

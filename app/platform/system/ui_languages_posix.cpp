@@ -1,5 +1,4 @@
 #include "platform/system/env.h"
-#include "platform/system/ui_languages.h"
 
 namespace tolvarin::platform {
 std::vector<std::string> preferredUiLanguages() {

@@ -1,5 +1,5 @@
+#include "platform/system/env.h"
 #include "platform/system/text_win32.h"
-#include "platform/system/ui_languages.h"
 
 #include <windows.h>
 

@@ -3,6 +3,7 @@
 // program.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvarin::platform {
 
@@ -28,7 +29,7 @@ constexpr bool hasStyle(MessageBoxStyle set, MessageBoxStyle flag) {
 unsigned long messageBoxFlags(MessageBoxStyle style);
 
 // Shows the box and blocks the calling thread until the user closes it. Title and text are UTF-8.
-// POSIX: writes one line to standard error and records the call (message_box_record.h).
+// POSIX: writes one line to standard error and records the call (message_box_record below).
 void showMessageBox(std::string_view title, std::string_view text, MessageBoxStyle style);
 
 // Shows a YesNo box the same way; true when the user answered Yes. POSIX: records the call as showMessageBox
@@ -36,3 +37,16 @@ void showMessageBox(std::string_view title, std::string_view text, MessageBoxSty
 bool askMessageBox(std::string_view title, std::string_view text, MessageBoxStyle style);
 
 } // namespace tolvarin::platform
+
+// The POSIX build records every message box it is asked to show, so that tests can read them back.
+namespace tolvarin::platform::message_box_record {
+struct Call {
+    std::string title;
+    std::string text;
+    MessageBoxStyle style = MessageBoxStyle::Ok;
+};
+
+// The boxes shown so far, oldest first.
+std::vector<Call> calls();
+void clear();
+} // namespace tolvarin::platform::message_box_record

@@ -1,6 +1,5 @@
-#include "platform/system/console.h"
+#include "platform/system/env.h"
 #include "platform/tray/message_box.h"
-#include "platform/tray/message_box_record.h"
 
 #include <mutex>
 
