@@ -2,7 +2,7 @@
 // bench_share_data [--times] FILE... Prints how many files have the flag set to true. With --times it also
 // prints, on standard error, the time the searches took alone beside that of std::string_view::find for the
 // same key over the same bytes (the first-byte scan the search replaced), run after each search.
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "sync/share_data.h"
 
 #include <chrono>

@@ -8,9 +8,9 @@
 #include "base/timestamp.h"
 #include "core/sha.h"
 #include "core/state.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/system/wall_clock.h"
 #include "saved_lua.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "install/addon_info.h"
 #include "install/version_order.h"
 #include "main/options.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "questie/latest_questie.h"
 #include "selfinstall/self_update.h"
 #include "sync/manifest.h"

@@ -11,27 +11,9 @@ bool isSeparator(char c, PathRules rules) {
     return c == '/' || (rules == PathRules::Windows && c == '\\');
 }
 
-// Length of the volume prefix: "C:" or a UNC "\\host\share" (either separator). Zero under POSIX rules.
+// Length of the volume prefix; zero under the POSIX rules.
 std::size_t volumeLength(std::string_view path, PathRules rules) {
-    if (rules != PathRules::Windows || path.size() < 2)
-        return 0;
-    if (path[1] == ':' && isAsciiLetter(path[0]))
-        return 2;
-    const std::size_t n = path.size();
-    if (n >= 5 && isSeparator(path[0], rules) && isSeparator(path[1], rules) &&
-        !isSeparator(path[2], rules) && path[2] != '.') {
-        for (std::size_t i = 3; i + 1 < n; ++i) {
-            if (!isSeparator(path[i], rules))
-                continue;
-            ++i; // the separator after the host name
-            if (isSeparator(path[i], rules) || path[i] == '.')
-                return 0;
-            while (i < n && !isSeparator(path[i], rules))
-                ++i;
-            return i;
-        }
-    }
-    return 0;
+    return rules == PathRules::Windows ? windowsVolume(path).length : 0;
 }
 
 char separatorOf(PathRules rules) {
@@ -46,6 +28,27 @@ std::string withSeparators(std::string text, PathRules rules) {
     return text;
 }
 } // namespace
+
+WindowsVolume windowsVolume(std::string_view path) {
+    constexpr PathRules rules = PathRules::Windows;
+    const std::size_t n = path.size();
+    if (n >= 2 && path[1] == ':' && isAsciiLetter(path[0]))
+        return {WindowsVolume::Kind::Drive, 2};
+    if (n >= 5 && isSeparator(path[0], rules) && isSeparator(path[1], rules) &&
+        !isSeparator(path[2], rules) && path[2] != '.') {
+        for (std::size_t i = 3; i + 1 < n; ++i) {
+            if (!isSeparator(path[i], rules))
+                continue;
+            ++i; // the separator after the host name
+            if (isSeparator(path[i], rules) || path[i] == '.')
+                return {};
+            while (i < n && !isSeparator(path[i], rules))
+                ++i;
+            return {WindowsVolume::Kind::Share, i};
+        }
+    }
+    return {};
+}
 
 std::string cleanPath(std::string_view original, PathRules rules) {
     const std::size_t volLen = volumeLength(original, rules);

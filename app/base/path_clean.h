@@ -1,13 +1,24 @@
 #pragma once
 // Lexical path cleaning, as pure string code. The Windows rules hold on every build, so that they are tested
 // natively too; the POSIX rules serve the native build's own paths. The rules of the system the program runs
-// on come from platform/paths.h (hostPathRules).
+// on come from platform/files/paths.h (hostPathRules).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tolvarin::base {
 
 enum class PathRules { Windows, Posix };
+
+// The volume a path begins with under the Windows rules, either separator: a drive letter ("C:", length 2)
+// or a UNC share ("\\host\share", both names present, the host not starting with '.' so that "\\.\"
+// device paths are no share). Kind None and length 0 for anything else.
+struct WindowsVolume {
+    enum class Kind { None, Drive, Share };
+    Kind kind = Kind::None;
+    std::size_t length = 0;
+};
+WindowsVolume windowsVolume(std::string_view path);
 
 // The shortest equivalent path by lexical processing alone: separators unified ('/' becomes '\' under the
 // Windows rules) and not repeated, "." elements dropped, ".." removing the element before it (and dropped at

@@ -1,10 +1,10 @@
 #include "core/app.h"
 
 #include "core/build_settings.h"
-#include "platform/env.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
+#include "platform/system/env.h"
 
 #include <cstdint>
 #include <string_view>

@@ -6,8 +6,8 @@
 #include "core/logger.h"
 #include "core/seen_files.h"
 #include "core/state.h"
-#include "platform/http.h"
-#include "platform/wall_clock.h"
+#include "platform/http/http.h"
+#include "platform/system/wall_clock.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/language.h"
 
 #include "base/text.h"
-#include "platform/ui_languages.h"
+#include "platform/system/env.h"
 
 namespace tolvarin::core {
 

@@ -1,8 +1,8 @@
 #include "core/logger.h"
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/system/env.h"
+#include "platform/system/wall_clock.h"
 
 #include <cstdio>
 

@@ -4,9 +4,9 @@
 #include "install/addon_backups.h"
 #include "install/entry_paths.h"
 #include "install/parallel_steps.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,11 @@
 #include "install/addon_info.h"
 #include "install/install_in_clients.h"
 #include "install/version_order.h"
-#include "platform/http.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/http/http.h"
+#include "wow/addons_lock.h"
+#include "wow/dev_link.h"
 #include "wow/forever_clients.h"
 #include "wow/toc_version.h"
 

@@ -1,6 +1,6 @@
 #include "install/zip_source.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "core/app.h"
 #include "main/client_report.h"
-#include "platform/console.h"
+#include "platform/system/env.h"
 #include "tasks/sync_once.h"
 
 namespace tolvarin::main {

@@ -1,6 +1,7 @@
 #include "main/startup.h"
 
-#include "platform/error_mode.h"
+#include "core/language.h"
+#include "platform/files/drive_type.h"
 
 namespace tolvarin::main {
 

@@ -1,7 +1,7 @@
 #include "questie/addon_version.h"
 
-#include "platform/folders.h"
-#include "platform/paths.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
 #include "wow/toc_version.h"
 
 #include <string_view>

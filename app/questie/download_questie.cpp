@@ -2,12 +2,12 @@
 
 #include "base/format.h"
 #include "core/app.h"
-#include "platform/file_info.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/http.h"
-#include "platform/paths.h"
-#include "platform/sha256.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
+#include "platform/http/http.h"
+#include "platform/system/sha256.h"
+#include "platform/system/wall_clock.h"
 #include "questie/latest_questie.h"
 
 #include <algorithm>

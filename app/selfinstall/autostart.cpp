@@ -1,8 +1,8 @@
 #include "selfinstall/autostart.h"
 
-#include "platform/file_info.h"
-#include "platform/registry.h"
-#include "platform/self_path.h"
+#include "platform/files/files.h"
+#include "platform/processes/self_path.h"
+#include "platform/registry/registry.h"
 #include "selfinstall/install_paths.h"
 
 namespace tolvarin::selfinstall {

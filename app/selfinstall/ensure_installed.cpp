@@ -2,10 +2,9 @@
 
 #include "core/app.h"
 #include "install/version_order.h"
-#include "platform/env.h"
-#include "platform/file_info.h"
-#include "platform/files.h"
-#include "platform/program_search.h"
+#include "platform/files/files.h"
+#include "platform/processes/program_search.h"
+#include "platform/system/env.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/replace_exe.h"
 #include "selfinstall/uninstall.h"

@@ -1,8 +1,8 @@
 #include "selfinstall/install_paths.h"
 
 #include "base/text.h"
-#include "platform/env.h"
-#include "platform/program_search.h"
+#include "platform/processes/program_search.h"
+#include "platform/system/env.h"
 
 namespace tolvarin::selfinstall {
 

@@ -2,10 +2,9 @@
 #include "base/format.h"
 
 #include "base/path_clean.h"
-#include "platform/file_info.h"
-#include "platform/files.h"
-#include "platform/folders.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "core/sha.h"
 #include "core/version.h"
 #include "install/version_order.h"
-#include "platform/files.h"
-#include "platform/self_path.h"
-#include "platform/tray.h"
+#include "platform/files/files.h"
+#include "platform/processes/self_path.h"
+#include "platform/tray/tray.h"
 #include "selfinstall/install_paths.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "selfinstall/shortcuts.h"
 
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/program_search.h"
-#include "platform/user_folders.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
+#include "platform/processes/program_search.h"
 
 namespace tolvarin::selfinstall {
 

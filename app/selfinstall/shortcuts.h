@@ -2,7 +2,7 @@
 // The desktop and Start-menu shortcuts, made in this process through the shell's link object: no script
 // engine, which Constrained Language Mode, Controlled Folder Access and antivirus heuristics would refuse.
 #include "base/error.h"
-#include "platform/shell_link.h"
+#include "platform/shell/shell_link.h"
 
 #include <string>
 #include <string_view>

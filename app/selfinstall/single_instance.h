@@ -2,7 +2,7 @@
 // Taking the single-instance lock with patience: a copy started by the self-install or the self-update may
 // start while the process that started it is still ending, and gets the lock as soon as that one is gone.
 #include "base/clock.h"
-#include "platform/instance_lock.h"
+#include "platform/processes/instance_lock.h"
 
 #include <chrono>
 #include <functional>

@@ -5,7 +5,7 @@
 // stays. The addons installed in the game stay.
 #include "base/error.h"
 #include "core/language.h"
-#include "platform/window_close.h"
+#include "platform/processes/processes.h"
 
 #include <chrono>
 #include <functional>

@@ -2,8 +2,9 @@
 
 #include "core/app.h"
 #include "core/version.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/system/wall_clock.h"
 #include "wow/addons_lock.h"
 #include "wow/clients.h"
 

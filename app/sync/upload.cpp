@@ -4,8 +4,8 @@
 #include "core/app.h"
 #include "core/sha.h"
 #include "core/version.h"
-#include "platform/file_info.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/system/wall_clock.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 

@@ -4,7 +4,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/processes.h"
+#include "platform/processes/processes.h"
 #include "tasks/sync_once.h"
 
 #include <array>

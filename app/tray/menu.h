@@ -3,7 +3,7 @@
 // loop with its six actions.
 #include "base/error.h"
 #include "core/language.h"
-#include "platform/tray.h"
+#include "platform/tray/tray.h"
 #include "questie/update_questie.h"
 #include "tasks/sync_once.h"
 

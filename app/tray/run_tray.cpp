@@ -4,7 +4,7 @@
 #include "core/app.h"
 #include "core/language.h"
 #include "core/version.h"
-#include "platform/self_path.h"
+#include "platform/processes/self_path.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/second_start.h"
 #include "sync/mark_installed.h"

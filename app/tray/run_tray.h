@@ -2,7 +2,7 @@
 // The tray road's last step: the tray host on the main thread, the menu, and the program's background tasks
 // (the schedule, the game watcher, the menu loop).
 #include "core/language.h"
-#include "platform/tray.h"
+#include "platform/tray/tray.h"
 #include "selfinstall/self_system.h"
 #include "tasks/game_watch.h"
 #include "tasks/schedule.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The program's dialogs: an OK box in front of every window, with the information or the warning icon, and a
 // Yes/No question. The one place where the boxes' look is decided.
-#include "platform/message_box.h"
+#include "platform/tray/message_box.h"
 
 #include <string_view>
 

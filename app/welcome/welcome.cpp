@@ -2,7 +2,7 @@
 
 #include "core/app.h"
 #include "core/language.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "questie/addon_version.h"
 #include "welcome/dialog.h"
 #include "wow/forever_clients.h"

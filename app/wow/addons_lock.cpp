@@ -2,8 +2,8 @@
 
 #include "base/quit_signal.h"
 #include "core/app.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 
 #include <algorithm>
 

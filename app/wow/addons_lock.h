@@ -5,7 +5,7 @@
 // folder under another. A copy that meets the lock waits for it, up to 5 minutes, and then looks afresh at
 // what is installed; past the wait the client is left for the rest of the sync, logged once.
 #include "core/app_fwd.h"
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 
 #include <chrono>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "wow/clients.h"
 
-#include "platform/folders.h"
-#include "platform/paths.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
 #include "wow/install_roots.h"
 
 #include <optional>

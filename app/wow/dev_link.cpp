@@ -1,6 +1,6 @@
 #include "wow/dev_link.h"
 
-#include "platform/folders.h"
+#include "platform/files/folders.h"
 
 namespace tolvarin::wow {
 

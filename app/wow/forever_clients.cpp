@@ -1,8 +1,8 @@
 #include "wow/forever_clients.h"
 
 #include "base/text.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 #include "wow/clients.h"
 #include "wow/install_roots.h"
 

@@ -2,10 +2,10 @@
 
 #include "base/path_clean.h"
 #include "base/text.h"
-#include "platform/env.h"
-#include "platform/folders.h"
-#include "platform/paths.h"
-#include "platform/registry.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
+#include "platform/registry/registry.h"
+#include "platform/system/env.h"
 
 namespace tolvarin::wow {
 

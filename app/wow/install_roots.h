@@ -1,7 +1,7 @@
 #pragma once
 // Install roots: the folders that hold the game's client folders, gathered afresh from a fixed list of
 // candidate places on every call.
-#include "platform/drive_type.h"
+#include "platform/files/drive_type.h"
 
 #include <functional>
 #include <set>

@@ -1,8 +1,8 @@
 #include "wow/toc_version.h"
 
 #include "base/text.h"
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 
 namespace tolvarin::wow {
 

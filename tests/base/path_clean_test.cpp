@@ -78,4 +78,34 @@ TEST(PathClean, LastElementAndParent) {
     EXPECT_EQ(parentPath("/_x", PathRules::Posix), "/");
 }
 
+TEST(PathClean, WindowsVolume) {
+    using Kind = WindowsVolume::Kind;
+    struct Case {
+        const char* path;
+        Kind kind;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"C:", Kind::Drive, 2},
+        {"c:relative", Kind::Drive, 2},
+        {"Z:\\x", Kind::Drive, 2},
+        {"1:\\x", Kind::None, 0},
+        {"\\\\host\\share\\x", Kind::Share, 12},
+        {"//host/share", Kind::Share, 12},
+        {"\\\\h\\s", Kind::Share, 5},
+        {"\\\\host", Kind::None, 0},
+        {"\\\\host\\", Kind::None, 0},
+        {"\\\\host\\\\share", Kind::None, 0},
+        {"\\\\.\\pipe\\name", Kind::None, 0},
+        {"\\\\\\x\\y", Kind::None, 0},
+        {"\\x\\y", Kind::None, 0},
+        {"", Kind::None, 0},
+    };
+    for (const Case& c : cases) {
+        const WindowsVolume volume = windowsVolume(c.path);
+        EXPECT_EQ(volume.kind, c.kind) << c.path;
+        EXPECT_EQ(volume.length, c.length) << c.path;
+    }
+}
+
 } // namespace tolvarin::base

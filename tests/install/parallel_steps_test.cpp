@@ -1,6 +1,6 @@
 #include "install/parallel_steps.h"
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 
 #include <gtest/gtest.h>
 

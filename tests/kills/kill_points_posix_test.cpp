@@ -26,10 +26,10 @@
 //   TOLVARIN_KILL_POINTS=100 build/linux/tests/test_kills
 // Each test prints a line "[kill points] ..." with the points tried and where the kills landed.
 #include "core/state.h"
-#include "platform/env.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/sha256.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/system/env.h"
+#include "platform/system/sha256.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"
 #include "support/temp_dir.h"

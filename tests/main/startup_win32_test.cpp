@@ -1,7 +1,7 @@
 // The start-up step turns off Windows' critical-error boxes before anything looks at a drive.
 #include "main/startup.h"
 
-#include "platform/error_mode.h"
+#include "platform/files/drive_type.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Windows command-line quoting as pure text; the Windows build also feeds these lines to the system's own
 // parser (command_line_win32_test.cpp).
-#include "platform/command_line.h"
+#include "platform/processes/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "platform/file_info.h"
-#include "platform/files.h"
-#include "platform/folders.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
 
 #include "support/held_files.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
-#include "platform/files.h"
-#include "platform/held_retry.h"
-#include "platform/paths.h"
-#include "platform/text_win32.h"
+#include "platform/files/files.h"
+#include "platform/files/held_retry.h"
+#include "platform/files/paths.h"
+#include "platform/system/text_win32.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The one owner of Win32 handles: what it closes, when, and what it leaves alone.
-#include "platform/handle_win32.h"
+#include "platform/system/handle_win32.h"
 
 #include <gtest/gtest.h>
 

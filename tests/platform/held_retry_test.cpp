@@ -1,6 +1,6 @@
-#include "platform/held_retry.h"
+#include "platform/files/held_retry.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/held_files.h"
 #include "support/temp_dir.h"
 

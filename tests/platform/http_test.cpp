@@ -1,5 +1,5 @@
 // The platform HTTP client against the local service: what travels on the wire, redirects, limits, deadline.
-#include "platform/http.h"
+#include "platform/http/http.h"
 #include "support/local_service.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The POSIX single-instance lock: an flock on a file of the data folder.
-#include "platform/instance_lock.h"
-#include "platform/process_start.h"
+#include "platform/processes/instance_lock.h"
+#include "platform/processes/process_start.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

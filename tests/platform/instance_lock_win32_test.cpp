@@ -1,7 +1,7 @@
 // The named mutex as the single-instance lock: refused to a second attempt in this process and in another
 // process of the same session while held, free again once released.
-#include "platform/instance_lock.h"
-#include "platform/process_start.h"
+#include "platform/processes/instance_lock.h"
+#include "platform/processes/process_start.h"
 #include "win32_test_fixtures.h"
 
 #include <gtest/gtest.h>

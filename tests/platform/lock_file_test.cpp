@@ -1,6 +1,6 @@
-#include "platform/lock_file.h"
+#include "platform/files/lock_file.h"
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

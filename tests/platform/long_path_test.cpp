@@ -1,4 +1,4 @@
-#include "platform/long_path.h"
+#include "platform/files/paths.h"
 
 #include <gtest/gtest.h>
 

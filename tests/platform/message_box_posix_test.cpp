@@ -1,5 +1,4 @@
-#include "platform/message_box.h"
-#include "platform/message_box_record.h"
+#include "platform/tray/message_box.h"
 
 #include <gtest/gtest.h>
 

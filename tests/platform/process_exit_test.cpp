@@ -1,4 +1,4 @@
-#include "platform/process_exit.h"
+#include "platform/processes/processes.h"
 
 #include <gtest/gtest.h>
 

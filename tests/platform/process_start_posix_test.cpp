@@ -1,10 +1,10 @@
 // Starting programs on POSIX: real processes, the PATH lookup, exit codes and start failures.
-#include "platform/env.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/process_start.h"
-#include "platform/self_path.h"
-#include "platform/working_folder.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/files/paths.h"
+#include "platform/processes/process_start.h"
+#include "platform/processes/self_path.h"
+#include "platform/system/env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Starting real programs under Windows: copies of the recorder found through the PATH, never through the
 // working folder, with their arguments, window and exit code as given.
-#include "platform/process_start.h"
-#include "platform/processes.h"
-#include "platform/working_folder.h"
+#include "platform/files/folders.h"
+#include "platform/processes/process_start.h"
+#include "platform/processes/processes.h"
 #include "win32_test_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The process list on this machine, with real processes started by the test.
-#include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/files/paths.h"
+#include "platform/processes/processes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

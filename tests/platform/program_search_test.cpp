@@ -1,5 +1,5 @@
 // Where programs started by name are looked for: the PATH's absolute folders, nothing else.
-#include "platform/program_search.h"
+#include "platform/processes/program_search.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,8 @@ TEST(ProgramCandidates, AbsolutePathsByRules) {
         {"C:\\x\\a.exe", base::PathRules::Windows, true},
         {"c:/x/a.exe", base::PathRules::Windows, true},
         {"\\\\host\\share\\a.exe", base::PathRules::Windows, true},
+        {"\\\\host", base::PathRules::Windows, false},
+        {"\\\\.\\pipe\\x", base::PathRules::Windows, false},
         {"C:a.exe", base::PathRules::Windows, false},
         {"\\x\\a.exe", base::PathRules::Windows, false},
         {"a.exe", base::PathRules::Windows, false},

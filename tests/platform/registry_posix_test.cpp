@@ -1,5 +1,5 @@
 // The in-memory registry that stands in for the Windows one in the POSIX build.
-#include "platform/registry_memory.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The running executable and final paths on POSIX: symbolic links resolved.
-#include "platform/paths.h"
-#include "platform/self_path.h"
+#include "platform/files/paths.h"
+#include "platform/processes/self_path.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The "\\?\" forms that the Windows API returns for final paths.
-#include "platform/self_path.h"
+#include "platform/processes/self_path.h"
 
 #include <gtest/gtest.h>
 

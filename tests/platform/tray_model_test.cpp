@@ -1,6 +1,6 @@
 // The tray host's shared decisions: the image the notification area shows and at what side, where the menu
 // opens, its theme, and what reaches the window from lower integrity levels.
-#include "platform/tray_model.h"
+#include "platform/tray/tray_model.h"
 #include "tray/icon.h"
 
 #include <gtest/gtest.h>

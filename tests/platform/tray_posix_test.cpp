@@ -1,6 +1,6 @@
 // The headless tray host: the item model, the click hand-off and the end of a run.
-#include "platform/tray.h"
-#include "platform/tray_headless.h"
+#include "platform/tray/tray.h"
+#include "platform/tray/tray_headless.h"
 #include "tray/icon.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/write_loop.h"
+#include "platform/files/write_loop.h"
 
 #include <gtest/gtest.h>
 

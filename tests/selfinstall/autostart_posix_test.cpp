@@ -1,8 +1,8 @@
 // The Run value and Task Manager's startup switch through the POSIX build's in-memory registry.
 #include "selfinstall/autostart.h"
 
-#include "platform/registry_memory.h"
-#include "platform/self_path.h"
+#include "platform/processes/self_path.h"
+#include "platform/registry/registry.h"
 #include "selfinstall/install_paths.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 // and which folder the process would move to.
 #include "core/app.h"
 #include "core/sha.h"
-#include "platform/self_path.h"
+#include "platform/processes/self_path.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/self_system.h"
 #include "support/env_override.h"

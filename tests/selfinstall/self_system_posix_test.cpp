@@ -2,7 +2,7 @@
 // when it stays up.
 #include "selfinstall/self_system.h"
 
-#include "platform/self_path.h"
+#include "platform/processes/self_path.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

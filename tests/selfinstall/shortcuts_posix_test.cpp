@@ -2,7 +2,7 @@
 // refused write, which leaves shortcutsDone unset until a later start makes them.
 #include "selfinstall/shortcuts.h"
 
-#include "platform/shell_link_memory.h"
+#include "platform/shell/shell_link.h"
 #include "self_fixture.h"
 #include "selfinstall/ensure_installed.h"
 

@@ -1,7 +1,7 @@
 // The Settings > Apps entry through the POSIX build's in-memory registry.
 #include "selfinstall/uninstall_entry.h"
 
-#include "platform/registry_memory.h"
+#include "platform/registry/registry.h"
 #include "selfinstall/install_paths.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include "self_fixture.h"
 #include "selfinstall/ensure_installed.h"
 
-#include "platform/registry_memory.h"
-#include "platform/working_folder.h"
+#include "platform/files/folders.h"
+#include "platform/registry/registry.h"
 #include "selfinstall/autostart.h"
 #include "selfinstall/uninstall_entry.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 #include "support/guide_client.h"
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 
 #include <system_error>
 

@@ -3,7 +3,7 @@
 // platform's file calls. While a HeldFiles lives it is the process's hook: a path registered with hold()
 // makes that many tries of a rename (of that path) or removal (of that path) fail as held, and the retry's
 // pauses pass on a fake clock, so a 2-second retry takes no real time.
-#include "platform/held_retry.h"
+#include "platform/files/held_retry.h"
 
 #include <chrono>
 #include <map>

@@ -1,6 +1,6 @@
 #include "support/zip_builder.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <zlib.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/app.h"
 #include "core/language.h"
-#include "platform/message_box_record.h"
+#include "platform/tray/message_box.h"
 #include "support/game_tree.h"
 #include "welcome/dialog.h"
 

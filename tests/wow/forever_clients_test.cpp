@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "support/temp_dir.h"
 #include "wow/forever_clients.h"
 

@@ -1,7 +1,7 @@
 // Registry candidates, through the POSIX build's in-memory registry; drive candidates, through the injected
 // drive type.
-#include "platform/registry_memory.h"
-#include "platform/working_folder.h"
+#include "platform/files/folders.h"
+#include "platform/registry/registry.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"

@@ -1,7 +1,7 @@
 #include "test_service.h"
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,0 @@
-#include "platform/drive_type.h"
-
-namespace tolvarin::platform {
-DriveType driveType(char) {
-    return DriveType::None;
-}
-} // namespace tolvarin::platform

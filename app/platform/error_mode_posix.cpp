@@ -1,9 +1,0 @@
-#include "platform/error_mode.h"
-
-namespace tolvarin::platform {
-void quietCriticalErrors() {}
-
-bool criticalErrorsQuiet() {
-    return true;
-}
-} // namespace tolvarin::platform

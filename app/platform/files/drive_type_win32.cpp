@@ -1,0 +1,25 @@
+#include "platform/files/drive_type.h"
+
+#include <windows.h>
+
+namespace tolvarin::platform {
+DriveType driveType(char letter) {
+    const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(letter)), L':', L'\\', L'\0'};
+    switch (GetDriveTypeW(root)) {
+    case DRIVE_FIXED:
+        return DriveType::Fixed;
+    case DRIVE_REMOVABLE:
+        return DriveType::Removable;
+    case DRIVE_REMOTE:
+        return DriveType::Network;
+    case DRIVE_CDROM:
+        return DriveType::Optical;
+    case DRIVE_RAMDISK:
+        return DriveType::RamDisk;
+    case DRIVE_NO_ROOT_DIR:
+        return DriveType::None;
+    default:
+        return DriveType::Unknown;
+    }
+}
+} // namespace tolvarin::platform

@@ -1,0 +1,13 @@
+#include "platform/files/folders.h"
+
+namespace tolvarin::platform {
+
+std::string desktopFolder() {
+    return {};
+}
+
+std::string startMenuProgramsFolder() {
+    return {};
+}
+
+} // namespace tolvarin::platform

@@ -1,0 +1,26 @@
+#include "base/format.h"
+#include "platform/files/folders.h"
+
+#include "platform/files/paths.h"
+
+#include <system_error>
+
+namespace tolvarin::platform {
+Status setCurrentFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::current_path(u8path(folder), ec);
+    if (ec)
+        return base::errorf("dossier courant %s : %s", folder, ec.message());
+    return {};
+}
+
+std::string currentFolder() {
+    std::error_code ec;
+    const fs::path folder = fs::current_path(ec);
+    return ec ? std::string() : pathText(folder);
+}
+
+std::string systemFolder() {
+    return "/";
+}
+} // namespace tolvarin::platform

@@ -1,0 +1,34 @@
+#include "platform/files/folders.h"
+
+#include "platform/system/system_error.h"
+#include "platform/system/text_win32.h"
+
+#include <windows.h>
+
+namespace tolvarin::platform {
+Status setCurrentFolder(const std::string& folder) {
+    if (!SetCurrentDirectoryW(widen(folder).c_str()))
+        return systemError("dossier courant " + folder, GetLastError());
+    return {};
+}
+
+std::string currentFolder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0)
+        return {};
+    std::wstring folder(size, L'\0');
+    const DWORD n = GetCurrentDirectoryW(size, folder.data());
+    if (n == 0 || n >= size)
+        return {};
+    folder.resize(n);
+    return narrow(folder);
+}
+
+std::string systemFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH)
+        return "C:\\Windows\\System32";
+    return narrow(std::wstring_view(folder, n));
+}
+} // namespace tolvarin::platform

@@ -1,0 +1,10 @@
+#include "platform/processes/command_line.h"
+
+namespace tolvarin::platform {
+std::vector<std::string> commandLineArgs(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+} // namespace tolvarin::platform

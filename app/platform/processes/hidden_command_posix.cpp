@@ -1,0 +1,11 @@
+#include "base/format.h"
+#include "platform/processes/process_start.h"
+
+namespace tolvarin::platform {
+
+Status startHiddenCommand(const std::string& program, const std::string&, const EnvironmentVariables&,
+                          const std::string&) {
+    return base::errorf("démarrage de %s : non disponible sur ce système", program);
+}
+
+} // namespace tolvarin::platform

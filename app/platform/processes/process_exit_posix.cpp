@@ -1,0 +1,10 @@
+#include "platform/processes/processes.h"
+
+#include <unistd.h>
+
+namespace tolvarin::platform {
+// _exit ends every thread of the process in the kernel without running atexit handlers or destructors.
+void exitProcessNow(int status) {
+    ::_exit(status);
+}
+} // namespace tolvarin::platform

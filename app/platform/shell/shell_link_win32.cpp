@@ -1,0 +1,82 @@
+#include "platform/shell/shell_link.h"
+#include "platform/system/system_error.h"
+#include "platform/system/text_win32.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+namespace tolvarin::platform {
+
+namespace {
+// COM for the calling thread, apartment-threaded as the shell's objects expect, for the life of this object.
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComApartment() {
+        // S_FALSE too: this thread had COM already, and each successful call is balanced.
+        if (SUCCEEDED(result_))
+            CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    HRESULT result() const { return result_; }
+
+private:
+    HRESULT result_;
+};
+
+// One reference to a COM object, released on every way out.
+template <class I> class ComObject {
+public:
+    ComObject() = default;
+    ~ComObject() {
+        if (object_ != nullptr)
+            object_->Release();
+    }
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+    I* get() const { return object_; }
+    I* operator->() const { return object_; }
+    void** out() { return reinterpret_cast<void**>(&object_); }
+
+private:
+    I* object_ = nullptr;
+};
+
+} // namespace
+
+Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
+    const ComApartment com;
+    if (FAILED(com.result()))
+        return systemError("raccourci " + linkPath + " : COM indisponible",
+                           static_cast<unsigned long>(com.result()));
+    ComObject<IShellLinkW> shellLink;
+    HRESULT result =
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.out());
+    if (FAILED(result))
+        return systemError("raccourci " + linkPath + " : objet lien indisponible",
+                           static_cast<unsigned long>(result));
+    const std::wstring target = widen(link.target);
+    const std::wstring folder = widen(link.workingFolder);
+    const std::wstring icon = widen(link.iconFile);
+    const std::wstring description = widen(link.description);
+    if (FAILED(result = shellLink->SetPath(target.c_str())) ||
+        FAILED(result = shellLink->SetWorkingDirectory(folder.c_str())) ||
+        FAILED(result = shellLink->SetIconLocation(icon.c_str(), link.iconIndex)) ||
+        FAILED(result = shellLink->SetDescription(description.c_str())))
+        return systemError("raccourci " + linkPath + " : valeurs refusées",
+                           static_cast<unsigned long>(result));
+    ComObject<IPersistFile> file;
+    if (FAILED(result = shellLink->QueryInterface(IID_IPersistFile, file.out())))
+        return systemError("raccourci " + linkPath + " : enregistrement indisponible",
+                           static_cast<unsigned long>(result));
+    const std::wstring path = widen(linkPath);
+    if (FAILED(result = file->Save(path.c_str(), TRUE)))
+        return systemError("raccourci " + linkPath + " : enregistrement", static_cast<unsigned long>(result));
+    return {};
+}
+
+} // namespace tolvarin::platform

@@ -1,0 +1,11 @@
+#include "platform/system/system_error.h"
+#include "platform/files/held_retry.h"
+
+namespace tolvarin::platform {
+Error systemError(std::string_view context, const CallOutcome& outcome) {
+    Error error = systemError(context, outcome.code);
+    if (outcome.held)
+        error.kind = ErrorKind::Held;
+    return error;
+}
+} // namespace tolvarin::platform
