@@ -35,6 +35,7 @@ to_windows_path() {
 # handles on /dev/null. The first Wine process of a prefix spawns services that live on; if they inherited a
 # pipe (ctest reads test output through pipes), the reader would wait for them until its time-out.
 start_wine_session() {
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A server that a process of the prefix has started again in the meantime serves as well (-p then exits 2).
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }

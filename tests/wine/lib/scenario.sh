@@ -3,6 +3,9 @@
 # (lib/fixture_files.sh), and here the scenario's own: its start, folder and prefix, the local service and
 # its request log, waiting, failing and skipping. $here is the scenarios' folder.
 set -euo pipefail
+# A command that ends the scenario through set -e says which one it was, in functions too.
+set -o errtrace
+trap 'echo "FAIL: ${0##*/}:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine_env.sh"
 source "$here/lib/fixture_files.sh"
