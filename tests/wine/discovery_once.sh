@@ -2,8 +2,7 @@
 # TolvarinApp.exe -once under Wine prints the client lines of three install roots, found through the state's
 # wowDir, the registry's InstallPath and the ProgramFiles(x86) folder, in root order then folder byte order.
 # Usage: discovery_once.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work discovery "$build"
 

@@ -39,7 +39,6 @@ source "$root/tests/wine/lib/tray_common.sh"
 self_profile
 stand_in_powershell
 point_profile
-step() { echo "== e2e: $*"; }
 
 # --- The PC: a game installed where the registry says, with two forever clients (one with an older guide
 # addon and the player's saved variables, one without the addon), and the service.

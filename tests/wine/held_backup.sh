@@ -8,8 +8,7 @@
 #   3. a marked backup still held from before the run keeps its name: the folder is set aside under a
 #      numbered backup name instead, which goes, and the held one is reclaimed once released.
 # Usage: held_backup.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work heldbackup "$build"
 [ -f "$build/tests/fixtures/hold_file.exe" ] || fail "hold_file.exe not built"

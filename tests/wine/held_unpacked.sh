@@ -5,8 +5,7 @@
 # open). The rename into place waits for it: the run ends after the release with Questie and QuestieDB both
 # new, its install line, and nothing of ours left in AddOns.
 # Usage: held_unpacked.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 local_github
 scenario_work heldunpacked "$build"

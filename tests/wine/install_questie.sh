@@ -6,8 +6,7 @@
 #
 # The exe reaches GitHub through its build settings (TOLVARIN_GITHUB_API / TOLVARIN_GITHUB_WEB), which the
 # `windows` preset points at a fixed loopback port; the stand-in is started on that port.
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 local_github
 scenario_work questie "$build"

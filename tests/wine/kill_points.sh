@@ -7,8 +7,7 @@
 # wait) and leaves no staging folder, backup, lock file, .tmp or .new.
 # TOLVARIN_WINE_KILL_POINTS sets the number of kills (default 8); each prints the state it left.
 # Usage: kill_points.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 root=$(cd "$here/../.." && pwd)
 points=${TOLVARIN_WINE_KILL_POINTS:-8}
 

@@ -10,8 +10,7 @@
 # are counted as not made, start-up goes on, and the next start makes them. The folders that copies were
 # started from (Downloads, another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work selfinstall "$build"
 profile="$work/Hélène O’Brien's ‘x’ “Forever”"

@@ -11,8 +11,7 @@
 # next update succeeds once the file is released. The update check waits for the icon: with the service
 # answering app.json only after 40 s, the icon is shown within 10 s and the update still follows.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 
 scenario_work selfupdate "$build"
 source "$here/lib/self_common.sh"

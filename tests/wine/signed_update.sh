@@ -5,8 +5,7 @@
 # unsigned copy takes it as any update: replaced, the update line logged, the signed copy started and staying,
 # its version recorded, and its own update check (which follows its icon) not fetching it again.
 # Usage: signed_update.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 source "$here/../../scripts/release_files.sh"
 source "$here/../lib/test_signer.sh"
 

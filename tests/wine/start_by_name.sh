@@ -5,8 +5,7 @@
 # started; decoy copies of it lie in a Downloads folder beside the starting program (platform_probe.exe,
 # which calls the platform's start functions), which is also the working folder.
 # Usage: start_by_name.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work start "$build"
 

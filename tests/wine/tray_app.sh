@@ -6,8 +6,7 @@
 # The menu belongs to another process, so its item positions are measured once on tests/fixtures/tray_demo.exe
 # (which reports its own menu's item rectangles) and the real menu's items are placed from them.
 # Usage: tray_app.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" "$build/tools/testservice/testservice.exe"
 
 scenario_work trayapp "$build"

@@ -4,8 +4,7 @@
 # notification area's icons at that scale, and never at the 16 of 100 %; the icon shows in Wine's tray window
 # sharp, in the design's colours only (screenshot saved in the build tree beside the others). The same host at 96 DPI is tray_menu.sh's.
 # Usage: tray_dpi.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 demo="$build/tests/fixtures/tray_demo.exe"
 require "$demo"
 

@@ -5,8 +5,7 @@
 # callback and the icon gone; a session end runs the exit callback once (its query and a cancelled end do
 # not); removeIconNow takes the icon away without the exit callback.
 # Usage: tray_menu.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 demo="$build/tests/fixtures/tray_demo.exe"
 require "$demo"
 

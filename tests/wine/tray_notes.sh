@@ -6,8 +6,7 @@
 # the last one only (a copy that stepped aside answers no note), keeps running with its icon and its lock,
 # and logs no exit step.
 # Usage: tray_notes.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/note_sender.exe" "$build/tests/fixtures/tray_demo.exe" \
     "$build/tests/fixtures/platform_probe.exe"
 

@@ -10,8 +10,7 @@
 #      installs itself over the running copy and starts the installed exe, whose note makes the older copy
 #      end with its exit step ("arrêt"); the new copy takes the lock within its wait and stays alone.
 # Usage: tray_second_start.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 next_exe="$build/app/next/TolvarinApp.exe"
 require "$next_exe" "$build/app/next/version.txt" "$build/tests/fixtures/tray_demo.exe" \
     "$build/tests/fixtures/platform_probe.exe"

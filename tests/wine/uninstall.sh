@@ -15,8 +15,7 @@
 #   6. the next logon's command (RunOnce) does the same in the session's LOCALAPPDATA.
 # No PowerShell is started.
 # Usage: uninstall.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe" \
     "$build/tests/fixtures/stubborn_window.exe"
 
