@@ -58,7 +58,7 @@ cd "$work"
 status=0
 # A closed local port: the sync that follows the printing fails at once.
 wine "$exe" -once -api http://127.0.0.1:9 >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
+expect_status "-once" 0 "$status" "$work/err.txt"
 if grep -q $'\r' "$work/out.txt"; then fail "standard output carries CR LF"; fi
 
 A=$(to_windows_path "$a")

@@ -33,9 +33,9 @@ start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")"
 installs() {
     grep -qF "Tolvarin $1 installé dans $client_win" "$work/out.txt" ||
         fail "$1 not installed: $(cat "$work/out.txt")"
-    [ "$(cat "$addons/Tolvarin/Tolvarin.toc")" = "## Version: $1" ] || fail "Tolvarin.toc is not $1"
-    [ "$(cat "$addons/Tolvarin/Data/Held.lua")" = "-- $1" ] || fail "Data/Held.lua is not $1"
-    [ "$(cat "$addons/Tolvarin/Guides/Durotar.lua")" = "-- guide $1" ] || fail "Guides/Durotar.lua is not $1"
+    expect_content "$addons/Tolvarin/Tolvarin.toc" "## Version: $1" "Tolvarin.toc is not $1"
+    expect_content "$addons/Tolvarin/Data/Held.lua" "-- $1" "Data/Held.lua is not $1"
+    expect_content "$addons/Tolvarin/Guides/Durotar.lua" "-- guide $1" "Guides/Durotar.lua is not $1"
 }
 
 leftovers() {
@@ -52,7 +52,7 @@ hold "$addons/Tolvarin/Data/Held.lua" 500 "$addons/.tolvarin-old-Tolvarin"
 run_once -api "$base"
 installs 1.2.0
 released
-[ -z "$(leftovers)" ] || fail "left after a short hold: $(leftovers)"
+expect_eq "left after a short hold" "" "$(leftovers)"
 
 # 2. Held for 10 s from the same moment: the run ends while the file is still held.
 held_guide 1.3.0
@@ -60,14 +60,14 @@ hold "$addons/Tolvarin/Data/Held.lua" 10000 "$addons/.tolvarin-old-Tolvarin"
 run_once -api "$base"
 installs 1.3.0
 kill -0 "$holder" 2>/dev/null || fail "the 10 s hold ended before the run did"
-[ "$(leftovers)" = ".tolvarin-old-Tolvarin" ] || fail "expected only the held backup, found: $(leftovers)"
+expect_eq "expected only the held backup" ".tolvarin-old-Tolvarin" "$(leftovers)"
 [ -e "$addons/.tolvarin-old-Tolvarin/.tolvarin-removing" ] || fail "the held backup is not marked"
-[ "$(cat "$addons/.tolvarin-old-Tolvarin/Data/Held.lua")" = "-- 1.2.0" ] || fail "the held file changed"
+expect_content "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" "-- 1.2.0" "the held file changed"
 released
 held_guide 1.4.0
 run_once -api "$base"
 installs 1.4.0
-[ -z "$(leftovers)" ] || fail "not reclaimed once released: $(leftovers)"
+expect_eq "not reclaimed once released" "" "$(leftovers)"
 
 # 3. A marked backup held from before the run: the plain backup name stays taken for the whole run.
 put "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" 'older copy'
@@ -77,11 +77,11 @@ held_guide 1.5.0
 run_once -api "$base"
 installs 1.5.0
 kill -0 "$holder" 2>/dev/null || fail "the hold ended before the run did"
-[ "$(leftovers)" = ".tolvarin-old-Tolvarin" ] || fail "expected only the held backup, found: $(leftovers)"
-[ "$(cat "$addons/.tolvarin-old-Tolvarin/Data/Held.lua")" = "older copy" ] || fail "the held file changed"
+expect_eq "expected only the held backup" ".tolvarin-old-Tolvarin" "$(leftovers)"
+expect_content "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" "older copy" "the held file changed"
 released
 held_guide 1.6.0
 run_once -api "$base"
 installs 1.6.0
-[ -z "$(leftovers)" ] || fail "not reclaimed once released: $(leftovers)"
+expect_eq "not reclaimed once released" "" "$(leftovers)"
 echo "held backup scenario passed"

@@ -104,7 +104,7 @@ check_finished() {
     for name in Questie QuestieDB Tolvarin; do
         [ "$(tree "$addons/$name")" = "${new_tree[$name]}" ] || fail "kill at $1 ms: $name not finished by the next run"
     done
-    cmp -s "$addons/Tolvarin/Data/Live.lua" "$service/Live.lua" || fail "kill at $1 ms: route data not finished"
+    expect_same "$addons/Tolvarin/Data/Live.lua" "$service/Live.lua" "kill at $1 ms: route data not finished"
     left=$(find "$addons" "$appdata/Tolvarin" -maxdepth 1 \( -name '.tolvarin-new' -o -name '.tolvarin-old-*' \
         -o -name '.tolvarin-lock' -o -name '*.tmp' -o -name '*.new' \))
     [ -z "$left" ] || fail "kill at $1 ms: left behind: $left"

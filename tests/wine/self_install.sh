@@ -34,13 +34,13 @@ cd "$downloads"
 status=0
 timeout 120 wine "$downloads/TolvarinApp.exe" -api http://127.0.0.1:9 </dev/null >"$work/out.txt" \
     2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "the first run exited with $status: $(cat "$work/err.txt")"
-cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of the running one"
-[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+expect_status "the first run" 0 "$status" "$work/err.txt"
+expect_same "$exe" "$installed" "the installed executable is not a copy of the running one"
+expect_no_file "$installed.new" "the side file .new was left behind"
 
 installed_win=$(to_windows_path "$installed")
 install_line="app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)"
-[ "$(count_lines "$install_line")" -eq 1 ] || fail "no install line: $(cat "$app_log")"
+expect_log_count 1 "$install_line" "no install line"
 
 expect_shortcuts
 no_powershell
@@ -68,12 +68,12 @@ lock_held || fail "the installed copy did not stay"
 processes=$(tolvarin_processes)
 grep -qF 'Programs\Tolvarin\TolvarinApp.exe' <<<"$processes" || fail "no installed process in: $processes"
 ! grep -qF -- '-api' <<<"$processes" || fail "the installed copy was given arguments: $processes"
-[ "$(count_lines "app installée")" -eq 1 ] || fail "the installed copy installed again: $(cat "$app_log")"
+expect_log_count 1 "app installée" "the installed copy installed again"
 # The installed copy runs in the install folder, not in Downloads where the first run was started: Downloads
 # can be deleted while it runs (Windows, and Wine, keep a process's current folder in use).
 cd "$work"
 wine cmd /c rmdir /s /q "$(to_windows_path "$downloads")" </dev/null >/dev/null 2>&1 || true
-[ ! -e "$downloads" ] || fail "Downloads is still in use while the installed copy runs"
+expect_no_file "$downloads" "Downloads is still in use while the installed copy runs"
 
 # 2. A second instance waits for the lock about 10 s and ends quietly with 0.
 lines_before=$(wc -l <"$app_log")
@@ -81,7 +81,7 @@ start=$(date +%s)
 status=0
 timeout 60 wine "$installed" </dev/null >/dev/null 2>&1 || status=$?
 took=$(($(date +%s) - start))
-[ "$status" -eq 0 ] || fail "the second instance exited with $status"
+expect_status "the second instance" 0 "$status"
 [ "$took" -ge 9 ] && [ "$took" -le 30 ] || fail "the second instance ended after $took s"
 [ "$(wc -l <"$app_log")" -eq $((lines_before + 1)) ] || fail "the second instance logged more than its start"
 
@@ -96,10 +96,10 @@ cp "$exe" "$elsewhere/TolvarinApp.exe"
 started_before=$(count_lines "démarrée")
 status=0
 timeout 60 wine "$elsewhere/TolvarinApp.exe" </dev/null >/dev/null 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "the older copy exited with $status"
+expect_status "the older copy" 0 "$status"
 [ "$(stat -c %Y "$installed")" = "$stamp" ] || fail "the older copy replaced the installed executable"
-[ ! -e "$installed.old" ] || fail "the older copy moved the installed executable aside"
-[ "$(count_lines "app installée")" -eq 1 ] || fail "the older copy installed itself: $(cat "$app_log")"
+expect_no_file "$installed.old" "the older copy moved the installed executable aside"
+expect_log_count 1 "app installée" "the older copy installed itself"
 wait_lines "démarrée" $((started_before + 2))
 wait_lock_held
 # The installed copy records its own version again.
@@ -130,7 +130,7 @@ wait_lock_held
 sleep 3
 [ "$(count_lines "démarrée")" -eq $((started_before + 1)) ] || fail "the installed copy started another copy"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "more than one copy runs: $(tolvarin_processes)"
-[ "$(count_lines "app installée")" -eq 1 ] || fail "installed again through the link: $(cat "$app_log")"
+expect_log_count 1 "app installée" "installed again through the link"
 
 # 6. Shortcuts that cannot be written (a file where the Start menu folder goes): the installed copy counts
 #    them as not made and goes on with its start; the next start makes them.
@@ -155,7 +155,7 @@ mkdir -p "$other"
 (cd "$other" && exec wine "$installed" </dev/null >/dev/null 2>&1) &
 wait_lock_held
 wine cmd /c rmdir /s /q "$(to_windows_path "$other")" </dev/null >/dev/null 2>&1 || true
-[ ! -e "$other" ] || fail "the folder the copy was started from is still in use"
+expect_no_file "$other" "the folder the copy was started from is still in use"
 await 10 state_is shortcutsDone true || fail "shortcuts not made again: $(cat "$state_file")"
 expect_shortcuts
 no_powershell

@@ -54,7 +54,7 @@ script=$'$s = New-Object -ComObject WScript.Shell\n$l.TargetPath = \'C:\\Users\\
 status=0
 wine "$downloads/TolvarinApp.exe" run powershell -NoProfile -NonInteractive -Command "$script" \
     </dev/null >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "run powershell exited with $status: $(cat "$work/err.txt")"
+expect_status "run powershell" 0 "$status" "$work/err.txt"
 check_record 0 '\system32\WindowsPowerShell\v1.0\powershell.exe' 0 -NoProfile -NonInteractive -Command "$script"
 
 status=0

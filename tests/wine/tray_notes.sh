@@ -36,7 +36,7 @@ await 20 has_balloon "$balloon_text" ||
     fail "no balloon for the note of 65,536 bytes (exit steps logged: $(count_lines " arrêt")): $(balloons)"
 
 kill -0 "$pid" 2>/dev/null || fail "the running copy ended"
-[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ran its exit step: $(cat "$app_log")"
+expect_log_count 0 " arrêt" "the running copy ran its exit step"
 lock_held || fail "nobody holds the lock after the notes"
 tray_shown || fail "the icon went away"
 echo "tray notes scenario passed"

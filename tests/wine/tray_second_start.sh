@@ -39,7 +39,7 @@ screenshot_balloon second_start_balloon "$balloon_text"
 status=0
 wait "$second" || status=$?
 took=$(($(date +%s) - started_at))
-[ "$status" -eq 0 ] || fail "the second copy exited with $status: $(cat "$work/second.err")"
+expect_status "the second copy" 0 "$status" "$work/second.err"
 [ "$took" -ge 9 ] || fail "the second copy ended after $took s, before its wait for the lock"
 added=$(tail -n +"$((lines_before + 1))" "$app_log")
 grep -qE "^[0-9/]+ [0-9:]+ Tolvarin app $version démarrée$" <<<"$added" && [ "$(wc -l <<<"$added")" -eq 1 ] ||
@@ -47,7 +47,7 @@ grep -qE "^[0-9/]+ [0-9:]+ Tolvarin app $version démarrée$" <<<"$added" && [ "
 process_ended "$pid" && fail "the running copy ended"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the second start: $(tolvarin_processes)"
 lock_held || fail "nobody holds the lock after the second start"
-[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ran its exit step: $(cat "$app_log")"
+expect_log_count 0 " arrêt" "the running copy ran its exit step"
 
 # --- 1b. A note that claims a newer version for the installed path while the installed file is the running
 # image itself: the running copy stays and answers with the balloon.
@@ -57,7 +57,7 @@ wine "$build/tests/fixtures/platform_probe.exe" note 9.9.9 "$(to_windows_path "$
 await 20 has_balloon "$balloon_text" || fail "no balloon for the same build under a newer version: $(balloons)"
 sleep 2
 process_ended "$pid" && fail "the running copy ended for its own file"
-[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy stepped aside for its own file: $(cat "$app_log")"
+expect_log_count 0 " arrêt" "the running copy stepped aside for its own file"
 
 # --- 2. The next build from Downloads, while the older copy runs: it installs itself and takes over.
 downloads="$profile/Downloads"
@@ -66,10 +66,10 @@ cp "$next_exe" "$downloads/TolvarinApp.exe"
 cd "$downloads"
 status=0
 timeout 60 wine "$downloads/TolvarinApp.exe" </dev/null >/dev/null 2>"$work/next.err" || status=$?
-[ "$status" -eq 0 ] || fail "the downloaded copy exited with $status: $(cat "$work/next.err")"
+expect_status "the downloaded copy" 0 "$status" "$work/next.err"
 handed_at=$(date +%s)
 cd "$work"
-cmp -s "$next_exe" "$installed" || fail "the next build did not install itself"
+expect_same "$next_exe" "$installed" "the next build did not install itself"
 wait_lines "Tolvarin app $next_version démarrée" 2 30
 wait_lines " arrêt" 1 20
 await 20 process_ended "$pid" || fail "the older copy did not end"
@@ -77,7 +77,7 @@ pid=
 wait_lock_held
 took=$(($(date +%s) - handed_at))
 [ "$took" -le 10 ] || fail "the new copy took the lock after $took s, beyond its wait"
-[ "$(count_lines " arrêt")" -eq 1 ] || fail "arrêt lines: $(count_lines " arrêt")"
+expect_log_count 1 " arrêt" "arrêt lines"
 await 20 tray_shown || fail "the new copy shows no icon"
 sleep 2
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the takeover: $(tolvarin_processes)"

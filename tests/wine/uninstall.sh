@@ -89,7 +89,7 @@ finished() {
     local status=0
     await 30 process_ended "$1" || fail "the uninstaller did not end"
     wait "$1" || status=$?
-    [ "$status" -eq 0 ] || fail "the uninstaller exited with $status: $(cat "$work/uninstall.err")"
+    expect_status "the uninstaller" 0 "$status" "$work/uninstall.err"
 }
 
 # --- 2. No: nothing changes.
@@ -143,17 +143,17 @@ process_ended "$pid" || fail "the running copy did not end before the uninstalle
 status=0
 wait "$pid" || status=$?
 pid=
-[ "$status" -eq 0 ] || fail "the running copy exited with $status"
+expect_status "the running copy" 0 "$status"
 ! lock_held || fail "a copy still holds the lock"
 ! value_exists "$run_key" Tolvarin || fail "the Run value is left"
 ! value_exists "$approved_key" Tolvarin || fail "the StartupApproved value is left"
 ! has_entry || fail "the Uninstall entry is left: $(entry)"
 ! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
-[ ! -e "$desktop/Tolvarin.lnk" ] || fail "the desktop shortcut is left"
+expect_no_file "$desktop/Tolvarin.lnk" "the desktop shortcut is left"
 [ -e "$desktop/notes.txt" ] || fail "the player's own desktop file went"
-[ ! -e "$programs/Tolvarin" ] || fail "the Start menu folder is left: $(ls -A "$programs/Tolvarin")"
+expect_no_file "$programs/Tolvarin" "the Start menu folder is left"
 [ -d "$programs" ] || fail "the Start menu's Programs folder went"
-[ ! -e "$roaming/Tolvarin" ] || fail "the data folder is left: $(ls -A "$roaming/Tolvarin")"
+expect_no_file "$roaming/Tolvarin" "the data folder is left"
 [ -d "$roaming" ] || fail "APPDATA itself went"
 only_mine() { [ "$(ls -A "$installed_dir" 2>/dev/null)" = mine.txt ]; }
 await 30 only_mine || fail "the install folder holds: $(ls -A "$installed_dir")"
