@@ -91,7 +91,7 @@ expect_shortcuts
 no_powershell
 # As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
 expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
-[ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+expect_eq "Run value" "$expected_run" "$(run_value)"
 
 # --- 2. The installed copy: greeting, first full sync, report.
 step "greeting, first full sync, report"

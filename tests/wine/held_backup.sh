@@ -42,11 +42,13 @@ leftovers() {
     ls -A "$addons" | grep '^\.tolvarin' || true
 }
 
+step "a first install"
 held_guide 1.1.0
 run_once -api "$base"
 installs 1.1.0
 
 # 1. Held for 0.5 s from the moment the old copy is set aside.
+step "a backup held briefly"
 held_guide 1.2.0
 hold "$addons/Tolvarin/Data/Held.lua" 500 "$addons/.tolvarin-old-Tolvarin"
 run_once -api "$base"
@@ -55,6 +57,7 @@ released
 expect_eq "left after a short hold" "" "$(leftovers)"
 
 # 2. Held for 10 s from the same moment: the run ends while the file is still held.
+step "a backup held for good"
 held_guide 1.3.0
 hold "$addons/Tolvarin/Data/Held.lua" 10000 "$addons/.tolvarin-old-Tolvarin"
 run_once -api "$base"
@@ -64,12 +67,14 @@ expect_eq "expected only the held backup" ".tolvarin-old-Tolvarin" "$(leftovers)
 [ -e "$addons/.tolvarin-old-Tolvarin/.tolvarin-removing" ] || fail "the held backup is not marked"
 expect_content "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" "-- 1.2.0" "the held file changed"
 released
+step "the backup reclaimed once released"
 held_guide 1.4.0
 run_once -api "$base"
 installs 1.4.0
 expect_eq "not reclaimed once released" "" "$(leftovers)"
 
 # 3. A marked backup held from before the run: the plain backup name stays taken for the whole run.
+step "a marked backup held before the run"
 put "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" 'older copy'
 put "$addons/.tolvarin-old-Tolvarin/.tolvarin-removing" ''
 hold "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" 15000
@@ -80,6 +85,7 @@ kill -0 "$holder" 2>/dev/null || fail "the hold ended before the run did"
 expect_eq "expected only the held backup" ".tolvarin-old-Tolvarin" "$(leftovers)"
 expect_content "$addons/.tolvarin-old-Tolvarin/Data/Held.lua" "older copy" "the held file changed"
 released
+step "that backup reclaimed once released"
 held_guide 1.6.0
 run_once -api "$base"
 installs 1.6.0

@@ -42,14 +42,15 @@ expect_status "-once" 0 "$status" "$work/err.txt"
 # The rename into place went through only once the folder was released.
 kill -0 "$hold_pid" 2>/dev/null && fail "the run ended while the unpacked QuestieDB was still held"
 wait "$hold_pid" || fail "hold_folder.exe failed: $(cat "$work/hold.out")"
-grep -q released "$work/hold.out" || fail "hold_folder.exe did not release: $(cat "$work/hold.out")"
+expect_in "$work/hold.out" released "hold_folder.exe did not release"
 
-grep -qF "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $(to_windows_path "$client") (avant : \"9.0.0\" / \"1.0.0\")" \
-    "$work/out.txt" || fail "no install line: $(cat "$work/out.txt")"
+expect_in "$work/out.txt" \
+    "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $(to_windows_path "$client") (avant : \"9.0.0\" / \"1.0.0\")" \
+    "no install line"
 expect_content "$addons/Questie/Modules/Quest.lua" "new quest code" "Questie is not new"
 expect_no_file "$addons/Questie/Old.lua" "the old Questie was not replaced whole"
 expect_content "$addons/QuestieDB/QuestieDB.toc" "## Version: 2.3.4" "QuestieDB is not new"
 [ "$(find "$addons/QuestieDB/Database" -type f | wc -l)" -eq 200 ] || fail "QuestieDB is not whole"
 left=$(ls -A "$addons" | grep '^\.tolvarin' || true)
-[ -z "$left" ] || fail "left in AddOns: $left"
+expect_eq "left in AddOns" "" "$left"
 echo "held unpacked folder scenario passed"

@@ -48,6 +48,7 @@ game() {
 }
 
 # 1. A real update: listing, download, digest, extraction and swap.
+step "a real update"
 publish_bundle "$work/service1" "bundle/v10.1.2+v2.3.4" \
     "Questie/Questie.toc=## Version: 10.1.2" "Questie/Modules/Quest.lua=new quest code" \
     "QuestieDB/QuestieDB.toc=## Version: 2.3.4" "QuestieDB/Database/Items.lua=items" "README.md=not wanted"
@@ -64,12 +65,13 @@ expect_no_file "$addons/Questie/Old.lua" "the old Questie folder was not replace
 expect_no_file "$addons/README.md" "an unwanted entry was written"
 ls -A "$addons" | grep -q '^\.tolvarin' && fail "staging or backup left: $(ls -A "$addons")"
 ls "$profile/Tolvarin" | grep -q '^questie-' && fail "temporary archive left"
-grep -q '"questieLatest": "10.1.2 / 2.3.4"' "$profile/Tolvarin/state.json" || fail "QuestieLatest not saved"
-grep -q '"questieMissing": true' "$profile/Tolvarin/state.json" && fail "QuestieMissing not cleared"
+expect_in "$profile/Tolvarin/state.json" '"questieLatest": "10.1.2 / 2.3.4"' "QuestieLatest not saved"
+expect_not_in "$profile/Tolvarin/state.json" '"questieMissing": true' "QuestieMissing not cleared"
 expect_content "$addons/Tolvarin/.installed-by-tolvarin-app" "1.2.0" "guide addon not installed"
 expect_in "$log" "Tolvarin 1.2.0 installé dans $client_win" "no install line for the guide addon"
 
 # 2. A bundle whose names Windows would not write as named is refused before the client changes.
+step "a bundle with names Windows would not write"
 for hostile in "Questie/CON.lua" "Questie/Modules/aux" "Questie/stream.lua:hidden" "Questie/trailing." \
     "Questie/trailing " "Questie/../../escape.lua"; do
     rm -rf "$work/service2" "$work/wow2" "$profile"

@@ -31,6 +31,7 @@ cp "$exe" "$downloads/TolvarinApp.exe"
 cd "$downloads"
 
 # 1. First run from Downloads: install, hand over, end with 0.
+step "first run from Downloads"
 status=0
 timeout 120 wine "$downloads/TolvarinApp.exe" -api http://127.0.0.1:9 </dev/null >"$work/out.txt" \
     2>"$work/err.txt" || status=$?
@@ -47,7 +48,7 @@ no_powershell
 
 # As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
 expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
-[ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+expect_eq "Run value" "$expected_run" "$(run_value)"
 wine reg query "$approved_key" /v Tolvarin 2>/dev/null | grep -qi 'REG_BINARY *030000000000000000000000' ||
     fail "the install changed the StartupApproved switch: $(wine reg query "$approved_key" 2>&1)"
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
@@ -76,6 +77,7 @@ wine cmd /c rmdir /s /q "$(to_windows_path "$downloads")" </dev/null >/dev/null 
 expect_no_file "$downloads" "Downloads is still in use while the installed copy runs"
 
 # 2. A second instance waits for the lock about 10 s and ends quietly with 0.
+step "a second instance"
 lines_before=$(wc -l <"$app_log")
 start=$(date +%s)
 status=0
@@ -86,6 +88,7 @@ expect_status "the second instance" 0 "$status"
 [ "$(wc -l <"$app_log")" -eq $((lines_before + 1)) ] || fail "the second instance logged more than its start"
 
 # 3. An older copy run from elsewhere (installed 0.4.10 recorded) starts the installed one, copies nothing.
+step "an older copy run from elsewhere"
 restart_session
 set_member "$state_file" installedVersion '"0.4.10"'
 touch -d '-1 hour' "$installed"
@@ -106,6 +109,7 @@ wait_lock_held
 await 10 state_is installedVersion '"0.4.4"' || fail "installedVersion: $(cat "$state_file")"
 
 # 4. Two instances started together: one stays, the other ends after about 10 s.
+step "two instances started together"
 restart_session
 wine "$installed" </dev/null >/dev/null 2>&1 &
 first=$!
@@ -120,6 +124,7 @@ lock_held || fail "the remaining instance holds no lock"
 
 # 5. The install folder reached through a linked folder: LOCALAPPDATA names the link, the running path is
 #    the resolved one. The installed copy still recognises itself: it starts no other copy and stays.
+step "the install folder reached through a linked folder"
 restart_session
 link="$work/Lien local"
 ln -s "$profile/AppData/Local" "$link"
@@ -134,6 +139,7 @@ expect_log_count 1 "app installée" "installed again through the link"
 
 # 6. Shortcuts that cannot be written (a file where the Start menu folder goes): the installed copy counts
 #    them as not made and goes on with its start; the next start makes them.
+step "shortcuts that cannot be written"
 restart_session
 set_member "$state_file" shortcutsDone false
 rm -f "$desktop/Tolvarin.lnk"

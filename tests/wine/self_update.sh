@@ -32,6 +32,7 @@ printf 'published build 0.4.5' >>"$service/TolvarinApp.exe"
 published_sha=$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)
 
 # 1. A wrong digest: one log line, nothing changed, the installed copy stays.
+step "a wrong digest"
 printf '{"version": "0.4.5", "sha256": "%s"}' "$(printf '0%.0s' $(seq 64))" >"$service/app.json"
 start_service
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
@@ -44,6 +45,7 @@ lock_held || fail "the installed copy did not stay after a refused update"
 # 2. The right digest, the service answering app.json only after 40 s (the network at logon): the icon shows
 #    within 10 s all the same; then the update: replaced, ".old" kept, the line logged, the icon gone with the
 #    updating copy, the new copy started and staying with its own icon.
+step "the right digest, app.json answered late"
 restart_session
 start_service "/v1/data/app.json:stall=40000"
 printf '{"version": "0.4.5", "sha256": "%s"}' "$published_sha" >"$service/app.json"
@@ -70,6 +72,7 @@ await 20 tray_shown || fail "the new copy shows no icon"
 # 3. The new copy, asked again with the same published record, does not download its own bytes again: any
 #    download would now fail its digest and log it. The check comes right after the icon; its request to
 #    app.json shows that it ran before anything is counted.
+step "the same record asked again"
 restart_session
 start_service "/v1/data/TolvarinApp.exe:wrongDigest"
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
@@ -77,7 +80,7 @@ wait_lock_held
 await 20 tray_shown || fail "the new copy shows no icon"
 wait_requests /v1/data/app.json 1 30
 sleep 5
-[ "$(requests_to /v1/data/TolvarinApp.exe)" -eq 0 ] || fail "the running build was fetched again"
+expect_eq "the running build was fetched again" 0 "$(requests_to /v1/data/TolvarinApp.exe)"
 expect_log_count 1 "empreinte incorrecte" "the running build was downloaded again"
 expect_log_count 1 "app mise à jour :" "updated again"
 expect_same "$exe" "$installed.old" ".old changed"
@@ -115,6 +118,7 @@ expect_rolled_back() {
 installed_win=$(to_windows_path "$installed")
 
 # 4. The right digest, but not a program: Windows refuses to start it.
+step "the right digest, but not a program"
 reset_installed
 publish_build <(printf 'not a program, published as 0.4.5')
 start_service
@@ -124,6 +128,7 @@ expect_rolled_back "démarrage de $installed_win : "
 
 # 5. The right digest and a program, which ends at once (as one that an antivirus stops would): it counts as
 #    not started.
+step "the right digest and a program, which ends at once"
 reset_installed
 publish_build "$fixtures/recorder.exe"
 start_service
@@ -158,6 +163,7 @@ published="$work/published.exe"
 cp "$service/TolvarinApp.exe" "$published"
 
 # 6. ".old" held half a second: waited out, the update goes through as usual.
+step ".old held half a second"
 reset_installed
 printf 'earlier build' >"$installed.old"
 publish_build "$published"
@@ -170,6 +176,7 @@ expect_sides .old
 
 # 7. ".old" held for good (10 s): the running exe goes aside as ".old.2"; the update goes through. Once the
 #    file is released, the next update clears both.
+step ".old held for good"
 reset_installed
 printf 'earlier build' >"$installed.old"
 publish_build "$published"
@@ -178,7 +185,7 @@ hold "$installed.old" 10000
 update_now
 expect_same "$published" "$installed" ".old held: the published build is not in place"
 expect_same "$exe" "$installed.old.2" ".old held: the previous exe is not .old.2"
-[ "$(cat "$installed.old")" = 'earlier build' ] || fail ".old held: the held file changed"
+expect_content "$installed.old" 'earlier build' ".old held: the held file changed"
 expect_sides .old .old.2
 wait "$holder" || true
 restart_session
@@ -194,6 +201,7 @@ expect_same "$published" "$installed.old" "after the release: .old is not the pr
 expect_sides .old
 
 # 8. ".new" left by an earlier run and held half a second: waited out, replaced, the update goes through.
+step ".new held half a second"
 reset_installed
 printf 'earlier' >"$installed.new"
 publish_build "$published"
@@ -205,6 +213,7 @@ expect_sides .old
 
 # 9. ".new" held for good (10 s): the update fails with its line before anything moved; the exe stays whole
 #    in place and runs on. Once the file is released, the next update goes through.
+step ".new held for good"
 reset_installed
 printf 'earlier' >"$installed.new"
 publish_build "$published"

@@ -44,7 +44,7 @@ wait_lock_held
 # The signed copy's own check, after its icon: the second request for app.json, after the updating copy's.
 wait_requests /v1/data/app.json 2 60
 sleep 4
-[ "$(requests_to /v1/data/TolvarinApp.exe)" -eq 1 ] || fail "the signed build was fetched again"
+expect_eq "the signed build was fetched again" 1 "$(requests_to /v1/data/TolvarinApp.exe)"
 lock_held || fail "the signed copy did not stay: $(cat "$app_log")"
 expect_log_count 0 "mise à jour de l'app :" "the update was undone"
 [ "$(state_field installedVersion)" = "\"$next\"" ] || fail "installedVersion: $(cat "$state_file")"

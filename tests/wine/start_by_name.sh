@@ -60,7 +60,7 @@ check_record 0 '\system32\WindowsPowerShell\v1.0\powershell.exe' 0 -NoProfile -N
 status=0
 TOLVARIN_RECORDER_EXIT=5 wine "$downloads/TolvarinApp.exe" run powershell -Command exit </dev/null \
     >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 5 ] || fail "the hidden run did not return the program's exit code 5: $status"
+expect_status "the hidden run returns the program's exit code" 5 "$status"
 
 note="C:\\Users\\Hélène O’Brien\\AppData\\Roaming\\Tolvarin\\app.log"
 wine "$downloads/TolvarinApp.exe" start notepad "$note" </dev/null >"$work/out.txt" 2>"$work/err.txt" ||

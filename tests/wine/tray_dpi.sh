@@ -28,7 +28,7 @@ pid=$!
 await 30 has_line ready || fail "no ready line: $(cat "$out" "$work/demo.err")"
 await 10 has_line "icon 24" || fail "the icon was not drawn at 24 pixels: $(grep '^icon' "$out" || true)"
 sizes=$(grep '^icon ' "$out" | sort -u)
-[ "$sizes" = "icon 24" ] || fail "icon drawn at other sides: $sizes"
+expect_eq "icon drawn at other sides" "icon 24" "$sizes"
 await 20 tray_shown || fail "no Wine System Tray window"
 import -window "$(tray_window)" "$shots/tray_icon_144dpi.png"
 colours=$(convert "$shots/tray_icon_144dpi.png" -format %c histogram:info:)
@@ -38,5 +38,5 @@ grep -q 'srgb(40,30,10)' <<<"$colours" || fail "no dark brown in the tray icon: 
 # shrunk to 24 blends them at every edge), over 22 x 22 pixels (the ring's width at 24).
 [ "$(wc -l <<<"$colours")" -eq 4 ] || fail "blended colours in the tray icon: $colours"
 drawn=$(convert "$shots/tray_icon_144dpi.png" -trim -format '%wx%h' info:)
-[ "$drawn" = 22x22 ] || fail "the icon covers $drawn pixels, not 22x22"
+expect_eq "the pixels the icon covers" 22x22 "$drawn"
 echo "tray DPI scenario passed"

@@ -28,6 +28,7 @@ start_installed_tray
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running at first: $(tolvarin_processes)"
 
 # --- 1. The installed copy started again: the balloon, and the second copy ends quietly.
+step "the installed copy started again"
 balloon_text='Tolvarin is already running: its icon is near the clock (or under the ^ arrow).'
 no_balloon || fail "a balloon before the second start: $(balloons)"
 lines_before=$(log_lines)
@@ -51,6 +52,7 @@ expect_log_count 0 " arrêt" "the running copy ran its exit step"
 
 # --- 1b. A note that claims a newer version for the installed path while the installed file is the running
 # image itself: the running copy stays and answers with the balloon.
+step "a note naming the running image"
 await 20 no_balloon || fail "the first balloon stays: $(balloons)"
 wine "$build/tests/fixtures/platform_probe.exe" note 9.9.9 "$(to_windows_path "$installed")" </dev/null \
     >/dev/null 2>&1 || fail "the running copy did not take the note"
@@ -60,6 +62,7 @@ process_ended "$pid" && fail "the running copy ended for its own file"
 expect_log_count 0 " arrêt" "the running copy stepped aside for its own file"
 
 # --- 2. The next build from Downloads, while the older copy runs: it installs itself and takes over.
+step "the next build from Downloads"
 downloads="$profile/Downloads"
 mkdir -p "$downloads"
 cp "$next_exe" "$downloads/TolvarinApp.exe"

@@ -53,6 +53,7 @@ has_entry() { [ -n "$(entry)" ]; }
 value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
 
 # --- 1. The installed copy writes its entry at start.
+step "the installed copy writes its entry at start"
 wine "$installed" </dev/null >/dev/null 2>&1 &
 pid=$!
 wait_lock_held
@@ -93,6 +94,7 @@ finished() {
 }
 
 # --- 2. No: nothing changes.
+step "no: nothing changes"
 ask_uninstall
 boxes no Tolvarin >/dev/null
 finished "$uninstaller"
@@ -106,6 +108,7 @@ done
 
 # --- 3. Yes while a copy will not close: a box says so after the wait, and nothing is removed. The real
 #        copy, asked to close too, ends; it is started again for step 4.
+step "yes while a copy will not close"
 still_en='Tolvarin is still running: quit it from its icon, then run the uninstall again.'
 still_fr="Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la désinstallation."
 told() { boxes | grep -qxF -e "Tolvarin	$still_en" -e "Tolvarin	$still_fr"; }
@@ -133,6 +136,7 @@ pid=$!
 wait_lock_held
 
 # --- 4. Yes, with the default button.
+step "yes, with the default button"
 ask_uninstall
 box=$(xdotool search --onlyvisible --name '^Tolvarin$' | head -n 1)
 [ -n "$box" ] || fail "no X window for the question"
@@ -159,6 +163,7 @@ only_mine() { [ "$(ls -A "$installed_dir" 2>/dev/null)" = mine.txt ]; }
 await 30 only_mine || fail "the install folder holds: $(ls -A "$installed_dir")"
 
 # --- 5. Only the exe left, no copy running: the folder itself goes.
+step "only the exe left, no copy running"
 rm "$installed_dir/mine.txt"
 cp "$exe" "$installed"
 ask_uninstall
@@ -171,6 +176,7 @@ await 30 test ! -e "$installed_dir" || fail "the install folder is left: $(ls -A
 # --- 6. The next logon's command (written to RunOnce when the hidden command cannot start) runs the same
 #        commands on the install folder of the session's LOCALAPPDATA: the program's names go, the player's
 #        file stays, and the folder goes once that file is gone.
+step "the next logon's command"
 mkdir -p "$installed_dir"
 for side in "" .new .old .old.3; do
     printf 'old' >"$installed$side"
