@@ -2,8 +2,7 @@
 # TolvarinApp.exe -once under Wine prints the client lines of three install roots, found through the state's
 # wowDir, the registry's InstallPath and the ProgramFiles(x86) folder, in root order then folder byte order.
 # Usage: discovery_once.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work discovery "$build"
 
@@ -59,7 +58,7 @@ cd "$work"
 status=0
 # A closed local port: the sync that follows the printing fails at once.
 wine "$exe" -once -api http://127.0.0.1:9 >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
+expect_status "-once" 0 "$status" "$work/err.txt"
 if grep -q $'\r' "$work/out.txt"; then fail "standard output carries CR LF"; fi
 
 A=$(to_windows_path "$a")

@@ -39,7 +39,6 @@ source "$root/tests/wine/lib/tray_common.sh"
 self_profile
 stand_in_powershell
 point_profile
-step() { echo "== e2e: $*"; }
 
 # --- The PC: a game installed where the registry says, with two forever clients (one with an older guide
 # addon and the player's saved variables, one without the addon), and the service.
@@ -83,8 +82,8 @@ cp "$exe" "$downloads/TolvarinApp.exe"
 cd "$downloads"
 status=0
 timeout 120 wine "$downloads/TolvarinApp.exe" </dev/null >"$work/first.out" 2>"$work/first.err" || status=$?
-[ "$status" -eq 0 ] || fail "the first run exited with $status: $(cat "$work/first.err")"
-cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of the downloaded one"
+expect_status "the first run" 0 "$status" "$work/first.err"
+expect_same "$exe" "$installed" "the installed executable is not a copy of the downloaded one"
 installed_win=$(to_windows_path "$installed")
 [ "$(count_lines "app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)")" -eq 1 ] ||
     fail "no install line: $(cat "$app_log")"
@@ -92,7 +91,7 @@ expect_shortcuts
 no_powershell
 # As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
 expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
-[ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+expect_eq "Run value" "$expected_run" "$(run_value)"
 
 # --- 2. The installed copy: greeting, first full sync, report.
 step "greeting, first full sync, report"
@@ -113,7 +112,7 @@ for flavor in _anniversary_ _classic_; do
     cmp -s "$service/Live.lua" "$game/$flavor/Interface/AddOns/Tolvarin/Data/Live.lua" ||
         fail "route data not installed in $flavor"
 done
-[ ! -e "$game/_classic_/Interface/AddOns/Tolvarin/Old.lua" ] || fail "the older guide addon was not replaced"
+expect_no_file "$game/_classic_/Interface/AddOns/Tolvarin/Old.lua" "the older guide addon was not replaced"
 [ "$(count_lines "1 fichier(s) envoyé(s)")" -eq 1 ] && [ "$(uploads_count)" -eq 1 ] ||
     fail "uploads: $(uploads_count) stored; $(cat "$app_log")"
 cmp -s "$saved" "$(find "$uploads" -type f)" || fail "the stored upload is not the saved-variables file"
@@ -170,9 +169,9 @@ await 20 has_balloon "$balloon_text" || fail "no balloon after the second start:
 screenshot_balloon balloon "$balloon_text"
 status=0
 wait "$second" || status=$?
-[ "$status" -eq 0 ] || fail "the second copy exited with $status"
+expect_status "the second copy" 0 "$status"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running after the second start: $(tolvarin_processes)"
-[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ended at the second start: $(cat "$app_log")"
+expect_log_count 0 " arrêt" "the running copy ended at the second start"
 
 # --- 4. The game: started, then closed after writing its saved variables; the watcher polls every 20 s and
 # only a poll that sees the game running can notice its close, so the game runs for one period at least.
@@ -202,7 +201,7 @@ quit_and_check() {
     menu_titles "$state_file"
     choose_until quit 20 no_program
     await 10 tray_gone || fail "icon still shown after Quit"
-    [ "$(count_lines " arrêt")" -eq "$1" ] || fail "arrêt lines: $(count_lines " arrêt")"
+    expect_log_count "$1" " arrêt" "arrêt lines"
     local presence
     for presence in "${presence_files[@]}"; do
         grep -qE "^ns\.app = \{ version = \"$2\", seen = \"$today\", running = false, ts = [0-9]+ \}$" "$presence" ||
@@ -226,9 +225,9 @@ wine "$installed" </dev/null >/dev/null 2>&1 &
 old_pid=$!
 wait_lines "app mise à jour : $version -> $next_version" 1 120
 await 60 process_ended "$old_pid" || fail "the old process did not end after the update"
-cmp -s "$next_exe" "$installed" || fail "the installed exe is not the next build"
-cmp -s "$exe" "$installed.old" || fail "the previous exe was not kept as .old"
-[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+expect_same "$next_exe" "$installed" "the installed exe is not the next build"
+expect_same "$exe" "$installed.old" "the previous exe was not kept as .old"
+expect_no_file "$installed.new" "the side file .new was left behind"
 wait_lines "Tolvarin app $next_version démarrée" 1 60
 wait_lock_held
 # It finds itself: no second install, one process, and its first sync marks the game with its version.
@@ -236,7 +235,7 @@ for presence in "${presence_files[@]}"; do
     await 60 grep -qE "^ns\.app = \{ version = \"$next_version\", seen = \"$today\", running = true, " "$presence" ||
         fail "the new build did not sync: $(cat "$presence")"
 done
-[ "$(count_lines "app installée")" -eq 1 ] || fail "installed again: $(cat "$app_log")"
+expect_log_count 1 "app installée" "installed again"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "copies running: $(tolvarin_processes)"
 lock_held || fail "the new build did not stay"
 await 20 tray_shown || fail "the new build shows no icon"

@@ -5,8 +5,7 @@
 # open). The rename into place waits for it: the run ends after the release with Questie and QuestieDB both
 # new, its install line, and nothing of ours left in AddOns.
 # Usage: held_unpacked.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 local_github
 scenario_work heldunpacked "$build"
@@ -38,19 +37,20 @@ wine "$hold_exe" "$(to_windows_path "$addons/.tolvarin-new/QuestieDB")" 6000 "$(
 hold_pid=$!
 status=0
 (cd "$work" && wine "$exe" -once -api "$base" </dev/null >"$work/out.txt" 2>"$work/err.txt") || status=$?
-[ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
+expect_status "-once" 0 "$status" "$work/err.txt"
 [ -e "$work/held" ] || fail "hold_folder.exe never held the unpacked QuestieDB: $(cat "$work/hold.out")"
 # The rename into place went through only once the folder was released.
 kill -0 "$hold_pid" 2>/dev/null && fail "the run ended while the unpacked QuestieDB was still held"
 wait "$hold_pid" || fail "hold_folder.exe failed: $(cat "$work/hold.out")"
-grep -q released "$work/hold.out" || fail "hold_folder.exe did not release: $(cat "$work/hold.out")"
+expect_in "$work/hold.out" released "hold_folder.exe did not release"
 
-grep -qF "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $(to_windows_path "$client") (avant : \"9.0.0\" / \"1.0.0\")" \
-    "$work/out.txt" || fail "no install line: $(cat "$work/out.txt")"
-[ "$(cat "$addons/Questie/Modules/Quest.lua")" = "new quest code" ] || fail "Questie is not new"
-[ ! -e "$addons/Questie/Old.lua" ] || fail "the old Questie was not replaced whole"
-[ "$(cat "$addons/QuestieDB/QuestieDB.toc")" = "## Version: 2.3.4" ] || fail "QuestieDB is not new"
+expect_in "$work/out.txt" \
+    "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $(to_windows_path "$client") (avant : \"9.0.0\" / \"1.0.0\")" \
+    "no install line"
+expect_content "$addons/Questie/Modules/Quest.lua" "new quest code" "Questie is not new"
+expect_no_file "$addons/Questie/Old.lua" "the old Questie was not replaced whole"
+expect_content "$addons/QuestieDB/QuestieDB.toc" "## Version: 2.3.4" "QuestieDB is not new"
 [ "$(find "$addons/QuestieDB/Database" -type f | wc -l)" -eq 200 ] || fail "QuestieDB is not whole"
 left=$(ls -A "$addons" | grep '^\.tolvarin' || true)
-[ -z "$left" ] || fail "left in AddOns: $left"
+expect_eq "left in AddOns" "" "$left"
 echo "held unpacked folder scenario passed"

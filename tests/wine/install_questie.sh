@@ -6,8 +6,7 @@
 #
 # The exe reaches GitHub through its build settings (TOLVARIN_GITHUB_API / TOLVARIN_GITHUB_WEB), which the
 # `windows` preset points at a fixed loopback port; the stand-in is started on that port.
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 local_github
 scenario_work questie "$build"
@@ -49,6 +48,7 @@ game() {
 }
 
 # 1. A real update: listing, download, digest, extraction and swap.
+step "a real update"
 publish_bundle "$work/service1" "bundle/v10.1.2+v2.3.4" \
     "Questie/Questie.toc=## Version: 10.1.2" "Questie/Modules/Quest.lua=new quest code" \
     "QuestieDB/QuestieDB.toc=## Version: 2.3.4" "QuestieDB/Database/Items.lua=items" "README.md=not wanted"
@@ -59,18 +59,19 @@ run_once -api "$base"
 client_win=$(to_windows_path "$work/wow1/_classic_era_")
 grep -qF "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $client_win (avant : \"9.0.0\" / \"\")" "$log" ||
     fail "no install line for the Questie bundle"
-[ "$(cat "$addons/Questie/Modules/Quest.lua")" = "new quest code" ] || fail "Questie not replaced"
-[ "$(cat "$addons/QuestieDB/Database/Items.lua")" = "items" ] || fail "QuestieDB not installed"
-[ ! -e "$addons/Questie/Old.lua" ] || fail "the old Questie folder was not replaced whole"
-[ ! -e "$addons/README.md" ] || fail "an unwanted entry was written"
+expect_content "$addons/Questie/Modules/Quest.lua" "new quest code" "Questie not replaced"
+expect_content "$addons/QuestieDB/Database/Items.lua" "items" "QuestieDB not installed"
+expect_no_file "$addons/Questie/Old.lua" "the old Questie folder was not replaced whole"
+expect_no_file "$addons/README.md" "an unwanted entry was written"
 ls -A "$addons" | grep -q '^\.tolvarin' && fail "staging or backup left: $(ls -A "$addons")"
 ls "$profile/Tolvarin" | grep -q '^questie-' && fail "temporary archive left"
-grep -q '"questieLatest": "10.1.2 / 2.3.4"' "$profile/Tolvarin/state.json" || fail "QuestieLatest not saved"
-grep -q '"questieMissing": true' "$profile/Tolvarin/state.json" && fail "QuestieMissing not cleared"
-[ "$(cat "$addons/Tolvarin/.installed-by-tolvarin-app")" = "1.2.0" ] || fail "guide addon not installed"
-grep -qF "Tolvarin 1.2.0 installé dans $client_win" "$log" || fail "no install line for the guide addon"
+expect_in "$profile/Tolvarin/state.json" '"questieLatest": "10.1.2 / 2.3.4"' "QuestieLatest not saved"
+expect_not_in "$profile/Tolvarin/state.json" '"questieMissing": true' "QuestieMissing not cleared"
+expect_content "$addons/Tolvarin/.installed-by-tolvarin-app" "1.2.0" "guide addon not installed"
+expect_in "$log" "Tolvarin 1.2.0 installé dans $client_win" "no install line for the guide addon"
 
 # 2. A bundle whose names Windows would not write as named is refused before the client changes.
+step "a bundle with names Windows would not write"
 for hostile in "Questie/CON.lua" "Questie/Modules/aux" "Questie/stream.lua:hidden" "Questie/trailing." \
     "Questie/trailing " "Questie/../../escape.lua"; do
     rm -rf "$work/service2" "$work/wow2" "$profile"
@@ -83,8 +84,8 @@ for hostile in "Questie/CON.lua" "Questie/Modules/aux" "Questie/stream.lua:hidde
     run_once -api "$base"
     grep -qF "Questie : installation impossible dans $(to_windows_path "$work/wow2/_classic_era_") : chemin refusé dans le zip : $hostile" "$log" ||
         fail "$hostile was not refused"
-    [ "$(cat "$addons/Questie/Old.lua")" = "stale" ] || fail "client changed after refusing $hostile"
-    [ ! -e "$addons/QuestieDB" ] || fail "QuestieDB written after refusing $hostile"
+    expect_content "$addons/Questie/Old.lua" "stale" "client changed after refusing $hostile"
+    expect_no_file "$addons/QuestieDB" "QuestieDB written after refusing $hostile"
     [ -z "$(find "$work/wow2" -iname 'con*' -o -iname 'escape.lua' -o -name 'trailing*' -o -iname 'aux*')" ] ||
         fail "something was written for $hostile"
     ls -A "$addons" | grep -q '^\.tolvarin' && fail "staging left after refusing $hostile"

@@ -7,14 +7,14 @@
 # wait) and leaves no staging folder, backup, lock file, .tmp or .new.
 # TOLVARIN_WINE_KILL_POINTS sets the number of kills (default 8); each prints the state it left.
 # Usage: kill_points.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 root=$(cd "$here/../.." && pwd)
 points=${TOLVARIN_WINE_KILL_POINTS:-8}
 
 scenario_work kills "$build"
 
 # --- The service: the sample files with a Questie-sized bundle in place of the small one.
+step "the service"
 service="$work/service"
 bash "$root/scripts/make_sample_data.sh" "$service" >/dev/null
 rm -f "$service"/Questie-*.zip
@@ -28,6 +28,7 @@ start_testservice "$build" "$work" --port 47631 --root "$(to_windows_path "$serv
     --uploads "$(to_windows_path "$work/uploads")"
 
 # --- The old files: a client with older Questie, QuestieDB and guide addon copies and older route data.
+step "the old files"
 game="$work/Jeux Zoé/World of Warcraft"
 client="$game/_classic_"
 addons="$client/Interface/AddOns"
@@ -60,6 +61,7 @@ tree() {
 }
 
 # --- A whole run: the new trees, and the time it takes.
+step "a whole run"
 reset
 declare -A old_tree new_tree
 for name in Questie QuestieDB Tolvarin; do old_tree[$name]=$(tree "$addons/$name"); done
@@ -70,7 +72,7 @@ for name in Questie QuestieDB Tolvarin; do
     new_tree[$name]=$(tree "$addons/$name")
     [ "${new_tree[$name]}" != "${old_tree[$name]}" ] || fail "$name was not replaced by the whole run"
 done
-grep -q "Questie 10.1.2 + QuestieDB 2.3.4 installés dans" "$work/out.txt" || fail "no Questie line: $(cat "$work/out.txt")"
+expect_in "$work/out.txt" "Questie 10.1.2 + QuestieDB 2.3.4 installés dans" "no Questie line"
 
 # check_whole POINT: every addon folder old or new (or swapped out, its backup old or new), Live.lua whole,
 # state.json decodes.
@@ -105,7 +107,7 @@ check_finished() {
     for name in Questie QuestieDB Tolvarin; do
         [ "$(tree "$addons/$name")" = "${new_tree[$name]}" ] || fail "kill at $1 ms: $name not finished by the next run"
     done
-    cmp -s "$addons/Tolvarin/Data/Live.lua" "$service/Live.lua" || fail "kill at $1 ms: route data not finished"
+    expect_same "$addons/Tolvarin/Data/Live.lua" "$service/Live.lua" "kill at $1 ms: route data not finished"
     left=$(find "$addons" "$appdata/Tolvarin" -maxdepth 1 \( -name '.tolvarin-new' -o -name '.tolvarin-old-*' \
         -o -name '.tolvarin-lock' -o -name '*.tmp' -o -name '*.new' \))
     [ -z "$left" ] || fail "kill at $1 ms: left behind: $left"
@@ -113,6 +115,7 @@ check_finished() {
 
 # --- The kills, at moments spread over the measured run. A kill lands when the run was still working: its
 #     process still ran and taskkill ended it. A sweep whose kills came after the work proves nothing.
+step "the kills"
 landed=0
 for k in $(seq "$points"); do
     at=$((took_ms * k / (points + 1)))

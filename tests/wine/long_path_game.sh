@@ -3,8 +3,7 @@
 # past 260 characters: five folders named "Jeux installés par Zoé depuis le lanceur", then World of
 # Warcraft\_classic_. The guide addon is installed there, deepest files included, and then updated again
 # (old copy set aside and removed), as for any other game. Usage: long_path_game.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work longpath "$build"
 
@@ -33,20 +32,21 @@ put "$addon/Guides/Kalimdor/Durotar/Ancien.lua" 'old guide'
 
 appdata="$work/appdata"
 data_folder "$appdata" "$root"
+app_log="$appdata/Tolvarin/app.log"
 
 mkdir -p "$work/service"
 start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")"
 
 client_win=$(to_windows_path "$client")
 for version in 1.2.0 1.3.0; do
+    step "guide $version under the long path"
     deep_guide "$version"
     run_once -api "$base"
-    grep -qF "Tolvarin $version installé dans $client_win" "$work/out.txt" ||
-        fail "$version not installed under the long path: $(cat "$work/out.txt")"
-    [ "$(cat "$addon/$deepest")" = "-- étapes $version" ] || fail "deepest file of $version missing"
-    [ "$(cat "$addon/.installed-by-tolvarin-app")" = "$version" ] || fail "install marker of $version missing"
-    [ ! -e "$addon/Guides/Kalimdor/Durotar/Ancien.lua" ] || fail "the old copy was not replaced whole"
+    expect_in "$work/out.txt" "Tolvarin $version installé dans $client_win" "$version installed under the long path"
+    expect_content "$addon/$deepest" "-- étapes $version" "deepest file of $version"
+    expect_content "$addon/.installed-by-tolvarin-app" "$version" "install marker of $version"
+    expect_no_file "$addon/Guides/Kalimdor/Durotar/Ancien.lua" "the old copy replaced whole"
     leftovers=$(ls -A "$client/Interface/AddOns" | grep '^\.tolvarin' || true)
-    [ -z "$leftovers" ] || fail "left after $version: $leftovers"
+    expect_eq "nothing left after $version" "" "$leftovers"
 done
 echo "long path scenario passed"

@@ -10,8 +10,7 @@
 # are counted as not made, start-up goes on, and the next start makes them. The folders that copies were
 # started from (Downloads, another folder) can be deleted while the installed copy runs.
 # Usage: self_install.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work selfinstall "$build"
 profile="$work/Hélène O’Brien's ‘x’ “Forever”"
@@ -32,23 +31,24 @@ cp "$exe" "$downloads/TolvarinApp.exe"
 cd "$downloads"
 
 # 1. First run from Downloads: install, hand over, end with 0.
+step "first run from Downloads"
 status=0
 timeout 120 wine "$downloads/TolvarinApp.exe" -api http://127.0.0.1:9 </dev/null >"$work/out.txt" \
     2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "the first run exited with $status: $(cat "$work/err.txt")"
-cmp -s "$exe" "$installed" || fail "the installed executable is not a copy of the running one"
-[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+expect_status "the first run" 0 "$status" "$work/err.txt"
+expect_same "$exe" "$installed" "the installed executable is not a copy of the running one"
+expect_no_file "$installed.new" "the side file .new was left behind"
 
 installed_win=$(to_windows_path "$installed")
 install_line="app installée dans $(to_windows_path "$installed_dir") (raccourcis Bureau + menu Démarrer, lancement avec Windows)"
-[ "$(count_lines "$install_line")" -eq 1 ] || fail "no install line: $(cat "$app_log")"
+expect_log_count 1 "$install_line" "no install line"
 
 expect_shortcuts
 no_powershell
 
 # As reg export writes it: "Tolvarin"="\"<path, each backslash doubled>\"".
 expected_run="\"Tolvarin\"=\"\\\"${installed_win//\\/\\\\}\\\"\""
-[ "$(run_value)" = "$expected_run" ] || fail "Run value: '$(run_value)', expected '$expected_run'"
+expect_eq "Run value" "$expected_run" "$(run_value)"
 wine reg query "$approved_key" /v Tolvarin 2>/dev/null | grep -qi 'REG_BINARY *030000000000000000000000' ||
     fail "the install changed the StartupApproved switch: $(wine reg query "$approved_key" 2>&1)"
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
@@ -69,24 +69,26 @@ lock_held || fail "the installed copy did not stay"
 processes=$(tolvarin_processes)
 grep -qF 'Programs\Tolvarin\TolvarinApp.exe' <<<"$processes" || fail "no installed process in: $processes"
 ! grep -qF -- '-api' <<<"$processes" || fail "the installed copy was given arguments: $processes"
-[ "$(count_lines "app installée")" -eq 1 ] || fail "the installed copy installed again: $(cat "$app_log")"
+expect_log_count 1 "app installée" "the installed copy installed again"
 # The installed copy runs in the install folder, not in Downloads where the first run was started: Downloads
 # can be deleted while it runs (Windows, and Wine, keep a process's current folder in use).
 cd "$work"
 wine cmd /c rmdir /s /q "$(to_windows_path "$downloads")" </dev/null >/dev/null 2>&1 || true
-[ ! -e "$downloads" ] || fail "Downloads is still in use while the installed copy runs"
+expect_no_file "$downloads" "Downloads is still in use while the installed copy runs"
 
 # 2. A second instance waits for the lock about 10 s and ends quietly with 0.
+step "a second instance"
 lines_before=$(wc -l <"$app_log")
 start=$(date +%s)
 status=0
 timeout 60 wine "$installed" </dev/null >/dev/null 2>&1 || status=$?
 took=$(($(date +%s) - start))
-[ "$status" -eq 0 ] || fail "the second instance exited with $status"
+expect_status "the second instance" 0 "$status"
 [ "$took" -ge 9 ] && [ "$took" -le 30 ] || fail "the second instance ended after $took s"
 [ "$(wc -l <"$app_log")" -eq $((lines_before + 1)) ] || fail "the second instance logged more than its start"
 
 # 3. An older copy run from elsewhere (installed 0.4.10 recorded) starts the installed one, copies nothing.
+step "an older copy run from elsewhere"
 restart_session
 set_member "$state_file" installedVersion '"0.4.10"'
 touch -d '-1 hour' "$installed"
@@ -97,16 +99,17 @@ cp "$exe" "$elsewhere/TolvarinApp.exe"
 started_before=$(count_lines "démarrée")
 status=0
 timeout 60 wine "$elsewhere/TolvarinApp.exe" </dev/null >/dev/null 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "the older copy exited with $status"
+expect_status "the older copy" 0 "$status"
 [ "$(stat -c %Y "$installed")" = "$stamp" ] || fail "the older copy replaced the installed executable"
-[ ! -e "$installed.old" ] || fail "the older copy moved the installed executable aside"
-[ "$(count_lines "app installée")" -eq 1 ] || fail "the older copy installed itself: $(cat "$app_log")"
+expect_no_file "$installed.old" "the older copy moved the installed executable aside"
+expect_log_count 1 "app installée" "the older copy installed itself"
 wait_lines "démarrée" $((started_before + 2))
 wait_lock_held
 # The installed copy records its own version again.
 await 10 state_is installedVersion '"0.4.4"' || fail "installedVersion: $(cat "$state_file")"
 
 # 4. Two instances started together: one stays, the other ends after about 10 s.
+step "two instances started together"
 restart_session
 wine "$installed" </dev/null >/dev/null 2>&1 &
 first=$!
@@ -121,6 +124,7 @@ lock_held || fail "the remaining instance holds no lock"
 
 # 5. The install folder reached through a linked folder: LOCALAPPDATA names the link, the running path is
 #    the resolved one. The installed copy still recognises itself: it starts no other copy and stays.
+step "the install folder reached through a linked folder"
 restart_session
 link="$work/Lien local"
 ln -s "$profile/AppData/Local" "$link"
@@ -131,10 +135,11 @@ wait_lock_held
 sleep 3
 [ "$(count_lines "démarrée")" -eq $((started_before + 1)) ] || fail "the installed copy started another copy"
 [ "$(tolvarin_processes | wc -l)" -eq 1 ] || fail "more than one copy runs: $(tolvarin_processes)"
-[ "$(count_lines "app installée")" -eq 1 ] || fail "installed again through the link: $(cat "$app_log")"
+expect_log_count 1 "app installée" "installed again through the link"
 
 # 6. Shortcuts that cannot be written (a file where the Start menu folder goes): the installed copy counts
 #    them as not made and goes on with its start; the next start makes them.
+step "shortcuts that cannot be written"
 restart_session
 set_member "$state_file" shortcutsDone false
 rm -f "$desktop/Tolvarin.lnk"
@@ -156,7 +161,7 @@ mkdir -p "$other"
 (cd "$other" && exec wine "$installed" </dev/null >/dev/null 2>&1) &
 wait_lock_held
 wine cmd /c rmdir /s /q "$(to_windows_path "$other")" </dev/null >/dev/null 2>&1 || true
-[ ! -e "$other" ] || fail "the folder the copy was started from is still in use"
+expect_no_file "$other" "the folder the copy was started from is still in use"
 await 10 state_is shortcutsDone true || fail "shortcuts not made again: $(cat "$state_file")"
 expect_shortcuts
 no_powershell

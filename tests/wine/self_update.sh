@@ -11,8 +11,7 @@
 # next update succeeds once the file is released. The update check waits for the icon: with the service
 # answering app.json only after 40 s, the icon is shown within 10 s and the update still follows.
 # Usage: self_update.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 
 scenario_work selfupdate "$build"
 source "$here/lib/self_common.sh"
@@ -33,11 +32,12 @@ printf 'published build 0.4.5' >>"$service/TolvarinApp.exe"
 published_sha=$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)
 
 # 1. A wrong digest: one log line, nothing changed, the installed copy stays.
+step "a wrong digest"
 printf '{"version": "0.4.5", "sha256": "%s"}' "$(printf '0%.0s' $(seq 64))" >"$service/app.json"
 start_service
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 wait_lines "mise à jour de l'app : /v1/data/TolvarinApp.exe : empreinte incorrecte, fichier ignoré" 1 60
-cmp -s "$exe" "$installed" || fail "a build with a wrong digest was installed"
+expect_same "$exe" "$installed" "a build with a wrong digest was installed"
 [ ! -e "$installed.old" ] && [ ! -e "$installed.new" ] || fail "side files left by a refused update"
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
 lock_held || fail "the installed copy did not stay after a refused update"
@@ -45,6 +45,7 @@ lock_held || fail "the installed copy did not stay after a refused update"
 # 2. The right digest, the service answering app.json only after 40 s (the network at logon): the icon shows
 #    within 10 s all the same; then the update: replaced, ".old" kept, the line logged, the icon gone with the
 #    updating copy, the new copy started and staying with its own icon.
+step "the right digest, app.json answered late"
 restart_session
 start_service "/v1/data/app.json:stall=40000"
 printf '{"version": "0.4.5", "sha256": "%s"}' "$published_sha" >"$service/app.json"
@@ -53,15 +54,15 @@ await 10 tray_gone || fail "an icon from an earlier session is still shown"
 timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 pid=$!
 await 10 tray_shown || fail "no icon within 10 s while the service is slow to answer"
-[ "$(count_lines "app mise à jour :")" -eq 0 ] || fail "updated before the service answered: $(cat "$app_log")"
+expect_log_count 0 "app mise à jour :" "updated before the service answered"
 status=0
 wait "$pid" || status=$?
 pid=
-[ "$status" -eq 0 ] || fail "the updating copy exited with $status"
-[ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq 1 ] || fail "no update line: $(cat "$app_log")"
-cmp -s "$service/TolvarinApp.exe" "$installed" || fail "the installed exe is not the published build"
-cmp -s "$exe" "$installed.old" || fail "the previous exe was not kept as .old"
-[ ! -e "$installed.new" ] || fail "the side file .new was left behind"
+expect_status "the updating copy" 0 "$status"
+expect_log_count 1 "app mise à jour : 0.4.4 -> 0.4.5" "no update line"
+expect_same "$service/TolvarinApp.exe" "$installed" "the installed exe is not the published build"
+expect_same "$exe" "$installed.old" "the previous exe was not kept as .old"
+expect_no_file "$installed.new" "the side file .new was left behind"
 wait_lines "démarrée" $((started_before + 2))
 wait_lock_held
 sleep 2
@@ -71,6 +72,7 @@ await 20 tray_shown || fail "the new copy shows no icon"
 # 3. The new copy, asked again with the same published record, does not download its own bytes again: any
 #    download would now fail its digest and log it. The check comes right after the icon; its request to
 #    app.json shows that it ran before anything is counted.
+step "the same record asked again"
 restart_session
 start_service "/v1/data/TolvarinApp.exe:wrongDigest"
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
@@ -78,10 +80,10 @@ wait_lock_held
 await 20 tray_shown || fail "the new copy shows no icon"
 wait_requests /v1/data/app.json 1 30
 sleep 5
-[ "$(requests_to /v1/data/TolvarinApp.exe)" -eq 0 ] || fail "the running build was fetched again"
-[ "$(count_lines "empreinte incorrecte")" -eq 1 ] || fail "the running build was downloaded again: $(cat "$app_log")"
-[ "$(count_lines "app mise à jour :")" -eq 1 ] || fail "updated again: $(cat "$app_log")"
-cmp -s "$exe" "$installed.old" || fail ".old changed"
+expect_eq "the running build was fetched again" 0 "$(requests_to /v1/data/TolvarinApp.exe)"
+expect_log_count 1 "empreinte incorrecte" "the running build was downloaded again"
+expect_log_count 1 "app mise à jour :" "updated again"
+expect_same "$exe" "$installed.old" ".old changed"
 
 # reset_installed: a new session with the build under test installed and recorded, no side files.
 reset_installed() {
@@ -105,9 +107,9 @@ expect_rolled_back() {
     wait_lines "mise à jour de l'app : $1" 1 60
     [ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq "$((updates_before + 1))" ] ||
         fail "no update line before the rollback: $(cat "$app_log")"
-    cmp -s "$exe" "$installed" || fail "the running copy is not back under the installed name"
+    expect_same "$exe" "$installed" "the running copy is not back under the installed name"
     for side in .old .old.2 .new; do
-        [ ! -e "$installed$side" ] || fail "$side left by a rolled-back update"
+        expect_no_file "$installed$side" "$side left by a rolled-back update"
     done
     [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
     lock_held || fail "the copy did not run on after the rollback"
@@ -116,6 +118,7 @@ expect_rolled_back() {
 installed_win=$(to_windows_path "$installed")
 
 # 4. The right digest, but not a program: Windows refuses to start it.
+step "the right digest, but not a program"
 reset_installed
 publish_build <(printf 'not a program, published as 0.4.5')
 start_service
@@ -125,6 +128,7 @@ expect_rolled_back "démarrage de $installed_win : "
 
 # 5. The right digest and a program, which ends at once (as one that an antivirus stops would): it counts as
 #    not started.
+step "the right digest and a program, which ends at once"
 reset_installed
 publish_build "$fixtures/recorder.exe"
 start_service
@@ -159,27 +163,29 @@ published="$work/published.exe"
 cp "$service/TolvarinApp.exe" "$published"
 
 # 6. ".old" held half a second: waited out, the update goes through as usual.
+step ".old held half a second"
 reset_installed
 printf 'earlier build' >"$installed.old"
 publish_build "$published"
 start_service
 hold "$installed.old" 500
 update_now
-cmp -s "$published" "$installed" || fail ".old held briefly: the published build is not in place"
-cmp -s "$exe" "$installed.old" || fail ".old held briefly: the previous exe is not .old"
+expect_same "$published" "$installed" ".old held briefly: the published build is not in place"
+expect_same "$exe" "$installed.old" ".old held briefly: the previous exe is not .old"
 expect_sides .old
 
 # 7. ".old" held for good (10 s): the running exe goes aside as ".old.2"; the update goes through. Once the
 #    file is released, the next update clears both.
+step ".old held for good"
 reset_installed
 printf 'earlier build' >"$installed.old"
 publish_build "$published"
 start_service
 hold "$installed.old" 10000
 update_now
-cmp -s "$published" "$installed" || fail ".old held: the published build is not in place"
-cmp -s "$exe" "$installed.old.2" || fail ".old held: the previous exe is not .old.2"
-[ "$(cat "$installed.old")" = 'earlier build' ] || fail ".old held: the held file changed"
+expect_same "$published" "$installed" ".old held: the published build is not in place"
+expect_same "$exe" "$installed.old.2" ".old held: the previous exe is not .old.2"
+expect_content "$installed.old" 'earlier build' ".old held: the held file changed"
 expect_sides .old .old.2
 wait "$holder" || true
 restart_session
@@ -190,22 +196,24 @@ cp "$second" "$service/TolvarinApp.exe"
 printf '{"version": "0.4.6", "sha256": "%s"}' "$(sha256sum "$second" | cut -d' ' -f1)" >"$service/app.json"
 start_service
 update_now
-cmp -s "$second" "$installed" || fail "after the release: the next build is not in place"
-cmp -s "$published" "$installed.old" || fail "after the release: .old is not the previous build"
+expect_same "$second" "$installed" "after the release: the next build is not in place"
+expect_same "$published" "$installed.old" "after the release: .old is not the previous build"
 expect_sides .old
 
 # 8. ".new" left by an earlier run and held half a second: waited out, replaced, the update goes through.
+step ".new held half a second"
 reset_installed
 printf 'earlier' >"$installed.new"
 publish_build "$published"
 start_service
 hold "$installed.new" 500
 update_now
-cmp -s "$published" "$installed" || fail ".new held briefly: the published build is not in place"
+expect_same "$published" "$installed" ".new held briefly: the published build is not in place"
 expect_sides .old
 
 # 9. ".new" held for good (10 s): the update fails with its line before anything moved; the exe stays whole
 #    in place and runs on. Once the file is released, the next update goes through.
+step ".new held for good"
 reset_installed
 printf 'earlier' >"$installed.new"
 publish_build "$published"
@@ -216,7 +224,7 @@ wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 wait_lines "mise à jour de l'app : " $((failures_before + 1)) 60
 grep -F "mise à jour de l'app : " "$app_log" | tail -n 1 | grep -qF "TolvarinApp.exe.new" ||
     fail "the failure line does not name .new: $(tail -n 1 "$app_log")"
-cmp -s "$exe" "$installed" || fail ".new held: the exe is not whole in place"
+expect_same "$exe" "$installed" ".new held: the exe is not whole in place"
 expect_sides .new
 [ "$(state_field installedVersion)" = '"0.4.4"' ] || fail "installedVersion: $(cat "$state_file")"
 lock_held || fail ".new held: the copy did not run on"
@@ -224,7 +232,7 @@ wait "$holder" || true
 restart_session
 start_service
 update_now
-cmp -s "$published" "$installed" || fail "after the release: the published build is not in place"
+expect_same "$published" "$installed" "after the release: the published build is not in place"
 expect_sides .old
 
 echo "self-update scenario passed"

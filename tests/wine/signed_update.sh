@@ -5,8 +5,7 @@
 # unsigned copy takes it as any update: replaced, the update line logged, the signed copy started and staying,
 # its version recorded, and its own update check (which follows its icon) not fetching it again.
 # Usage: signed_update.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 source "$here/../../scripts/release_files.sh"
 source "$here/../lib/test_signer.sh"
 
@@ -37,16 +36,16 @@ start_service
 
 status=0
 timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "the updating copy exited with $status"
-[ "$(count_lines "app mise à jour : $current -> $next")" -eq 1 ] || fail "no update line: $(cat "$app_log")"
-cmp -s "$service/TolvarinApp.exe" "$installed" || fail "the installed exe is not the signed build"
+expect_status "the updating copy" 0 "$status"
+expect_log_count 1 "app mise à jour : $current -> $next" "no update line"
+expect_same "$service/TolvarinApp.exe" "$installed" "the installed exe is not the signed build"
 wait_lines "Tolvarin app $next démarrée" 1 60
 wait_lock_held
 # The signed copy's own check, after its icon: the second request for app.json, after the updating copy's.
 wait_requests /v1/data/app.json 2 60
 sleep 4
-[ "$(requests_to /v1/data/TolvarinApp.exe)" -eq 1 ] || fail "the signed build was fetched again"
+expect_eq "the signed build was fetched again" 1 "$(requests_to /v1/data/TolvarinApp.exe)"
 lock_held || fail "the signed copy did not stay: $(cat "$app_log")"
-[ "$(count_lines "mise à jour de l'app :")" -eq 0 ] || fail "the update was undone: $(cat "$app_log")"
+expect_log_count 0 "mise à jour de l'app :" "the update was undone"
 [ "$(state_field installedVersion)" = "\"$next\"" ] || fail "installedVersion: $(cat "$state_file")"
 echo "signed update: ok"

@@ -5,8 +5,7 @@
 # started; decoy copies of it lie in a Downloads folder beside the starting program (platform_probe.exe,
 # which calls the platform's start functions), which is also the working folder.
 # Usage: start_by_name.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work start "$build"
 
@@ -55,13 +54,13 @@ script=$'$s = New-Object -ComObject WScript.Shell\n$l.TargetPath = \'C:\\Users\\
 status=0
 wine "$downloads/TolvarinApp.exe" run powershell -NoProfile -NonInteractive -Command "$script" \
     </dev/null >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "run powershell exited with $status: $(cat "$work/err.txt")"
+expect_status "run powershell" 0 "$status" "$work/err.txt"
 check_record 0 '\system32\WindowsPowerShell\v1.0\powershell.exe' 0 -NoProfile -NonInteractive -Command "$script"
 
 status=0
 TOLVARIN_RECORDER_EXIT=5 wine "$downloads/TolvarinApp.exe" run powershell -Command exit </dev/null \
     >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 5 ] || fail "the hidden run did not return the program's exit code 5: $status"
+expect_status "the hidden run returns the program's exit code" 5 "$status"
 
 note="C:\\Users\\Hélène O’Brien\\AppData\\Roaming\\Tolvarin\\app.log"
 wine "$downloads/TolvarinApp.exe" start notepad "$note" </dev/null >"$work/out.txt" 2>"$work/err.txt" ||

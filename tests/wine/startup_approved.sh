@@ -4,8 +4,7 @@
 # saved in the build tree), so one click ticks it: the Run value names this exe and the switch is deleted,
 # another program's switch stays. A second click removes the Run value and writes no switch back.
 # Usage: startup_approved.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$fixtures/tray_demo.exe"
 
 scenario_work approved "$build"

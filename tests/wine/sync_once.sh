@@ -3,8 +3,7 @@
 # also under Wine): the shared file is uploaded once, the presence file and the route data are written in the
 # client that has a Data folder, the other client gets its log lines, and the state records both.
 # Usage: sync_once.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 
 scenario_work sync "$build"
 
@@ -20,36 +19,38 @@ put "$root/_ptr_/Interface/AddOns/Tolvarin/Tolvarin.toc" $'## Version: 1.1.0\n'
 
 appdata="$work/appdata"
 data_folder "$appdata" "$root"
+app_log="$appdata/Tolvarin/app.log"
 
 start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")" \
     --uploads "$(to_windows_path "$work/uploads")"
 
+step "one sync"
 cd "$work"
 status=0
 wine "$exe" -once -api "$base" </dev/null >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 0 ] || fail "-once exited with $status: $(cat "$work/err.txt")"
-out=$(cat "$work/out.txt")
+expect_status "-once" 0 "$status" "$work/err.txt"
+out="$work/out.txt"
 
 classic=$(to_windows_path "$root/_classic_")
 ptr=$(to_windows_path "$root/_ptr_")
 date=$(date +%F)
-grep -qF "1 fichier(s) envoyé(s)" <<<"$out" || fail "no upload line in: $out"
-grep -qF "données du $date installées dans $classic" <<<"$out" || fail "no route-data line in: $out"
-[ "$(grep -cF "écriture impossible : $ptr\\Interface\\AddOns\\Tolvarin\\Data\\App.lua : " <<<"$out")" -eq 2 ] ||
-    fail "expected two presence failures for _ptr_ in: $out"
-grep -qF "écriture impossible dans $ptr\\Interface\\AddOns\\Tolvarin : " <<<"$out" ||
-    fail "no route-data failure for _ptr_ in: $out"
+step "what it printed"
+expect_in "$out" "1 fichier(s) envoyé(s)" "upload line"
+expect_in "$out" "données du $date installées dans $classic" "route-data line"
+expect_count "$out" 2 "écriture impossible : $ptr\\Interface\\AddOns\\Tolvarin\\Data\\App.lua : " \
+    "two presence failures for _ptr_"
+expect_in "$out" "écriture impossible dans $ptr\\Interface\\AddOns\\Tolvarin : " "route-data failure for _ptr_"
 
+step "what it wrote"
 uploads=("$work"/uploads/*)
 [ "${#uploads[@]}" -eq 1 ] && cmp -s "${uploads[0]}" "$saved" || fail "the upload is not the saved file"
 addon="$root/_classic_/Interface/AddOns/Tolvarin"
-cmp -s "$addon/Data/Live.lua" "$work/service/Live.lua" || fail "route data not installed"
-presence=$(cat "$addon/Data/App.lua")
-grep -q $'\r' "$addon/Data/App.lua" && fail "presence file carries CR LF"
-grep -qE '^ns\.app = \{ version = "0\.4\.4", seen = "'"$date"'", running = true, ts = [0-9]+ \}$' \
-    <<<"$presence" || fail "unexpected presence file: $presence"
-state=$(cat "$appdata/Tolvarin/state.json")
+expect_same "$work/service/Live.lua" "$addon/Data/Live.lua" "route data installed"
+expect_not_in "$addon/Data/App.lua" $'\r' "presence file without CR LF"
+expect_match "$addon/Data/App.lua" \
+    '^ns\.app = \{ version = "0\.4\.4", seen = "'"$date"'", running = true, ts = [0-9]+ \}$' "presence file"
+state="$appdata/Tolvarin/state.json"
 key=$(sha256sum "$saved" | cut -d' ' -f1)
-grep -qF "\"$key\": true" <<<"$state" || fail "upload not recorded: $state"
-grep -qF "\"dataDate\": \"$date\"" <<<"$state" || fail "data date not recorded: $state"
+expect_in "$state" "\"$key\": true" "upload recorded"
+expect_in "$state" "\"dataDate\": \"$date\"" "data date recorded"
 echo "sync scenario passed"

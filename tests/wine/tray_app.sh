@@ -6,8 +6,7 @@
 # The menu belongs to another process, so its item positions are measured once on tests/fixtures/tray_demo.exe
 # (which reports its own menu's item rectangles) and the real menu's items are placed from them.
 # Usage: tray_app.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$fixtures/tray_demo.exe" "$fixtures/recorder.exe" "$fixtures/box_reader.exe" "$build/tools/testservice/testservice.exe"
 
 scenario_work trayapp "$build"
@@ -15,9 +14,11 @@ scenario_work trayapp "$build"
 source "$here/lib/tray_common.sh"
 
 # --- Measuring the menu on the demo, opened from the same place as the program's will be.
+step "measuring the menu"
 measure_menu
 
 # --- The program, its game folders, its data folder and the service.
+step "the program, its folders and the service"
 bash "$here/../../scripts/make_sample_data.sh" "$work/service" >/dev/null
 root="$work/Jeux Zoé/World of Warcraft"
 game_root "$root"
@@ -70,6 +71,7 @@ screenshot tray_app_menu
 close_menu
 
 # Sync now: new route data published, so the full sync that the click runs logs its install.
+step "Sync now"
 printf '%s\n' '-- nouvelles données' >"$work/service/Live.lua"
 sum=$(sha256sum "$work/service/Live.lua" | cut -d' ' -f1)
 printf '{"date": "%s", "files": {"Live.lua": {"sha256": "%s"}}}\n' "$date" "$sum" >"$work/service/manifest.json"
@@ -79,12 +81,14 @@ cmp -s "$work/service/Live.lua" "$root/_classic_/Interface/AddOns/Tolvarin/Data/
     fail "Sync now did not install the new route data"
 
 # Autostart: on, read back, off.
+step "autostart"
 run_on() { wine reg query "$run_key" /v Tolvarin 2>/dev/null | grep -qF "\"$(to_windows_path "$exe")\""; }
 run_off() { ! wine reg query "$run_key" /v Tolvarin >/dev/null 2>&1; }
 choose_until autostart 5 run_on
 choose_until autostart 5 run_off
 
 # Show log: notepad gets the log's path.
+step "Show log"
 choose_until showlog 10 test -s "$records"
 [ "$(wc -l <"$records")" -eq 1 ] || fail "notepad records: $(cat "$records")"
 module=$(json_value "$records" /module --line 0 --text)
@@ -95,6 +99,7 @@ working=$(json_value "$records" /workingFolder --line 0 --text)
 [[ ${working,,} == *'\system32' ]] || fail "notepad record: $(cat "$records")"
 
 # Quit: one "arrêt", the presence file marked as not running, the icon gone, the process ended.
+step "Quit"
 choose_until quit 20 process_ended
 await 10 tray_gone || fail "icon still shown after Quit"
 [ "$(grep -c ' arrêt$' "$log")" -eq 1 ] || fail "arrêt lines: $(grep -c ' arrêt$' "$log")"
@@ -104,6 +109,7 @@ pid=
 
 # --- After an install (WelcomePending): the greeting at once, then the report after the first full sync,
 # with the flag already saved as false when the report shows.
+step "after an install"
 set_member "$appdata/Tolvarin/state.json" welcomePending true
 TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app2.out" 2>"$work/app2.err" &
 pid=$!

@@ -4,8 +4,7 @@
 # notification area's icons at that scale, and never at the 16 of 100 %; the icon shows in Wine's tray window
 # sharp, in the design's colours only (screenshot saved in the build tree beside the others). The same host at 96 DPI is tray_menu.sh's.
 # Usage: tray_dpi.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 demo="$build/tests/fixtures/tray_demo.exe"
 require "$demo"
 
@@ -29,7 +28,7 @@ pid=$!
 await 30 has_line ready || fail "no ready line: $(cat "$out" "$work/demo.err")"
 await 10 has_line "icon 24" || fail "the icon was not drawn at 24 pixels: $(grep '^icon' "$out" || true)"
 sizes=$(grep '^icon ' "$out" | sort -u)
-[ "$sizes" = "icon 24" ] || fail "icon drawn at other sides: $sizes"
+expect_eq "icon drawn at other sides" "icon 24" "$sizes"
 await 20 tray_shown || fail "no Wine System Tray window"
 import -window "$(tray_window)" "$shots/tray_icon_144dpi.png"
 colours=$(convert "$shots/tray_icon_144dpi.png" -format %c histogram:info:)
@@ -39,5 +38,5 @@ grep -q 'srgb(40,30,10)' <<<"$colours" || fail "no dark brown in the tray icon: 
 # shrunk to 24 blends them at every edge), over 22 x 22 pixels (the ring's width at 24).
 [ "$(wc -l <<<"$colours")" -eq 4 ] || fail "blended colours in the tray icon: $colours"
 drawn=$(convert "$shots/tray_icon_144dpi.png" -trim -format '%wx%h' info:)
-[ "$drawn" = 22x22 ] || fail "the icon covers $drawn pixels, not 22x22"
+expect_eq "the pixels the icon covers" 22x22 "$drawn"
 echo "tray DPI scenario passed"

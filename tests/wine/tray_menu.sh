@@ -5,8 +5,7 @@
 # callback and the icon gone; a session end runs the exit callback once (its query and a cancelled end do
 # not); removeIconNow takes the icon away without the exit callback.
 # Usage: tray_menu.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 demo="$build/tests/fixtures/tray_demo.exe"
 require "$demo"
 
@@ -59,7 +58,7 @@ grep -q 'srgb(40,30,10)' <<<"$colours" || fail "no dark brown in the tray icon: 
 open_demo_menu 1
 import -window root "$shots/tray_menu.png"
 expected=$'g Tray test\n- Hidden && shown\ng Status: démarré\n- Check me\ns \n- Ping\n- Quit'
-[ "$(shown_items 1)" = "$expected" ] || fail "menu items: $(shown_items 1)"
+expect_eq "menu items" "$expected" "$(shown_items 1)"
 
 click_item 1 Ping
 await 10 has_line "click Ping" || fail "the click on Ping did not reach the receiver: $(cat "$out")"

@@ -6,8 +6,7 @@
 # the last one only (a copy that stepped aside answers no note), keeps running with its icon and its lock,
 # and logs no exit step.
 # Usage: tray_notes.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/note_sender.exe" "$build/tests/fixtures/tray_demo.exe" \
     "$build/tests/fixtures/platform_probe.exe"
 
@@ -37,7 +36,7 @@ await 20 has_balloon "$balloon_text" ||
     fail "no balloon for the note of 65,536 bytes (exit steps logged: $(count_lines " arrêt")): $(balloons)"
 
 kill -0 "$pid" 2>/dev/null || fail "the running copy ended"
-[ "$(count_lines " arrêt")" -eq 0 ] || fail "the running copy ran its exit step: $(cat "$app_log")"
+expect_log_count 0 " arrêt" "the running copy ran its exit step"
 lock_held || fail "nobody holds the lock after the notes"
 tray_shown || fail "the icon went away"
 echo "tray notes scenario passed"

@@ -15,8 +15,7 @@
 #   6. the next logon's command (RunOnce) does the same in the session's LOCALAPPDATA.
 # No PowerShell is started.
 # Usage: uninstall.sh <TolvarinApp.exe> <build dir>
-source "$(dirname "$0")/lib/scenario.sh"
-scenario_start --display "$@"
+source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe" \
     "$build/tests/fixtures/stubborn_window.exe"
 
@@ -54,6 +53,7 @@ has_entry() { [ -n "$(entry)" ]; }
 value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
 
 # --- 1. The installed copy writes its entry at start.
+step "the installed copy writes its entry at start"
 wine "$installed" </dev/null >/dev/null 2>&1 &
 pid=$!
 wait_lock_held
@@ -90,10 +90,11 @@ finished() {
     local status=0
     await 30 process_ended "$1" || fail "the uninstaller did not end"
     wait "$1" || status=$?
-    [ "$status" -eq 0 ] || fail "the uninstaller exited with $status: $(cat "$work/uninstall.err")"
+    expect_status "the uninstaller" 0 "$status" "$work/uninstall.err"
 }
 
 # --- 2. No: nothing changes.
+step "no: nothing changes"
 ask_uninstall
 boxes no Tolvarin >/dev/null
 finished "$uninstaller"
@@ -107,6 +108,7 @@ done
 
 # --- 3. Yes while a copy will not close: a box says so after the wait, and nothing is removed. The real
 #        copy, asked to close too, ends; it is started again for step 4.
+step "yes while a copy will not close"
 still_en='Tolvarin is still running: quit it from its icon, then run the uninstall again.'
 still_fr="Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la désinstallation."
 told() { boxes | grep -qxF -e "Tolvarin	$still_en" -e "Tolvarin	$still_fr"; }
@@ -134,6 +136,7 @@ pid=$!
 wait_lock_held
 
 # --- 4. Yes, with the default button.
+step "yes, with the default button"
 ask_uninstall
 box=$(xdotool search --onlyvisible --name '^Tolvarin$' | head -n 1)
 [ -n "$box" ] || fail "no X window for the question"
@@ -144,22 +147,23 @@ process_ended "$pid" || fail "the running copy did not end before the uninstalle
 status=0
 wait "$pid" || status=$?
 pid=
-[ "$status" -eq 0 ] || fail "the running copy exited with $status"
+expect_status "the running copy" 0 "$status"
 ! lock_held || fail "a copy still holds the lock"
 ! value_exists "$run_key" Tolvarin || fail "the Run value is left"
 ! value_exists "$approved_key" Tolvarin || fail "the StartupApproved value is left"
 ! has_entry || fail "the Uninstall entry is left: $(entry)"
 ! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
-[ ! -e "$desktop/Tolvarin.lnk" ] || fail "the desktop shortcut is left"
+expect_no_file "$desktop/Tolvarin.lnk" "the desktop shortcut is left"
 [ -e "$desktop/notes.txt" ] || fail "the player's own desktop file went"
-[ ! -e "$programs/Tolvarin" ] || fail "the Start menu folder is left: $(ls -A "$programs/Tolvarin")"
+expect_no_file "$programs/Tolvarin" "the Start menu folder is left"
 [ -d "$programs" ] || fail "the Start menu's Programs folder went"
-[ ! -e "$roaming/Tolvarin" ] || fail "the data folder is left: $(ls -A "$roaming/Tolvarin")"
+expect_no_file "$roaming/Tolvarin" "the data folder is left"
 [ -d "$roaming" ] || fail "APPDATA itself went"
 only_mine() { [ "$(ls -A "$installed_dir" 2>/dev/null)" = mine.txt ]; }
 await 30 only_mine || fail "the install folder holds: $(ls -A "$installed_dir")"
 
 # --- 5. Only the exe left, no copy running: the folder itself goes.
+step "only the exe left, no copy running"
 rm "$installed_dir/mine.txt"
 cp "$exe" "$installed"
 ask_uninstall
@@ -172,6 +176,7 @@ await 30 test ! -e "$installed_dir" || fail "the install folder is left: $(ls -A
 # --- 6. The next logon's command (written to RunOnce when the hidden command cannot start) runs the same
 #        commands on the install folder of the session's LOCALAPPDATA: the program's names go, the player's
 #        file stays, and the folder goes once that file is gone.
+step "the next logon's command"
 mkdir -p "$installed_dir"
 for side in "" .new .old .old.3; do
     printf 'old' >"$installed$side"

@@ -1,14 +1,17 @@
 # Sourced first by every Wine scenario, which it puts in strict mode: the Wine settings and prefixes
 # (scripts/wine_env.sh, which scripts/test.sh and scripts/demo.sh share), the fixture files
 # (lib/fixture_files.sh), and here the scenario's own: its start, folder and prefix, the local service and
-# its request log, waiting, failing and skipping. $here is the scenarios' folder.
+# its request log, waiting, failing and skipping; lib/expect.sh, its steps and checks. $here is the scenarios'
+# folder, $scenario the scenario's name (its file's, without .sh).
 set -euo pipefail
 # A command that ends the scenario through set -e says which one it was, in functions too.
 set -o errtrace
 trap 'echo "FAIL: ${0##*/}:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
+scenario=$(basename "$0" .sh)
 source "$here/../../scripts/wine_env.sh"
 source "$here/lib/fixture_files.sh"
+source "$here/lib/expect.sh"
 
 # scenario_prefix WORK BUILD: a prefix of one scenario's own in WORK/prefix (cloned from the run's template,
 # made if missing), with its Wine session started.

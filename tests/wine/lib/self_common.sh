@@ -87,11 +87,7 @@ restart_session() {
 }
 
 # count_lines TEXT: how many lines of app.log contain TEXT.
-count_lines() {
-    local n
-    n=$({ grep -cF -- "$1" "$app_log" 2>/dev/null || true; } | head -n 1)
-    echo "${n:-0}"
-}
+count_lines() { lines_with "$app_log" "$1"; }
 
 # wait_lines TEXT N [SECONDS]: until app.log holds N lines containing TEXT.
 wait_lines() {
