@@ -4,9 +4,10 @@
 # its request log, waiting, failing and skipping; lib/expect.sh, its steps and checks. $here is the scenarios'
 # folder, $scenario the scenario's name (its file's, without .sh).
 set -euo pipefail
-# A command that ends the scenario through set -e says which one it was, in functions too.
+# A command that ends the scenario through set -e says which one it was, in functions too (not inside a
+# command substitution, where a failure does not end anything).
 set -o errtrace
-trap 'echo "FAIL: ${0##*/}:$LINENO: \"$BASH_COMMAND\" exited with $?" >&2' ERR
+trap 'failed_status=$?; [ "$BASH_SUBSHELL" -ne 0 ] || echo "FAIL: ${0##*/}:$LINENO: \"$BASH_COMMAND\" exited with $failed_status" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
 scenario=$(basename "$0" .sh)
 source "$here/../../scripts/wine_env.sh"
