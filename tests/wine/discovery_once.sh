@@ -9,6 +9,7 @@ scenario_work discovery "$build"
 guide() { put "$1/Interface/AddOns/Tolvarin/Tolvarin.toc" "$2"; }
 flavor() { put "$1/.flavor.info" "$2"; }
 
+step "three game roots: the state's, the registry's, Program Files"
 # Root A, named by the state's wowDir (written with forward slashes and a trailing slash).
 a="$work/A/World of Warcraft"
 put "$a/.build.info" $'Branch!STRING:0|Active!DEC:1|Product!STRING:0|Version!STRING:0\neu|1|wow_anniversary|1.60.0.61000\neu|1|wow_classic_era|1.15.7.61000\neu|1|wow|11.1.5.60000\neu|1|wow_anniversary_ptr|1.61.0.61500\n'
@@ -54,6 +55,7 @@ data_folder "$appdata"
 wow_dir=$(to_windows_path "$a" | tr '\\' '/')/
 put "$appdata/Tolvarin/state.json" "{\"wowDir\": \"$wow_dir\"}"
 
+step "one -once run prints the clients found"
 cd "$work"
 status=0
 # A closed local port: the sync that follows the printing fails at once.

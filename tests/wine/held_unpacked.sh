@@ -12,6 +12,7 @@ scenario_work heldunpacked "$build"
 hold_exe="$build/tests/fixtures/hold_folder.exe"
 [ -f "$hold_exe" ] || fail "hold_folder.exe not built"
 
+step "a published Questie bundle and an older pair installed"
 # The bundle: a QuestieDB of 200 files, so that it stands in staging while the rest is unpacked.
 service="$work/service"
 entries=("Questie/Questie.toc=## Version: 10.1.2" "Questie/Modules/Quest.lua=new quest code"
@@ -32,6 +33,7 @@ put "$addons/QuestieDB/QuestieDB.toc" $'## Version: 1.0.0\n'
 appdata="$work/appdata"
 data_folder "$appdata" "$root"
 
+step "the unpacked QuestieDB held 6 s during a run"
 wine "$hold_exe" "$(to_windows_path "$addons/.tolvarin-new/QuestieDB")" 6000 "$(to_windows_path "$work/held")" \
     </dev/null >"$work/hold.out" 2>&1 &
 hold_pid=$!
@@ -44,6 +46,7 @@ kill -0 "$hold_pid" 2>/dev/null && fail "the run ended while the unpacked Questi
 wait "$hold_pid" || fail "hold_folder.exe failed: $(cat "$work/hold.out")"
 expect_in "$work/hold.out" released "hold_folder.exe did not release"
 
+step "both folders new, nothing left"
 expect_in "$work/out.txt" \
     "Questie 10.1.2 + QuestieDB 2.3.4 installés dans $(to_windows_path "$client") (avant : \"9.0.0\" / \"1.0.0\")" \
     "no install line"

@@ -18,6 +18,7 @@ current=$(cat "$build/app/version.txt")
 next=$(cat "$build/app/next/version.txt")
 service="$work/service"
 mkdir -p "$service"
+step "the next build signed and published"
 make_test_signer "$work/signer"
 sign_exe "$build/app/next/TolvarinApp.exe" "$service/TolvarinApp.exe" || fail "the next build could not be signed"
 same_but_signature "$build/app/next/TolvarinApp.exe" "$service/TolvarinApp.exe" ||
@@ -34,6 +35,7 @@ service_port=$(sed -n 's|^TOLVARIN_API_BASE:STRING=http://127\.0\.0\.1:||p' "$bu
 [ -n "$service_port" ] || fail "this build's service is not on the local address"
 start_service
 
+step "the unsigned installed copy takes the signed build"
 status=0
 timeout 120 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 || status=$?
 expect_status "the updating copy" 0 "$status"
@@ -41,6 +43,7 @@ expect_log_count 1 "app mise à jour : $current -> $next" "no update line"
 expect_same "$service/TolvarinApp.exe" "$installed" "the installed exe is not the signed build"
 wait_lines "Tolvarin app $next démarrée" 1 60
 wait_lock_held
+step "the signed copy checks and does not fetch itself again"
 # The signed copy's own check, after its icon: the second request for app.json, after the updating copy's.
 wait_requests /v1/data/app.json 2 60
 sleep 4

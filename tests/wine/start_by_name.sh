@@ -49,6 +49,7 @@ wait_records() {
 }
 records_reached() { [ "$(records)" -ge "$1" ]; }
 
+step "a program started by name from the system folders, hidden, with its exit code"
 cd "$downloads"
 script=$'$s = New-Object -ComObject WScript.Shell\n$l.TargetPath = \'C:\\Users\\Hélène O’’Brien\\TolvarinApp.exe\'\n$l.Description = "x"'
 status=0
@@ -62,6 +63,7 @@ TOLVARIN_RECORDER_EXIT=5 wine "$downloads/TolvarinApp.exe" run powershell -Comma
     >"$work/out.txt" 2>"$work/err.txt" || status=$?
 expect_status "the hidden run returns the program's exit code" 5 "$status"
 
+step "notepad and rundll32 started by name, shown"
 note="C:\\Users\\Hélène O’Brien\\AppData\\Roaming\\Tolvarin\\app.log"
 wine "$downloads/TolvarinApp.exe" start notepad "$note" </dev/null >"$work/out.txt" 2>"$work/err.txt" ||
     fail "start notepad failed: $(cat "$work/err.txt")"

@@ -18,6 +18,7 @@ mkdir -p "$appdata"
 data_folder "$appdata"
 log="$appdata/Tolvarin/app.log"
 
+step "switched off in Task Manager"
 # Switched off in Task Manager: the Run value kept, its switch at 03; another program switched off too.
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
@@ -38,16 +39,19 @@ pid=$!
 await 30 tray_shown || fail "the program shows no icon: $(cat "$log" 2>/dev/null)"
 menu_titles "$appdata/Tolvarin/state.json"
 
+step "the menu shows the box unticked"
 open_menu
 screenshot startup_approved_menu
 close_menu
 
+step "ticked: the Run value names this exe, the switch goes"
 # A box shown ticked would make this click remove the Run value instead.
 choose_until autostart 5 clicked
 ticked || fail "the box was shown ticked: the click removed the Run value"
 wine reg query "$approved_key" /v Other 2>/dev/null | grep -qi "REG_BINARY *$disabled" ||
     fail "another program's switch changed: $(wine reg query "$approved_key" 2>&1)"
 
+step "unticked: the Run value goes, no switch written"
 choose_until autostart 5 run_off
 switch_gone || fail "unticking wrote a switch: $(wine reg query "$approved_key" 2>&1)"
 

@@ -14,6 +14,7 @@ source "$here/lib/tray_common.sh"
 # Wine reads the display's DPI from the user's desktop settings (older releases from the hardware profile)
 # when a process starts; the session starts again so that the shell's taskbar, which the host asks, is made
 # at 144 DPI too.
+step "the display at 144 DPI"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels \
     /t REG_DWORD /d 144 /f >/dev/null 2>&1
@@ -23,12 +24,14 @@ start_wine_session
 
 out="$work/demo.out"
 has_line() { grep -qxF -- "$1" "$out"; }
+step "the icon drawn at 24 pixels"
 wine "$demo" menu </dev/null >"$out" 2>"$work/demo.err" &
 pid=$!
 await 30 has_line ready || fail "no ready line: $(cat "$out" "$work/demo.err")"
 await 10 has_line "icon 24" || fail "the icon was not drawn at 24 pixels: $(grep '^icon' "$out" || true)"
 sizes=$(grep '^icon ' "$out" | sort -u)
 expect_eq "icon drawn at other sides" "icon 24" "$sizes"
+step "shown sharp in the tray"
 await 20 tray_shown || fail "no Wine System Tray window"
 import -window "$(tray_window)" "$shots/tray_icon_144dpi.png"
 colours=$(convert "$shots/tray_icon_144dpi.png" -format %c histogram:info:)

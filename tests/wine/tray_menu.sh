@@ -47,6 +47,7 @@ click_item() {
 }
 
 # --- Menu: icon, items, clicks, checkbox, quit.
+step "the icon at 96 DPI, the menu, clicks, the checkbox, quit"
 start_demo menu
 await 10 has_line "icon 16" || fail "the icon was not drawn at 16 pixels at 96 DPI: $(cat "$out")"
 await 20 tray_shown || fail "no Wine System Tray window"
@@ -79,6 +80,7 @@ await 10 tray_gone || fail "icon still shown after quit"
 
 # --- Session end: the query and a cancelled end leave the program running; the real end runs the exit
 # callback once, synchronously, and removes the icon.
+step "the session end"
 start_demo endsession
 await 10 has_line returned || fail "endsession: run did not return: $(cat "$out")"
 events=$(grep -v -e '^menu ' -e '^icon ' "$out")
@@ -87,6 +89,7 @@ events=$(grep -v -e '^menu ' -e '^icon ' "$out")
 await 10 tray_gone || fail "icon still shown after the session end"
 
 # --- Removal just before the process ends: the icon goes, no exit callback.
+step "the icon removed just before the process ends"
 start_demo remove "$(to_windows_path "$work/looked")"
 await 10 tray_shown || fail "remove: no icon"
 open_demo_menu 1

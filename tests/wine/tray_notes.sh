@@ -17,6 +17,7 @@ self_profile
 stand_in_powershell
 point_profile
 
+step "the installed copy running"
 start_installed_tray
 
 # send KIND VERSION PATH: one note, handled by the host before send returns.
@@ -28,6 +29,7 @@ send() {
 
 balloon_text='Tolvarin is already running: its icon is near the clock (or under the ^ arrow).'
 no_balloon || fail "a balloon before any note: $(balloons)"
+step "notes it must drop, then one of exactly 65,536 bytes"
 for kind in wrong-tag odd over; do
     send "$kind" 99.0 installed
 done
@@ -35,6 +37,7 @@ send exact "$version" 'C:\Users\Public\Downloads\TolvarinApp.exe'
 await 20 has_balloon "$balloon_text" ||
     fail "no balloon for the note of 65,536 bytes (exit steps logged: $(count_lines " arrêt")): $(balloons)"
 
+step "the copy stays, with its icon and lock"
 kill -0 "$pid" 2>/dev/null || fail "the running copy ended"
 expect_log_count 0 " arrêt" "the running copy ran its exit step"
 lock_held || fail "nobody holds the lock after the notes"
