@@ -71,6 +71,9 @@ uploads_count() { find "$uploads" -type f 2>/dev/null | wc -l; }
 
 measure_menu
 today=$(date +%F)
+# seen_date: the presence file's date as a pattern: the day the journey started or today's, for a run that
+# crosses midnight.
+seen_date() { printf '(%s|%s)' "$today" "$(date +%F)"; }
 route_installs() { count_lines "données du $today installées dans "; }
 no_program() { [ -z "$(tolvarin_processes)" ]; }
 
@@ -117,7 +120,7 @@ expect_no_file "$game/_classic_/Interface/AddOns/Tolvarin/Old.lua" "the older gu
     fail "uploads: $(uploads_count) stored; $(cat "$app_log")"
 cmp -s "$saved" "$(find "$uploads" -type f)" || fail "the stored upload is not the saved-variables file"
 for presence in "${presence_files[@]}"; do
-    grep -qE "^ns\.app = \{ version = \"$version\", seen = \"$today\", running = true, ts = [0-9]+ \}$" "$presence" ||
+    grep -qE "^ns\.app = \{ version = \"$version\", seen = \"$(seen_date)\", running = true, ts = [0-9]+ \}$" "$presence" ||
         fail "presence file $presence: $(cat "$presence" 2>/dev/null)"
 done
 report_text() {
@@ -204,7 +207,7 @@ quit_and_check() {
     expect_log_count "$1" " arrêt" "arrêt lines"
     local presence
     for presence in "${presence_files[@]}"; do
-        grep -qE "^ns\.app = \{ version = \"$2\", seen = \"$today\", running = false, ts = [0-9]+ \}$" "$presence" ||
+        grep -qE "^ns\.app = \{ version = \"$2\", seen = \"$(seen_date)\", running = false, ts = [0-9]+ \}$" "$presence" ||
             fail "presence file after Quit: $(cat "$presence")"
     done
 }
@@ -232,7 +235,7 @@ wait_lines "Tolvarin app $next_version démarrée" 1 60
 wait_lock_held
 # It finds itself: no second install, one process, and its first sync marks the game with its version.
 for presence in "${presence_files[@]}"; do
-    await 60 grep -qE "^ns\.app = \{ version = \"$next_version\", seen = \"$today\", running = true, " "$presence" ||
+    await 60 grep -qE "^ns\.app = \{ version = \"$next_version\", seen = \"$(seen_date)\", running = true, " "$presence" ||
         fail "the new build did not sync: $(cat "$presence")"
 done
 expect_log_count 1 "app installée" "installed again"
