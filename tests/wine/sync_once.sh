@@ -33,7 +33,11 @@ out="$work/out.txt"
 
 classic=$(to_windows_path "$root/_classic_")
 ptr=$(to_windows_path "$root/_ptr_")
-date=$(date +%F)
+# The route data's date is the manifest's; the presence file's is the day of the sync (the same, unless the
+# run crosses midnight).
+date=$(sed -n 's/^{"date": "\([0-9-]*\)".*/\1/p' "$work/service/manifest.json")
+[ -n "$date" ] || fail "no date in the sample manifest"
+seen="($date|$(date +%F))"
 step "what it printed"
 expect_in "$out" "1 fichier(s) envoyé(s)" "upload line"
 expect_in "$out" "données du $date installées dans $classic" "route-data line"
@@ -48,7 +52,7 @@ addon="$root/_classic_/Interface/AddOns/Tolvarin"
 expect_same "$work/service/Live.lua" "$addon/Data/Live.lua" "route data installed"
 expect_not_in "$addon/Data/App.lua" $'\r' "presence file without CR LF"
 expect_match "$addon/Data/App.lua" \
-    '^ns\.app = \{ version = "0\.4\.4", seen = "'"$date"'", running = true, ts = [0-9]+ \}$' "presence file"
+    '^ns\.app = \{ version = "0\.4\.4", seen = "'"$seen"'", running = true, ts = [0-9]+ \}$' "presence file"
 state="$appdata/Tolvarin/state.json"
 key=$(sha256sum "$saved" | cut -d' ' -f1)
 expect_in "$state" "\"$key\": true" "upload recorded"

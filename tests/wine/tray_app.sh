@@ -50,7 +50,9 @@ start_testservice "$build" "$work" --root "$(to_windows_path "$work/service")" \
 cd "$work"
 TOLVARIN_NO_INSTALL=1 wine "$exe" -api "$base" </dev/null >"$work/app.out" 2>"$work/app.err" &
 pid=$!
-date=$(date +%F)
+# The route data's date, as the sample manifest gives it.
+date=$(sed -n 's/^{"date": "\([0-9-]*\)".*/\1/p' "$work/service/manifest.json")
+[ -n "$date" ] || fail "no date in the sample manifest"
 # installed_at_least N: N route-data installs logged (a full sync with new route data each).
 installed_at_least() {
     local n
@@ -103,7 +105,7 @@ step "Quit"
 choose_until quit 20 process_ended
 await 10 tray_gone || fail "icon still shown after Quit"
 [ "$(grep -c ' arrêt$' "$log")" -eq 1 ] || fail "arrêt lines: $(grep -c ' arrêt$' "$log")"
-grep -qE '^ns\.app = \{ version = "[^"]*", seen = "'"$date"'", running = false, ts = [0-9]+ \}$' "$presence" ||
+grep -qE '^ns\.app = \{ version = "[^"]*", seen = "('"$date|$(date +%F)"')", running = false, ts = [0-9]+ \}$' "$presence" ||
     fail "presence file: $(cat "$presence")"
 pid=
 
