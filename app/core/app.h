@@ -7,10 +7,12 @@
 #include "core/seen_files.h"
 #include "core/state.h"
 #include "platform/http/http.h"
+#include "platform/system/connection_cost.h"
 #include "platform/system/wall_clock.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +37,9 @@ struct App {
     base::Clock* lockClock = &base::steadyClock();
     // Time stamps, dates and file ages read this clock; tests give a fake one. The log has its own.
     base::WallClock* wallClock = &platform::systemWallClock();
+    // Whether the connection is metered, asked when a download could wait for a better one; tests give
+    // theirs.
+    std::function<bool()> meteredConnection = platform::connectionMetered;
     // Outside addresses, from the build settings; tests point them at a local stand-in.
     std::string siteAddress;
     std::string githubApi;
@@ -95,6 +100,17 @@ struct App {
         return busyClients_.contains(client);
     }
 
+    // Whether the last Questie run that came to a decision left an update waiting for an unmetered
+    // connection: the next run looks again even within its throttle, and the wait is logged once.
+    bool questieWaits() const {
+        std::lock_guard lock(memoryMu_);
+        return questieWaits_;
+    }
+    void setQuestieWaits(bool waits) {
+        std::lock_guard lock(memoryMu_);
+        questieWaits_ = waits;
+    }
+
     // Runs `write` under the presence files' writer lock, so that no two writes of them overlap.
     template <class F> void writePresence(F&& write) {
         std::lock_guard lock(presenceMu_);
@@ -127,6 +143,7 @@ private:
     mutable std::mutex memoryMu_;
     SeenFiles seen_;                    // guarded by memoryMu_
     std::set<std::string> busyClients_; // guarded by memoryMu_
+    bool questieWaits_ = false;         // guarded by memoryMu_
 
     std::mutex presenceMu_;
     bool presenceFinal_ = false; // guarded by presenceMu_

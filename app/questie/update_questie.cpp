@@ -13,6 +13,7 @@
 #include "questie/latest_questie.h"
 #include "wow/forever_clients.h"
 
+#include <optional>
 #include <vector>
 
 namespace tolvarin::questie {
@@ -40,10 +41,26 @@ bool checkedRecently(const base::Timestamp& checked, const base::Timestamp& now)
     return seconds < kThrottleSeconds || (seconds == kThrottleSeconds && now.nanos < checked.nanos);
 }
 
+// The connection's cost, asked at most once per call and only when an update could wait for it.
+class ConnectionCost {
+public:
+    explicit ConnectionCost(core::App& app) : app_(app) {}
+    bool metered() {
+        if (!metered_)
+            metered_ = app_.meteredConnection && app_.meteredConnection();
+        return *metered_;
+    }
+
+private:
+    core::App& app_;
+    std::optional<bool> metered_;
+};
+
 // The part of a call that follows the listing request: the temporary archive and the clients' installs.
 class QuestieRun {
 public:
-    explicit QuestieRun(core::App& app) : app_(app) {}
+    QuestieRun(core::App& app, QuestieCheck check, ConnectionCost& cost)
+        : app_(app), check_(check), cost_(cost) {}
     // Removes the temporary archive (closed by then), then saves the state, however the call ends.
     ~QuestieRun() {
         if (!archive_.empty())
@@ -64,23 +81,34 @@ public:
         if (auto failed = install::installInClients(app_, clients, bundle(*published, chosen->asset));
             !failed.ok())
             return failed;
+        if (waited_ && !app_.questieWaits())
+            app_.logf("connexion limitée : la mise à jour de Questie attendra");
+        app_.setQuestieWaits(waited_);
         const bool missing = someClientMissesQuestieDb(clients);
         app_.editState([&](core::State& s) { s.QuestieMissing = missing; });
         return {};
     }
 
 private:
-    // The pair as one archive's folders: a client is updated when either is missing or older; the archive
-    // fails the call when it cannot be had or opened, an extraction failure is logged.
+    // The pair as one archive's folders: a client is updated when either is missing or older, but an older
+    // pair waits while the connection is metered unless the player asked; the archive fails the call when
+    // it cannot be had or opened, an extraction failure is logged.
     install::AddonFolders bundle(const BundleVersions& published, const ghAsset& asset) {
         install::AddonFolders pair;
         pair.folders = {"Questie", "QuestieDB"};
         pair.version = addonVersion;
-        pair.needed = [published](const std::vector<std::string>& installed) {
+        pair.needed = [this, published](const std::vector<std::string>& installed) {
             const std::string& questie = installed[0];
             const std::string& questieDb = installed[1];
-            return questie.empty() || questieDb.empty() || install::newer(published.questie, questie) ||
-                   install::newer(published.questieDb, questieDb);
+            if (questie.empty() || questieDb.empty())
+                return true;
+            if (!install::newer(published.questie, questie) &&
+                !install::newer(published.questieDb, questieDb))
+                return false;
+            if (check_ == QuestieCheck::Now || !cost_.metered())
+                return true;
+            waited_ = true;
+            return false;
         };
         pair.fetch = [this, asset]() -> Result<install::FetchedArchive> {
             auto downloaded = downloadQuestie(app_, asset.URL, asset.Size, asset.Digest);
@@ -104,6 +132,9 @@ private:
     }
 
     core::App& app_;
+    const QuestieCheck check_;
+    ConnectionCost& cost_;
+    bool waited_ = false; // some client's update waits for an unmetered connection
     std::string archive_;
 };
 } // namespace
@@ -120,11 +151,14 @@ Status updateQuestie(core::App& app, QuestieCheck check) {
     if (clients.empty())
         return {};
     const base::Timestamp now = app.wallClock->now();
-    if (check != QuestieCheck::Now && !missing && checkedRecently(state.QuestieChecked, now))
+    ConnectionCost cost(app);
+    // An update left waiting for an unmetered connection is looked for again as soon as there is one.
+    if (check != QuestieCheck::Now && !missing && checkedRecently(state.QuestieChecked, now) &&
+        (!app.questieWaits() || cost.metered()))
         return {};
 
     app.editState([&](core::State& s) { s.QuestieChecked = now; });
-    return QuestieRun(app).run(clients);
+    return QuestieRun(app, check, cost).run(clients);
 }
 
 } // namespace tolvarin::questie

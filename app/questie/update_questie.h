@@ -11,7 +11,10 @@ enum class QuestieCheck { WhenDue, Now };
 
 // Asks GitHub at most once per 6 hours unless the check is Now or some client misses QuestieDB. The archive
 // is downloaded at most once per call and removed when the call ends; a client whose extraction fails is
-// logged and the next one is tried.
+// logged and the next one is tried. On a metered connection (app.meteredConnection, asked once per call and
+// only when a client holds an older pair) an older pair waits for a call on an unmetered one unless the
+// check is Now; a missing one is installed anyway. While an update waits, a call within the 6 hours asks
+// the cost, and on an unmetered connection asks GitHub again.
 Status updateQuestie(core::App& app, QuestieCheck check);
 
 } // namespace tolvarin::questie

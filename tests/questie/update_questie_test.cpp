@@ -40,7 +40,18 @@ protected:
     void SetUp() override {
         app->githubApi = app->githubWeb = local.base();
         app->editState([&](core::State& s) { s.WowDir = game.root; });
+        app->meteredConnection = meteredHook();
         publish("bundle/v10.1.2+2.3.4");
+    }
+
+    // The connection's cost as the tests set it, and how often the program asked for it.
+    bool metered = false;
+    int costAsks = 0;
+    std::function<bool()> meteredHook() {
+        return [this] {
+            ++costAsks;
+            return metered;
+        };
     }
 
     void publish(const std::string& tag, std::string digest = "") {
@@ -333,6 +344,141 @@ TEST_F(UpdateQuestie, AnExtractionFailureIsLoggedAndTheNextClientUpdated) {
     EXPECT_EQ(downloads(), 1u);
     EXPECT_FALSE(tempLeft());
     EXPECT_TRUE(saved()->QuestieMissing); // the broken client still has no QuestieDB
+}
+
+// On a metered connection an older pair waits, a missing one comes anyway, and the menu's check downloads:
+// each client decides for itself, and the cost is asked once per call, only when some pair is older.
+TEST_F(UpdateQuestie, OnAMeteredConnectionOnlyWhatIsMissingOrAskedForIsDownloaded) {
+    enum class Pair { Older, QuestieMissing, QuestieDbMissing, Current };
+    struct Client {
+        const char* name;
+        Pair pair;
+        bool updated;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Client> clients;
+        QuestieCheck check;
+        bool waitLogged;
+        int costAsks;
+    };
+    const std::string waitLine = "connexion limitée : la mise à jour de Questie attendra";
+    const Case cases[] = {
+        {"older pair", {{"_classic_era_", Pair::Older, false}}, QuestieCheck::WhenDue, true, 1},
+        {"two older pairs",
+         {{"_a_", Pair::Older, false}, {"_b_", Pair::Older, false}},
+         QuestieCheck::WhenDue,
+         true,
+         1},
+        {"Questie missing", {{"_classic_era_", Pair::QuestieMissing, true}}, QuestieCheck::WhenDue, false, 0},
+        {"QuestieDB missing",
+         {{"_classic_era_", Pair::QuestieDbMissing, true}},
+         QuestieCheck::WhenDue,
+         false,
+         0},
+        {"one client missing, another older",
+         {{"_a_missing_", Pair::QuestieMissing, true}, {"_b_older_", Pair::Older, false}},
+         QuestieCheck::WhenDue,
+         true,
+         1},
+        {"older pair, the menu's check", {{"_classic_era_", Pair::Older, true}}, QuestieCheck::Now, false, 0},
+        {"current pair", {{"_classic_era_", Pair::Current, false}}, QuestieCheck::WhenDue, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::GameTree tree;
+        test::TempDir dir{"app"};
+        std::unique_ptr<core::App> fresh = core::newAppInDir(local.base(), dir.path());
+        fresh->githubApi = fresh->githubWeb = local.base();
+        fresh->editState([&](core::State& s) { s.WowDir = tree.root; });
+        fresh->meteredConnection = meteredHook();
+        metered = true;
+        costAsks = 0;
+        local.service.clearRequests();
+        std::vector<std::string> paths;
+        for (const Client& client : c.clients) {
+            const std::string path = tree.addClient(client.name);
+            paths.push_back(path);
+            if (client.pair != Pair::QuestieMissing)
+                tree.installAddon(path, "Questie", client.pair == Pair::Current ? "10.1.2" : "9.0.0");
+            if (client.pair != Pair::QuestieDbMissing)
+                tree.installAddon(path, "QuestieDB", client.pair == Pair::Current ? "2.3.4" : "1.0.0");
+        }
+
+        ASSERT_TRUE(updateQuestie(*fresh, c.check).ok());
+        EXPECT_EQ(listings(), 1u);
+        bool anyUpdated = false;
+        for (std::size_t i = 0; i < c.clients.size(); ++i) {
+            const bool updated = test::readAll(tree.addons(paths[i], "Questie/Questie.lua")) == "new questie";
+            EXPECT_EQ(updated, c.clients[i].updated) << c.clients[i].name;
+            anyUpdated = anyUpdated || updated;
+        }
+        EXPECT_EQ(downloads(), anyUpdated ? 1u : 0u);
+        const std::string text = test::readAll(dir.sub("app.log"));
+        EXPECT_EQ(text.find(waitLine) != std::string::npos, c.waitLogged) << text;
+        EXPECT_EQ(costAsks, c.costAsks);
+    }
+}
+
+// The wait is logged when it starts, not at every sync; the 6 hours since the listing was asked do not keep
+// the update from the next sync on an unmetered connection; a later wait is logged again.
+TEST_F(UpdateQuestie, AnUpdateThatWaitsComesWithTheFirstUnmeteredSync) {
+    app->wallClock = &wall;
+    const std::string client = game.addClient("_classic_era_");
+    game.installAddon(client, "Questie", "9.0.0");
+    game.installAddon(client, "QuestieDB", "2.3.4");
+    const std::string waitLine = "connexion limitée : la mise à jour de Questie attendra";
+    const auto waitLines = [&] {
+        std::size_t count = 0;
+        const std::string text = log();
+        for (std::size_t at = text.find(waitLine); at != std::string::npos; at = text.find(waitLine, at + 1))
+            ++count;
+        return count;
+    };
+    struct Sync {
+        const char* what;
+        bool metered;
+        std::int64_t later; // seconds after the previous sync
+        std::size_t listings;
+        std::size_t downloads;
+        std::size_t waitLines; // in the whole log so far
+        int costAsks;          // by this sync
+    };
+    const Sync syncs[] = {
+        {"metered, the update found", true, 0, 1, 0, 1, 1},
+        {"metered again an hour later", true, 3600, 0, 0, 1, 1},
+        {"metered, six hours after the listing", true, 5 * 3600, 1, 0, 1, 1},
+        {"unmetered an hour later", false, 3600, 1, 1, 1, 1},
+        {"unmetered, nothing waits", false, 3600, 0, 0, 1, 0},
+    };
+    for (const Sync& sync : syncs) {
+        SCOPED_TRACE(sync.what);
+        wall.advance(std::chrono::seconds(sync.later));
+        metered = sync.metered;
+        costAsks = 0;
+        local.service.clearRequests();
+        ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+        EXPECT_EQ(listings(), sync.listings);
+        EXPECT_EQ(downloads(), sync.downloads);
+        EXPECT_EQ(waitLines(), sync.waitLines) << log();
+        EXPECT_EQ(costAsks, sync.costAsks);
+    }
+    EXPECT_EQ(test::readAll(game.addons(client, "Questie/Questie.lua")), "new questie");
+
+    // A newer release while metered again: a new wait, logged again.
+    bundle = test::ZipBuilder()
+                 .file("Questie/Questie.toc", "## Version: 10.2.0\n")
+                 .file("QuestieDB/QuestieDB.toc", "## Version: 2.3.4\n")
+                 .build();
+    publish("bundle/v10.2.0+2.3.4");
+    wall.advance(std::chrono::hours(7));
+    metered = true;
+    local.service.clearRequests();
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+    EXPECT_EQ(listings(), 1u);
+    EXPECT_EQ(downloads(), 0u);
+    EXPECT_EQ(waitLines(), 2u) << log();
+    EXPECT_EQ(test::readAll(game.addons(client, "Questie/Questie.lua")), "new questie");
 }
 } // namespace
 
