@@ -214,10 +214,6 @@ StackWalk walkStack(const LoadedImage& image, const MemoryView& memory, const Re
     Registers regs = start;
     walk.frames.push_back({regs.rip, FrameSource::Context, false});
     while (true) {
-        if (walk.frames.size() >= maxFrames) {
-            walk.stop = base::format("arrêt après %d cadres", maxFrames);
-            return walk;
-        }
         Registers caller = regs;
         bool machineFrame = false;
         FrameSource source = FrameSource::Unwound;
@@ -256,6 +252,10 @@ StackWalk walkStack(const LoadedImage& image, const MemoryView& memory, const Re
         if (caller.rsp() <= regs.rsp()) {
             walk.stop =
                 base::format("boucle dans la pile (rsp %s après %s)", hex(caller.rsp()), hex(regs.rsp()));
+            return walk;
+        }
+        if (walk.frames.size() >= maxFrames) {
+            walk.stop = base::format("arrêt après %d cadres", maxFrames);
             return walk;
         }
         regs = caller;
