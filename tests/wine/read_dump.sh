@@ -17,7 +17,7 @@ if [ -z "$tool" ]; then
     tools="$build/native-tools"
     cmake -S "$here/../.." -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVARIN_BUILD_TESTS=OFF \
         -DTOLVARIN_BENCH=OFF >"$build/native-tools.log" 2>&1 || fail "configure: $(tail -n 20 "$build/native-tools.log")"
-    cmake --build "$tools" --target read_dump >>"$build/native-tools.log" 2>&1 ||
+    cmake --build "$tools" --target read_dump --parallel 4 >>"$build/native-tools.log" 2>&1 ||
         fail "build: $(tail -n 20 "$build/native-tools.log")"
     tool="$tools/tools/dump_reader/read_dump"
 fi
