@@ -101,8 +101,43 @@ public:
         pdataSize_ = size;
     }
 
+    // A COFF symbol record (with `aux` zeroed auxiliary records after it); `value` is section-relative.
+    void addSymbol(const std::string& name, std::uint32_t value, std::int16_t section, std::uint8_t storage,
+                   std::uint8_t aux = 0) {
+        symbols_.push_back({name, value, section, storage, aux});
+    }
+
     std::vector<std::uint8_t> build() {
         Blob& f = file_;
+        if (!symbols_.empty()) {
+            // The symbol table after the section's data, then the string table of the names past 8 bytes.
+            std::size_t at = 0x2400;
+            std::size_t records = 0;
+            std::string strings;
+            for (const auto& symbol : symbols_) {
+                std::size_t record = at + 18 * records;
+                f.put(record + 17, 0, 1);
+                if (symbol.name.size() <= 8) {
+                    for (std::size_t i = 0; i < symbol.name.size(); ++i)
+                        f.bytes[record + i] = static_cast<std::uint8_t>(symbol.name[i]);
+                } else {
+                    f.put32(record, 0);
+                    f.put32(record + 4, 4 + strings.size());
+                    strings += symbol.name + '\0';
+                }
+                f.put32(record + 8, symbol.value);
+                f.put16(record + 12, static_cast<std::uint16_t>(symbol.section));
+                f.bytes[record + 16] = symbol.storage;
+                f.bytes[record + 17] = symbol.aux;
+                records += 1 + symbol.aux;
+            }
+            std::size_t table = at + 18 * records;
+            f.put32(table, 4 + strings.size());
+            for (std::size_t i = 0; i < strings.size(); ++i)
+                f.put(table + 4 + i, static_cast<std::uint8_t>(strings[i]), 1);
+            f.put32(0x44 + 8, at);
+            f.put32(0x44 + 12, records);
+        }
         f.put16(0, 0x5a4d);
         f.put32(0x3c, 0x40);
         f.put32(0x40, 0x00004550);
@@ -131,7 +166,15 @@ public:
 private:
     static std::size_t fileOffset(std::uint32_t rva) { return rva - 0x1000 + 0x400; }
 
+    struct Symbol {
+        std::string name;
+        std::uint32_t value;
+        std::int16_t section;
+        std::uint8_t storage;
+        std::uint8_t aux;
+    };
     Blob file_;
+    std::vector<Symbol> symbols_;
     std::uint32_t nextInfo_ = 0x1c00;
     std::size_t functions_ = 0;
     std::uint32_t pdataRva_ = kPdataRva;

@@ -147,5 +147,32 @@ TEST(Addr2line, UnexpectedAnswersAreErrors) {
     EXPECT_NE(garbled.error().message.find("réponse inattendue"), std::string::npos);
 }
 
+TEST(Symbols, NameWhatTheDwarfLeavesUnnamed) {
+    PeBuilder builder;
+    builder.addSymbol(".text", 0, 1, 3, 1);                          // the section's own, with its aux
+    builder.addSymbol("_Z1ci", 0x20, 1, 2);                          // c(int) at RVA 0x1020
+    builder.addSymbol("_ZN8tolvarin5tasks8syncOnceEv", 0x100, 1, 3); // a long name, in the string table
+    builder.addSymbol("absolute", 0x180, -1, 2);                     // not in a section
+    builder.addSymbol("plain_c", 0x200, 1, 2);                       // not mangled
+    auto file = builder.build();
+    auto pe = parsePe(file);
+    ASSERT_TRUE(pe.ok()) << pe.error().message;
+    auto table = pe->functionSymbols();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(nameBySymbols(table, 0x1020), "c(int)");
+    EXPECT_EQ(nameBySymbols(table, 0x1140), "tolvarin::tasks::syncOnce()+0x40");
+    EXPECT_EQ(nameBySymbols(table, 0x1204), "plain_c+0x4");
+    EXPECT_EQ(nameBySymbols(table, 0x101f), "");
+
+    std::vector<Symbol> symbols{{{"??", "share_data.cpp:?"}}, {{"known()", "k.cpp:3"}}, {}, {{"??", "??:0"}}};
+    fillFromSymbols(symbols, {0x140001027, 0x140001104, 0x140001100, 0x140001000}, 0x140000000, table);
+    ASSERT_EQ(symbols.size(), 4u);
+    EXPECT_EQ(symbols[0].front().function, "c(int)+0x7");
+    EXPECT_EQ(symbols[0].front().location, ""); // a place without a line says nothing true
+    EXPECT_EQ(symbols[1].front().function, "known()");
+    EXPECT_EQ(symbols[2].front().function, "tolvarin::tasks::syncOnce()");
+    EXPECT_EQ(symbols[3].front().function, "??"); // no symbol before it
+}
+
 } // namespace
 } // namespace tolvarin::dump

@@ -77,9 +77,30 @@ int main(int argc, char** argv) {
         std::cerr << "read_dump : " << argv[2] << " : " << exe.error().message << "\n";
         return 1;
     }
+    // The symbol table names what the DWARF does not cover (code built without -g).
+    std::vector<FunctionSymbol> table;
+    Result<std::vector<std::uint8_t>> debugBytes = std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t>* symbolFile = &*exeBytes;
+    if (*debugFile != exePath.string()) {
+        debugBytes = readWhole(*debugFile);
+        symbolFile = debugBytes.ok() ? &*debugBytes : nullptr;
+    }
+    if (symbolFile) {
+        auto symbolImage = parsePe(*symbolFile, false);
+        if (symbolImage.ok())
+            table = symbolImage->functionSymbols();
+    }
     std::string addr2line = "x86_64-w64-mingw32-addr2line";
-    Namer namer = [&](const std::vector<std::uint64_t>& addresses) {
-        return symbolize(addr2line, *debugFile, addresses);
+    Namer namer = [&](const std::vector<std::uint64_t>& addresses) -> Result<std::vector<Symbol>> {
+        auto named = symbolize(addr2line, *debugFile, addresses);
+        if (!named.ok() && table.empty())
+            return named.error();
+        if (!named.ok())
+            std::cerr << "read_dump : " << named.error().message
+                      << " ; noms de la table des symboles seuls\n";
+        std::vector<Symbol> symbols = named.ok() ? std::move(named.value()) : std::vector<Symbol>{};
+        fillFromSymbols(symbols, addresses, exe->imageBase, table);
+        return symbols;
     };
     auto report = crashReport(*dump, *exe, exePath.filename().string(), namer);
     if (!report.ok()) {

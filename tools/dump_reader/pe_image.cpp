@@ -3,6 +3,9 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace tolvarin::dump {
 
@@ -53,7 +56,7 @@ const RuntimeFunction* PeImage::functionAt(std::uint32_t rva) const {
     return rva < candidate.end ? &candidate : nullptr;
 }
 
-Result<PeImage> parsePe(Bytes file) {
+Result<PeImage> parsePe(Bytes file, bool functionTable) {
     auto mz = read16(file, 0);
     auto peAt = read32(file, 0x3c);
     if (!mz || !peAt)
@@ -77,6 +80,8 @@ Result<PeImage> parsePe(Bytes file) {
         return damaged("en-tête optionnel PE32+ absent");
     PeImage image;
     image.file = file;
+    image.symbolTableAt = read32(file, coff + 8).value_or(0);
+    image.symbolCount = read32(file, coff + 12).value_or(0);
     auto imageBase = read64(file, optional + 24);
     auto sizeOfImage = read32(file, optional + 56);
     auto directories = read32(file, optional + 108);
@@ -102,7 +107,8 @@ Result<PeImage> parsePe(Bytes file) {
         image.sections.push_back(std::move(section));
     }
 
-    if (*directories > kExceptionDirectory && *optionalSize >= 112 + 8 * (kExceptionDirectory + 1)) {
+    if (functionTable && *directories > kExceptionDirectory &&
+        *optionalSize >= 112 + 8 * (kExceptionDirectory + 1)) {
         std::uint32_t rva = *read32(file, optional + 112 + 8 * kExceptionDirectory);
         std::uint32_t size = *read32(file, optional + 116 + 8 * kExceptionDirectory);
         if (size != 0) {
@@ -121,6 +127,60 @@ Result<PeImage> parsePe(Bytes file) {
         }
     }
     return image;
+}
+
+std::vector<FunctionSymbol> PeImage::functionSymbols() const {
+    constexpr std::uint64_t kRecord = 18;
+    constexpr std::uint8_t kExternal = 2, kStatic = 3;
+    std::vector<FunctionSymbol> symbols;
+    if (symbolTableAt == 0 || !slice(file, symbolTableAt, std::uint64_t{symbolCount} * kRecord))
+        return symbols;
+    std::uint64_t strings = symbolTableAt + std::uint64_t{symbolCount} * kRecord;
+    std::uint32_t stringsSize = read32(file, strings).value_or(0);
+    for (std::uint64_t i = 0; i < symbolCount; ++i) {
+        std::uint64_t at = symbolTableAt + i * kRecord;
+        std::uint32_t value = *read32(file, at + 8);
+        auto section = static_cast<std::int16_t>(*read16(file, at + 12));
+        std::uint8_t storage = *read8(file, at + 16);
+        i += *read8(file, at + 17); // auxiliary records
+        if ((storage != kExternal && storage != kStatic) || section < 1 ||
+            static_cast<std::size_t>(section) > sections.size() || !sections[section - 1].executable)
+            continue;
+        std::string name;
+        if (*read32(file, at) == 0) {
+            std::uint32_t offset = *read32(file, at + 4);
+            if (offset < 4 || offset >= stringsSize)
+                continue;
+            auto text = slice(file, strings + offset, stringsSize - offset);
+            if (!text)
+                continue;
+            name.assign(text->begin(), std::find(text->begin(), text->end(), 0));
+        } else {
+            auto text = *slice(file, at, 8);
+            name.assign(text.begin(), std::find(text.begin(), text.end(), 0));
+        }
+        if (name.empty() || name[0] == '.')
+            continue;
+        symbols.push_back({sections[section - 1].virtualAddress + value, std::move(name)});
+    }
+    std::sort(symbols.begin(), symbols.end(),
+              [](const FunctionSymbol& a, const FunctionSymbol& b) { return a.rva < b.rva; });
+    return symbols;
+}
+
+std::string nameBySymbols(const std::vector<FunctionSymbol>& symbols, std::uint32_t rva) {
+    auto after = std::upper_bound(symbols.begin(), symbols.end(), rva,
+                                  [](std::uint32_t value, const FunctionSymbol& s) { return value < s.rva; });
+    if (after == symbols.begin())
+        return {};
+    const FunctionSymbol& symbol = *(after - 1);
+    std::string name = symbol.name;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
+    if (status == 0 && demangled)
+        name = demangled.get();
+    return rva == symbol.rva ? name : name + "+" + hex(rva - symbol.rva, 0);
 }
 
 } // namespace tolvarin::dump

@@ -26,6 +26,12 @@ struct RuntimeFunction {
     std::uint32_t unwindInfo = 0;
 };
 
+// A function's name from the COFF symbol table (mangled, as the linker wrote it) and its RVA.
+struct FunctionSymbol {
+    std::uint32_t rva = 0;
+    std::string name;
+};
+
 class PeImage {
 public:
     std::uint64_t imageBase = 0;
@@ -40,10 +46,20 @@ public:
     // The function table entry holding `rva`.
     const RuntimeFunction* functionAt(std::uint32_t rva) const;
 
+    // The function symbols of the COFF symbol table, sorted by RVA (none in a stripped exe).
+    std::vector<FunctionSymbol> functionSymbols() const;
+
     Bytes file;
+    std::uint32_t symbolTableAt = 0;
+    std::uint32_t symbolCount = 0;
 };
 
-// `file` stays alive as long as the image.
-Result<PeImage> parsePe(Bytes file);
+// The function holding `rva` by the nearest symbol at or before it, demangled, with the offset into it
+// ("name+0x1c"); empty when no symbol precedes it.
+std::string nameBySymbols(const std::vector<FunctionSymbol>& symbols, std::uint32_t rva);
+
+// `file` stays alive as long as the image. Without `functionTable`, .pdata is not read (a .debug file made by
+// objcopy --only-keep-debug keeps the section headers but not their contents).
+Result<PeImage> parsePe(Bytes file, bool functionTable = true);
 
 } // namespace tolvarin::dump

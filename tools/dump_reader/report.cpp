@@ -106,7 +106,9 @@ Result<std::string> crashReport(const Minidump& dump, const PeImage& exe, const 
             const Symbol* symbol = next < symbols.size() ? &symbols[next] : nullptr;
             ++next;
             if (symbol && !symbol->empty()) {
-                out += base::format("  %s  %s", symbol->front().function, symbol->front().location);
+                out += "  " + symbol->front().function;
+                if (!symbol->front().location.empty())
+                    out += "  " + symbol->front().location;
             }
             if (frame.source == FrameSource::Scanned)
                 out += "  (scan)";

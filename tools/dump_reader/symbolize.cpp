@@ -119,4 +119,23 @@ Result<std::vector<Symbol>> symbolize(const std::string& addr2line, const std::s
     return parseAddr2line(output, addresses.size());
 }
 
+void fillFromSymbols(std::vector<Symbol>& symbols, const std::vector<std::uint64_t>& linkAddresses,
+                     std::uint64_t imageBase, const std::vector<FunctionSymbol>& table) {
+    symbols.resize(linkAddresses.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        Symbol& symbol = symbols[i];
+        if (!symbol.empty() && symbol.front().function != "??")
+            continue;
+        if (linkAddresses[i] < imageBase || linkAddresses[i] - imageBase > 0xFFFFFFFF)
+            continue;
+        std::string name = nameBySymbols(table, static_cast<std::uint32_t>(linkAddresses[i] - imageBase));
+        if (name.empty())
+            continue;
+        std::string location = symbol.empty() ? std::string() : symbol.front().location;
+        if (location.ends_with(":?") || location.ends_with(":0"))
+            location.clear();
+        symbol = {{name, location}};
+    }
+}
+
 } // namespace tolvarin::dump
