@@ -227,7 +227,7 @@ StackWalk walkStack(const LoadedImage& image, const MemoryView& memory, const Re
             if (range) {
                 std::uint64_t end = range->start + range->bytes.size();
                 for (std::uint64_t at = regs.rsp(); at + 8 <= end && at - regs.rsp() < kScanBytes; at += 8) {
-                    std::uint64_t value = *memory.read64(at);
+                    std::uint64_t value = *read64(range->bytes, at - range->start);
                     if (image.holds(value) && followsCall(*image.pe, value - image.base)) {
                         caller = regs;
                         caller.rip = value;
