@@ -48,6 +48,8 @@ phase "windows (MinGW-w64) under Wine"
 cmake --preset windows-tests >/dev/null
 cmake --build build/windows-tests -j"$jobs"
 
+# The crash dump reader is a native tool, already built with the linux preset.
+export TOLVARIN_READ_DUMP="$root/build/linux/tools/dump_reader/read_dump"
 source scripts/wine_env.sh
 export TOLVARIN_WINE_TEMPLATE="$root/build/windows-tests/wine-template"
 ensure_template_prefix "$TOLVARIN_WINE_TEMPLATE"

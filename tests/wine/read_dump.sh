@@ -2,7 +2,7 @@
 # A crash dump read back: dump_crasher.exe (main -> a -> b -> c, c writing through a null pointer) writes a
 # minidump of itself from its unhandled-exception filter; read_dump names the crashing thread's frames c, b, a
 # with their source lines, from the exe's own DWARF and, as for a release, from a stripped copy and its
-# .debug file in a symbols folder. Built without -g, as the product is, the frames are named from the symbol
+# .debug file in a symbols folder. Built without -g, the frames are named from the symbol
 # table that the .debug file keeps. A truncated dump is refused with a message.
 # The tool is native: $TOLVARIN_READ_DUMP when set, otherwise built here from this tree into the build folder.
 # Usage: read_dump.sh <TolvarinApp.exe> <build dir>
