@@ -21,8 +21,9 @@ std::optional<AppInfo> publishedInfo(core::App& app) {
     return std::move(*info.value());
 }
 
-// Remembers a published build given up here, so that it is not fetched again while app.json names it.
-void reject(core::App& app, const std::string& digest) {
+// Remembers the digest of a published build given up here, so that it is not fetched again while app.json
+// names it; an empty digest forgets it.
+void setRejected(core::App& app, const std::string& digest) {
     app.editState([&](core::State& s) { s.RejectedAppSha256 = digest; });
     app.saveState();
 }
@@ -60,7 +61,7 @@ bool selfUpdate(core::App& app, const SelfSystem& system) {
     if (const std::string rejected = app.readState(&core::State::RejectedAppSha256); !rejected.empty()) {
         if (rejected == info->Sha256)
             return false;
-        reject(app, std::string());
+        setRejected(app, std::string());
     }
 
     const Result<std::string> bytes = core::download(app, std::string(kPublishedExePath), info->Sha256);
@@ -74,7 +75,7 @@ bool selfUpdate(core::App& app, const SelfSystem& system) {
     if (!aside.ok()) {
         app.logf("mise à jour de l'app : %v", aside.error());
         if (refused)
-            reject(app, info->Sha256);
+            setRejected(app, info->Sha256);
         return false;
     }
     const std::string previous = app.readState(&core::State::InstalledVersion);
