@@ -7,7 +7,7 @@ set -euo pipefail
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 
 # DLLs of a plain Windows 10/11 installation that the program and its test tools may use (lower case).
-allowed=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll comctl32.dll
+allowed=" wintrust.dll kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll comctl32.dll
  winhttp.dll bcrypt.dll crypt32.dll ws2_32.dll msvcrt.dll ntdll.dll shlwapi.dll version.dll userenv.dll "
 allowed+="wtsapi32.dll "
 

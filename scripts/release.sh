@@ -6,7 +6,9 @@
 # The commit is built in a fresh folder from its own files: nothing of the work tree's state, folder or clock
 # reaches the exe, so that anyone building the same commit gets the same bytes.
 # Signing: with TOLVARIN_SIGN_PFX (a PKCS#12 file) and TOLVARIN_SIGN_PASSWORD set, the exe is signed with
-# Authenticode before its digest is taken (scripts/release_files.sh says how, and which variables it reads).
+# Authenticode before its digest is taken (scripts/release_files.sh says how, and which variables it reads),
+# with a time stamp from TOLVARIN_SIGN_TIMESTAMP_URL: signing stops before the build without one, unless
+# TOLVARIN_SIGN_NO_TIMESTAMP=1 says explicitly to sign without (tests only).
 # Usage: release.sh OUTDIR
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: release.sh OUTDIR" >&2; exit 2; }
@@ -23,6 +25,7 @@ signing=
 if [ -n "${TOLVARIN_SIGN_PFX:-}" ] || [ -n "${TOLVARIN_SIGN_PASSWORD:-}" ]; then
     [ -f "${TOLVARIN_SIGN_PFX:-}" ] && [ -n "${TOLVARIN_SIGN_PASSWORD+set}" ] ||
         { echo "release: signing needs both TOLVARIN_SIGN_PFX (a file) and TOLVARIN_SIGN_PASSWORD" >&2; exit 1; }
+    check_sign_timestamp release || exit 1
     signing=yes
 fi
 

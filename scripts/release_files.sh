@@ -1,14 +1,26 @@
 # Sourced: the steps that make and check a release's files, shared by scripts/release.sh and the tests that
 # sign a test build the same way. Defines functions only.
 
+# check_sign_timestamp WHO: a signature is time-stamped ($TOLVARIN_SIGN_TIMESTAMP_URL, an RFC 3161 server),
+# or said explicitly to go without one ($TOLVARIN_SIGN_NO_TIMESTAMP=1, for the tests that sign offline): a
+# signature without a time stamp stops being valid when its certificate expires, and the installed copy is
+# then blocked at logon.
+check_sign_timestamp() {
+    [ -n "${TOLVARIN_SIGN_TIMESTAMP_URL:-}" ] || [ "${TOLVARIN_SIGN_NO_TIMESTAMP:-}" = 1 ] && return 0
+    echo "$1: signing needs a time stamp: set TOLVARIN_SIGN_TIMESTAMP_URL (an RFC 3161 server), or TOLVARIN_SIGN_NO_TIMESTAMP=1 to sign without one (tests only: such a signature dies with its certificate)" >&2
+    return 1
+}
+
 # sign_exe IN OUT: OUT is IN signed with Authenticode by the PKCS#12 file $TOLVARIN_SIGN_PFX, whose password
 # $TOLVARIN_SIGN_PASSWORD reaches osslsigncode through a descriptor, never a command line; time-stamped
-# (RFC 3161) when $TOLVARIN_SIGN_TIMESTAMP_URL is set. The signature is then verified against
-# $TOLVARIN_SIGN_CA (certificates in PEM; the system's authorities when unset).
+# (RFC 3161) by $TOLVARIN_SIGN_TIMESTAMP_URL, which is required unless TOLVARIN_SIGN_NO_TIMESTAMP=1. The
+# signature is then verified against $TOLVARIN_SIGN_CA (certificates in PEM; the system's authorities when
+# unset).
 sign_exe() {
     local in=$1 out=$2 timestamp=()
     [ -f "${TOLVARIN_SIGN_PFX:-}" ] || { echo "sign_exe: no PKCS#12 file at TOLVARIN_SIGN_PFX" >&2; return 1; }
     [ -n "${TOLVARIN_SIGN_PASSWORD+set}" ] || { echo "sign_exe: TOLVARIN_SIGN_PASSWORD is not set" >&2; return 1; }
+    check_sign_timestamp sign_exe || return 1
     [ -n "${TOLVARIN_SIGN_TIMESTAMP_URL:-}" ] && timestamp=(-ts "$TOLVARIN_SIGN_TIMESTAMP_URL")
     rm -f "$out"
     osslsigncode sign -pkcs12 "$TOLVARIN_SIGN_PFX" -readpass <(printf '%s' "$TOLVARIN_SIGN_PASSWORD") \

@@ -41,6 +41,8 @@ std::string encodeState(const State& s) {
         member(out, "shortcutsDone", "true");
     if (!s.InstalledVersion.empty())
         member(out, "installedVersion", base::jsonString(s.InstalledVersion));
+    if (!s.RejectedAppSha256.empty())
+        member(out, "rejectedAppSha256", base::jsonString(s.RejectedAppSha256));
     if (s.WelcomePending)
         member(out, "welcomePending", "true");
     if (!s.AddonVersion.empty())
@@ -97,6 +99,7 @@ std::optional<State> decodeStateObject(std::string_view bytes) {
     text("dataDate", s.DataDate);
     flag("shortcutsDone", s.ShortcutsDone);
     text("installedVersion", s.InstalledVersion);
+    text("rejectedAppSha256", s.RejectedAppSha256);
     flag("welcomePending", s.WelcomePending);
     text("addonVersion", s.AddonVersion);
     flag("questieMissing", s.QuestieMissing);

@@ -16,6 +16,9 @@ struct State {
     std::string DataDate;
     bool ShortcutsDone = false;
     std::string InstalledVersion;
+    // The digest of a published build given up (it did not stay up once started, or its signature was
+    // refused): not fetched again while app.json names it.
+    std::string RejectedAppSha256;
     bool WelcomePending = false;
     std::string AddonVersion;
     bool QuestieMissing = false;

@@ -54,7 +54,8 @@ Error rollbackError(const Error& reason, const Status& restored) {
                         restored.error().message);
 }
 
-Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes) {
+Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes,
+                                      const AdmitFile& admit) {
     using platform::Durability;
     const std::string fresh = target + ".new";
     const std::string old = target + ".old";
@@ -64,6 +65,12 @@ Result<std::string> replaceExecutable(const std::string& target, std::string_vie
     if (Status written = platform::writeFile(fresh, bytes, 0755, Durability::Flushed); !written.ok()) {
         (void)platform::removeTree(fresh);
         return written.error();
+    }
+    if (admit) {
+        if (Status admitted = admit(fresh); !admitted.ok()) {
+            (void)platform::removeTree(fresh);
+            return admitted.error();
+        }
     }
     // The copies set aside by earlier replacements go, where nothing holds them any more.
     (void)platform::removeTree(old);

@@ -10,14 +10,20 @@
 // holds them.
 #include "base/error.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace tolvarin::selfinstall {
 
+// Checks the new file where it was written (".new"), before anything moves: an error refuses it.
+using AdmitFile = std::function<Status(const std::string& written)>;
+
 // Where the file that was under the name went (".old" or ".old.<n>"); empty when there was none (a first
-// install).
-Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes);
+// install). An `admit` that refuses the written file leaves the name as it was, ".new" removed, and returns
+// its error.
+Result<std::string> replaceExecutable(const std::string& target, std::string_view bytes,
+                                      const AdmitFile& admit = {});
 
 // Puts the copy that replaceExecutable set aside back under the name, over the new file (which did not
 // start). Nothing to do for an empty `aside`.

@@ -27,6 +27,15 @@ std::string runningImageDigest() {
     return digest;
 }
 
+// The running image's signer, read with its digest and kept for the life of the process.
+platform::CodeSigner runningImageSigner() {
+    static const platform::CodeSigner signer = [] {
+        const std::string exe = platform::currentExe();
+        return exe.empty() ? platform::CodeSigner{} : platform::codeSignerOf(exe);
+    }();
+    return signer;
+}
+
 SelfSystem makeHostSystem() {
     SelfSystem s;
     s.selfManaged = platform::selfInstallSupported();
@@ -34,6 +43,8 @@ SelfSystem makeHostSystem() {
     s.currentExe = platform::currentExe;
     s.resolve = platform::resolvedPath;
     s.runningDigest = runningImageDigest;
+    s.runningSigner = runningImageSigner;
+    s.signerOf = platform::codeSignerOf;
     s.start = [](const std::string& exe) {
         return platform::startAndConfirm(exe, {}, folderToRunIn(exe), kStartSettle);
     };
@@ -52,6 +63,7 @@ const SelfSystem& hostSystem() {
 
 void takeRunningDigest() {
     (void)runningImageDigest();
+    (void)runningImageSigner();
 }
 
 } // namespace tolvarin::selfinstall

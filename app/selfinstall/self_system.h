@@ -2,6 +2,7 @@
 // What the self-install and the self-update ask of the system, gathered so that tests can stand in for the
 // running executable, the started programs, the shortcuts and the Run key. The program uses hostSystem().
 #include "base/error.h"
+#include "platform/system/code_signer.h"
 
 #include <chrono>
 #include <functional>
@@ -20,6 +21,12 @@ struct SelfSystem {
     std::function<std::string(const std::string&)> resolve;
     // The lower-case hex SHA-256 of the running program's own file, taken once; empty when unreadable.
     std::function<std::string()> runningDigest;
+    // The running program's Authenticode signer, read once from its own file like its digest; unset or
+    // unsigned: the published digest alone vouches for a new build.
+    std::function<platform::CodeSigner()> runningSigner;
+    // The signer of a file on disk (platform::codeSignerOf); a signed running copy puts a new build in place
+    // only when this names the same signer and the system trusts the signature.
+    std::function<platform::CodeSigner(const std::string& file)> signerOf;
     // Starts a copy of the program without arguments, in its own folder, and confirms that it stays up: an
     // error when it could not be started or ended within kStartSettle (blocked by the system or an antivirus,
     // removed, or damaged), so that the caller never hands over to a copy that does not run.
@@ -39,8 +46,8 @@ inline constexpr std::chrono::milliseconds kStartSettle = std::chrono::seconds(3
 // The real system: this program's version, its executable, CreateProcessW, the shell's links and the Run key.
 const SelfSystem& hostSystem();
 
-// Takes the running image's digest now, while the file under the running name is still the one that was
-// started; the tray road calls it at start. Later reads return the same value.
+// Takes the running image's digest and reads its signer now, while the file under the running name is still
+// the one that was started; the tray road calls it at start. Later reads return the same values.
 void takeRunningDigest();
 
 } // namespace tolvarin::selfinstall

@@ -20,6 +20,30 @@ std::optional<AppInfo> publishedInfo(core::App& app) {
         return std::nullopt;
     return std::move(*info.value());
 }
+
+// Remembers the digest of a published build given up here, so that it is not fetched again while app.json
+// names it; an empty digest forgets it.
+void setRejected(core::App& app, const std::string& digest) {
+    app.editState([&](core::State& s) { s.RejectedAppSha256 = digest; });
+    app.saveState();
+}
+
+// A signed running copy admits only a build that the system trusts and that its own signer signed: the
+// published digest comes from the same service as the file and vouches for nothing more. An unsigned copy
+// keeps to the digest alone.
+AdmitFile admitSigned(const SelfSystem& system, bool& refused) {
+    const platform::CodeSigner ours = system.runningSigner ? system.runningSigner() : platform::CodeSigner{};
+    if (!ours.signedFile)
+        return {};
+    return [&system, &refused, ours](const std::string& written) -> Status {
+        const platform::CodeSigner theirs =
+            system.signerOf ? system.signerOf(written) : platform::CodeSigner{};
+        if (theirs.trusted && platform::sameSigner(ours, theirs))
+            return {};
+        refused = true;
+        return Error{"signature refusée"};
+    };
+}
 } // namespace
 
 bool selfUpdate(core::App& app, const SelfSystem& system) {
@@ -33,15 +57,25 @@ bool selfUpdate(core::App& app, const SelfSystem& system) {
         return false;
     if (const std::string running = system.runningDigest(); !running.empty() && running == info->Sha256)
         return false;
+    // A build given up before is not fetched again; another digest is a new build, which gets its chance.
+    if (const std::string rejected = app.readState(&core::State::RejectedAppSha256); !rejected.empty()) {
+        if (rejected == info->Sha256)
+            return false;
+        setRejected(app, std::string());
+    }
 
     const Result<std::string> bytes = core::download(app, std::string(kPublishedExePath), info->Sha256);
     if (!bytes.ok()) {
         app.logf("mise à jour de l'app : %v", bytes.error());
         return false;
     }
-    const Result<std::string> aside = replaceExecutable(installed, bytes.value());
+    bool refused = false;
+    const Result<std::string> aside =
+        replaceExecutable(installed, bytes.value(), admitSigned(system, refused));
     if (!aside.ok()) {
         app.logf("mise à jour de l'app : %v", aside.error());
+        if (refused)
+            setRejected(app, info->Sha256);
         return false;
     }
     const std::string previous = app.readState(&core::State::InstalledVersion);
@@ -55,7 +89,10 @@ bool selfUpdate(core::App& app, const SelfSystem& system) {
     // under the installed name, so that the Run value and the shortcuts start a program that runs, and goes
     // on.
     const Status restored = restoreExecutable(installed, aside.value());
-    app.editState([&](core::State& s) { s.InstalledVersion = previous; });
+    app.editState([&](core::State& s) {
+        s.InstalledVersion = previous;
+        s.RejectedAppSha256 = info->Sha256;
+    });
     app.saveState();
     app.logf("mise à jour de l'app : %v", rollbackError(started.error(), restored));
     return false;

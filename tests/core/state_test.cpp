@@ -20,6 +20,7 @@ State fullState() {
     s.DataDate = "2026-12-15";
     s.ShortcutsDone = true;
     s.InstalledVersion = "0.4.4";
+    s.RejectedAppSha256 = "5f2b";
     s.WelcomePending = true;
     s.AddonVersion = "1.2.0";
     s.QuestieMissing = true;
@@ -44,6 +45,7 @@ TEST(StateFile, EveryMemberInFieldOrder) {
                              " \"dataDate\": \"2026-12-15\",\n"
                              " \"shortcutsDone\": true,\n"
                              " \"installedVersion\": \"0.4.4\",\n"
+                             " \"rejectedAppSha256\": \"5f2b\",\n"
                              " \"welcomePending\": true,\n"
                              " \"addonVersion\": \"1.2.0\",\n"
                              " \"questieMissing\": true,\n"

@@ -24,6 +24,7 @@ git clone -q --no-hardlinks "$root" "$work/elsewhere/Tolvarin"
 git -C "$work/elsewhere/Tolvarin" checkout -q --detach "$commit"
 (
     make_test_signer "$work/signer"
+    export TOLVARIN_SIGN_NO_TIMESTAMP=1 # offline: no time stamp server
     bash "$work/elsewhere/Tolvarin/scripts/release.sh" "$work/signed" >"$work/signed.log" 2>&1 ||
         fail "release.sh with signing failed: $(cat "$work/signed.log")"
     verify_signed_exe "$work/signed/TolvarinApp.exe" || fail "the signed release does not verify"

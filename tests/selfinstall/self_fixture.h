@@ -46,6 +46,11 @@ public:
         system.setAutostartPath = [this](bool on, const std::string& path) {
             autostart.push_back((on ? "on " : "off ") + path);
         };
+        system.runningSigner = [this] { return runningSigner; };
+        system.signerOf = [this](const std::string& file) {
+            checked.push_back({file, test::readAll(file)});
+            return downloadedSigner;
+        };
         system.enterFolder = [this](const std::string& folder) { folders.push_back(folder); };
         system.refreshUninstallEntry = [this](const std::string& exe) { entries.push_back(exe); };
     }
@@ -75,6 +80,13 @@ public:
     SelfSystem system;
     std::string running;
     std::string runningBytes;
+    platform::CodeSigner runningSigner;    // unsigned unless a test signs it
+    platform::CodeSigner downloadedSigner; // what signerOf finds on any file
+    struct Checked {
+        std::string file;
+        std::string bytes; // the file's content when its signature was read
+    };
+    std::vector<Checked> checked;
     bool startWorks = true;
     bool shortcutsWork = true;
     std::vector<std::string> starts;

@@ -186,3 +186,114 @@ TEST(SelfUpdate, RunsBesideASyncThatSavesTheState) {
 }
 
 } // namespace tolvarin::selfinstall
+
+namespace tolvarin::selfinstall {
+
+namespace {
+platform::CodeSigner signer(bool trusted, const std::string& subject, const std::string& issuer) {
+    return platform::CodeSigner{true, trusted, subject, issuer};
+}
+} // namespace
+
+// A signed running copy takes only a build that the system trusts and that the same signer signed (same
+// subject, same issuer), checked on the file written beside the installed exe before anything moves. An
+// unsigned running copy keeps to the published digest.
+TEST(SelfUpdate, SignerTable) {
+    struct Case {
+        const char* name;
+        platform::CodeSigner running;
+        platform::CodeSigner downloaded;
+        bool installed;
+    };
+    const platform::CodeSigner ours = signer(true, "CN=Tolvarin", "CN=Root A");
+    const Case cases[] = {
+        {"signed by us", ours, ours, true},
+        {"unsigned build", ours, platform::CodeSigner{}, false},
+        {"another subject", ours, signer(true, "CN=Someone", "CN=Root A"), false},
+        {"same subject, another issuer", ours, signer(true, "CN=Tolvarin", "CN=Root B"), false},
+        {"not trusted by the system", ours, signer(false, "CN=Tolvarin", "CN=Root A"), false},
+        {"unsigned copy, unsigned build", platform::CodeSigner{}, platform::CodeSigner{}, true},
+        {"unsigned copy, build of another, untrusted", platform::CodeSigner{},
+         signer(false, "CN=Someone", "CN=Root B"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LocalService local;
+        SelfFixture f(local.base());
+        f.runInstalled(kRunning);
+        f.setRecorded("0.4.4");
+        f.runningSigner = c.running;
+        f.downloadedSigner = c.downloaded;
+        local.publish("app.json", appJson("0.4.5", core::sha(kPublished)));
+        local.publish("TolvarinApp.exe", kPublished);
+
+        EXPECT_EQ(selfUpdate(*f.app, f.system), c.installed);
+
+        const std::string installed = installedExe();
+        EXPECT_EQ(local.service.requestsTo("/v1/data/TolvarinApp.exe").size(), 1u);
+        if (c.running.signedFile) {
+            // The downloaded bytes were checked beside the installed exe, not under its name.
+            ASSERT_EQ(f.checked.size(), 1u);
+            EXPECT_EQ(f.checked[0].file, installed + ".new");
+            EXPECT_EQ(f.checked[0].bytes, kPublished);
+        } else {
+            EXPECT_TRUE(f.checked.empty());
+        }
+        EXPECT_FALSE(test::exists(installed + ".new"));
+        EXPECT_TRUE(f.autostart.empty());
+        const std::vector<std::string> lines = f.logLines();
+        ASSERT_EQ(lines.size(), 1u);
+        if (c.installed) {
+            EXPECT_EQ(test::readAll(installed), kPublished);
+            EXPECT_EQ(f.starts, std::vector<std::string>{installed});
+            EXPECT_NE(lines[0].find("app mise à jour : 0.4.4 -> 0.4.5"), std::string::npos) << lines[0];
+            EXPECT_EQ(f.savedState().RejectedAppSha256, "");
+            continue;
+        }
+        EXPECT_TRUE(lines[0].ends_with(" mise à jour de l'app : signature refusée\n")) << lines[0];
+        EXPECT_EQ(test::readAll(installed), kRunning);
+        EXPECT_FALSE(test::exists(installed + ".old"));
+        EXPECT_TRUE(f.starts.empty());
+        EXPECT_EQ(f.app->readState().InstalledVersion, "0.4.4");
+        // Refused once, not fetched again while app.json names it.
+        EXPECT_EQ(f.savedState().RejectedAppSha256, core::sha(kPublished));
+        EXPECT_FALSE(selfUpdate(*f.app, f.system));
+        EXPECT_EQ(local.service.requestsTo("/v1/data/app.json").size(), 2u);
+        EXPECT_EQ(local.service.requestsTo("/v1/data/TolvarinApp.exe").size(), 1u);
+        EXPECT_EQ(f.logLines().size(), 1u);
+    }
+}
+
+// A build rolled back because it did not stay up is fetched once: the next checks skip it in silence while
+// app.json names its digest; another digest clears the memory and is downloaded.
+TEST(SelfUpdate, ARolledBackBuildIsNotFetchedAgain) {
+    test::LocalService local;
+    SelfFixture f(local.base());
+    f.runInstalled(kRunning);
+    f.setRecorded("0.4.4");
+    local.publish("app.json", appJson("0.4.5", core::sha(kPublished)));
+    local.publish("TolvarinApp.exe", kPublished);
+    f.startWorks = false;
+    EXPECT_FALSE(selfUpdate(*f.app, f.system));
+    ASSERT_EQ(f.logLines().size(), 2u);
+    EXPECT_EQ(f.savedState().RejectedAppSha256, core::sha(kPublished));
+
+    EXPECT_FALSE(selfUpdate(*f.app, f.system));
+    EXPECT_EQ(local.service.requestsTo("/v1/data/app.json").size(), 2u);
+    EXPECT_EQ(local.service.requestsTo("/v1/data/TolvarinApp.exe").size(), 1u);
+    EXPECT_EQ(f.logLines().size(), 2u);
+    EXPECT_EQ(f.starts.size(), 1u);
+
+    const std::string fixed = "published build, fixed";
+    local.publish("app.json", appJson("0.4.6", core::sha(fixed)));
+    local.publish("TolvarinApp.exe", fixed);
+    f.startWorks = true;
+    EXPECT_TRUE(selfUpdate(*f.app, f.system));
+    EXPECT_EQ(local.service.requestsTo("/v1/data/TolvarinApp.exe").size(), 2u);
+    EXPECT_EQ(test::readAll(installedExe()), fixed);
+    EXPECT_EQ(f.app->readState().RejectedAppSha256, "");
+    EXPECT_EQ(f.savedState().RejectedAppSha256, "");
+    EXPECT_EQ(f.savedState().InstalledVersion, "0.4.6");
+}
+
+} // namespace tolvarin::selfinstall

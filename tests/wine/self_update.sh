@@ -4,7 +4,8 @@
 # exe (".old" kept), logs the update line and starts the new copy, which stays; the new copy, whose own
 # digest is the published one, does not download it again. A published file with the right digest that is
 # not a program, or a program that ends at once, is put back out of the way: the running copy returns under
-# the installed name with its recorded version, logs why, and runs on. Side files held by another program
+# the installed name with its recorded version, logs why, and runs on; that build, still published, is not
+# downloaded again at the next start. Side files held by another program
 # (hold_file.exe, as a scanner or an older copy running from ".old" would): held half a second, the update
 # goes through as usual; ".old" held for good, the running exe goes aside as ".old.2" and the next update
 # clears both; ".new" held for good, the update fails with its line, leaves the exe whole in place, and the
@@ -125,6 +126,25 @@ start_service
 updates_before=$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")
 wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
 expect_rolled_back "démarrage de $installed_win : "
+rejected_sha=$(sha256sum "$service/TolvarinApp.exe" | cut -d' ' -f1)
+[ "$(state_field rejectedAppSha256)" = "\"$rejected_sha\"" ] || fail "rejectedAppSha256: $(cat "$state_file")"
+downloads=$(requests_to /v1/data/TolvarinApp.exe)
+
+# 4b. The same build still published at the next start: its check runs (app.json asked) and fetches nothing,
+#     in silence; one download over both starts.
+step "the same build that did not start, still published"
+restart_session
+start_service
+failures_before=$(count_lines "mise à jour de l'app : ")
+wine "$installed" -api "$base" </dev/null >/dev/null 2>&1 &
+wait_lock_held
+wait_requests /v1/data/app.json 1 30
+sleep 4
+expect_eq "downloads of the build that did not start" 1 "$((downloads + $(requests_to /v1/data/TolvarinApp.exe)))"
+expect_log_count "$failures_before" "mise à jour de l'app : " "the skipped build logged a line"
+[ "$(count_lines "app mise à jour : 0.4.4 -> 0.4.5")" -eq "$((updates_before + 1))" ] ||
+    fail "the build that did not start was installed again: $(cat "$app_log")"
+expect_same "$exe" "$installed" "the installed exe changed"
 
 # 5. The right digest and a program, which ends at once (as one that an antivirus stops would): it counts as
 #    not started.

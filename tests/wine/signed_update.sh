@@ -20,6 +20,7 @@ service="$work/service"
 mkdir -p "$service"
 step "the next build signed and published"
 make_test_signer "$work/signer"
+export TOLVARIN_SIGN_NO_TIMESTAMP=1 # offline: no time stamp server
 sign_exe "$build/app/next/TolvarinApp.exe" "$service/TolvarinApp.exe" || fail "the next build could not be signed"
 same_but_signature "$build/app/next/TolvarinApp.exe" "$service/TolvarinApp.exe" ||
     fail "the signed build is not the build plus its signature"
