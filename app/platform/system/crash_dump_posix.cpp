@@ -1,0 +1,9 @@
+#include "platform/system/crash_dump.h"
+
+namespace tolvarin::platform {
+
+Status installCrashDump(const std::string&, std::string_view, std::string_view) {
+    return {};
+}
+
+} // namespace tolvarin::platform
