@@ -2,8 +2,8 @@
 # Crash dumps under Wine and an X server: the running tray program crashed from outside (remote_crash.exe, a
 # thread started at a bad address in it) ends and leaves exactly one minidump in %APPDATA%\Tolvarin\crashes,
 # which the next start logs once and renames .logged.dmp; the test build's crash switch (a fault in the
-# program's own code, std::terminate, abort) gives one dump each; with three older dumps in the folder and a
-# file of someone else's, a crash keeps the three newest dumps and the other file.
+# program's own code, std::terminate, abort) gives one dump each; at the fourth crash, with three older dumps
+# added to the folder and a file of someone else's, the three newest dumps stay, and the other file.
 # Usage: crash_dump.sh <TolvarinApp.exe> <build dir>
 source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/remote_crash.exe" "$build/tests/fixtures/platform_probe.exe"
@@ -43,6 +43,22 @@ expect_logged_once() {
     expect_log_count 1 "plantage précédent : $dump_name" "a logged dump is logged once"
 }
 
+# u32 FILE OFFSET: the little-endian 32-bit number at OFFSET.
+u32() { od -An -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
+# exception_code FILE: the code of the exception recorded in a minidump (its exception stream, type 6), in hex.
+exception_code() {
+    local streams directory i
+    streams=$(u32 "$1" 8)
+    directory=$(u32 "$1" 12)
+    for ((i = 0; i < streams; i++)); do
+        if [ "$(u32 "$1" $((directory + 12 * i)))" = 6 ]; then
+            printf '0x%08X\n' "$(u32 "$1" $(($(u32 "$1" $((directory + 12 * i + 8))) + 8)))"
+            return
+        fi
+    done
+    echo "(no exception stream)"
+}
+
 # crash_with KIND: the installed copy started with the crash switch KIND; it crashes once its icon is shown.
 crash_with() {
     TOLVARIN_TEST_CRASH=$1 wine "$installed" </dev/null >/dev/null 2>&1 &
@@ -58,13 +74,31 @@ out=$(wine "$fixtures/remote_crash.exe" TolvarinApp.exe </dev/null 2>&1 | tr -d 
 await 30 process_ended || fail "the crashed copy still runs"
 pid=
 expect_one_dump "remote thread"
+expect_eq "the remote thread's exception" 0xC0000005 "$(exception_code "$dump")"
 step "the next start logs it once"
 expect_logged_once
 
 for kind in fault terminate abort; do
     step "the crash switch: $kind"
+    if [ "$kind" = abort ]; then
+        # The fourth crash, with three older dumps of an older build and someone else's file beside them.
+        for stamp in 20200101-000000 20200102-000000 20200103-000000; do
+            printf 'MDMP' >"$crashes/TolvarinApp-0.0.1-$stamp.dmp"
+        done
+        printf 'notes' >"$crashes/notes.txt"
+        kept_before=$(all_dumps | grep -v '^TolvarinApp-0\.0\.1-' | tail -n 2)
+    fi
     crash_with "$kind"
+    if [ "$kind" = abort ]; then
+        step "three dumps kept, other files left alone"
+        expect_eq "the dumps kept" "$kept_before
+$(new_dumps)" "$(all_dumps)"
+        expect_file "$crashes/notes.txt" "another file in the folder stays"
+    fi
     expect_one_dump "$kind"
+    # An access violation; std::terminate and abort raise exceptions of the program's own.
+    expect_eq "the exception of $kind" "$(case $kind in fault) echo 0xC0000005 ;; terminate) echo 0xE0746D01 ;;
+        abort) echo 0xE0746D02 ;; esac)" "$(exception_code "$dump")"
     if [ "$kind" = fault ]; then
         own_code_dump="$work/own_code.dmp"
         cp "$dump" "$own_code_dump"
@@ -73,17 +107,4 @@ for kind in fault terminate abort; do
     fi
     expect_logged_once
 done
-
-step "three dumps kept, other files left alone"
-rm -f "$crashes"/*
-for stamp in 20200101-000000 20200102-000000 20200103-000000; do
-    printf 'MDMP' >"$crashes/TolvarinApp-0.0.1-$stamp.logged.dmp"
-done
-printf 'notes' >"$crashes/notes.txt"
-crash_with fault
-expect_one_dump "a fourth dump"
-expect_eq "the dumps kept" "TolvarinApp-0.0.1-20200102-000000.logged.dmp
-TolvarinApp-0.0.1-20200103-000000.logged.dmp
-$dump_name" "$(all_dumps)"
-expect_file "$crashes/notes.txt" "another file in the folder stays"
 echo "crash dump scenario passed"
