@@ -62,6 +62,41 @@ TEST(CrashDumpName, FixedBufferLimit) {
     EXPECT_EQ(dumpPath(start, time, 1, 38), L"(no room)");
 }
 
+std::vector<std::string> listed(const std::string& folder) {
+    std::vector<std::string> names;
+    const std::optional<std::vector<FolderEntry>> entries = listFolder(folder);
+    EXPECT_TRUE(entries.has_value()) << folder;
+    for (const FolderEntry& entry : entries.value_or(std::vector<FolderEntry>{}))
+        names.push_back(entry.name);
+    return names;
+}
+
+TEST(CrashDumpFile, TwoCrashesInOneSecondKeepBothFiles) {
+    test::TempDir tmp;
+    const std::wstring start = widePath(tmp.path()) + L"\\TolvarinApp-1.2.3-";
+    SYSTEMTIME time{};
+    time.wYear = 2027;
+    time.wMonth = time.wDay = 1;
+    wchar_t stamp[kStampLength];
+    formatStamp(stamp, time);
+    const char* expected[] = {"TolvarinApp-1.2.3-20270101-000000.dmp",
+                              "TolvarinApp-1.2.3-20270101-000000-2.dmp",
+                              "TolvarinApp-1.2.3-20270101-000000-3.dmp"};
+    for (const char* name : expected) {
+        wchar_t path[1024];
+        HANDLE file = createDumpFile(path, 1024, start.data(), start.size(), stamp);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+        CloseHandle(file);
+        EXPECT_EQ(narrow(path), narrow(widePath(tmp.path())) + "\\" + name);
+    }
+    EXPECT_EQ(listed(tmp.path()).size(), 3u);
+
+    // No folder: no file, and no endless search for a free name.
+    const std::wstring missing = widePath(tmp.sub("missing")) + L"\\TolvarinApp-1.2.3-";
+    wchar_t path[1024];
+    EXPECT_EQ(createDumpFile(path, 1024, missing.data(), missing.size(), stamp), INVALID_HANDLE_VALUE);
+}
+
 TEST(CrashDumpName, ParsedAsTheCoreParsesIt) {
     const char* names[] = {
         "TolvarinApp-1.2.3-20270101-101500.dmp",
@@ -90,15 +125,6 @@ TEST(CrashDumpName, ParsedAsTheCoreParsesIt) {
             EXPECT_EQ(key.sequence, expected->sequence);
         }
     }
-}
-
-std::vector<std::string> listed(const std::string& folder) {
-    std::vector<std::string> names;
-    const std::optional<std::vector<FolderEntry>> entries = listFolder(folder);
-    EXPECT_TRUE(entries.has_value()) << folder;
-    for (const FolderEntry& entry : entries.value_or(std::vector<FolderEntry>{}))
-        names.push_back(entry.name);
-    return names;
 }
 
 TEST(CrashDumpPrune, KeepsWhatTheCoreKeeps) {

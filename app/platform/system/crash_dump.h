@@ -15,4 +15,8 @@ namespace tolvarin::platform {
 // `program` and `version` make the names' start ("TolvarinApp", "1.2.3"). Call it on the main thread.
 Status installCrashDump(const std::string& folder, std::string_view program, std::string_view version);
 
+// Keeps room on the calling thread's stack for the handler after a stack overflow (the handler runs on the
+// crashed thread). installCrashDump does it for the main thread; long-lived threads call it first.
+void reserveCrashStack();
+
 } // namespace tolvarin::platform

@@ -6,4 +6,6 @@ Status installCrashDump(const std::string&, std::string_view, std::string_view) 
     return {};
 }
 
+void reserveCrashStack() {}
+
 } // namespace tolvarin::platform

@@ -84,17 +84,7 @@ void twoDigits(wchar_t* out, unsigned value) {
 
 DWORD WINAPI dumpThread(void*) {
     WaitForSingleObject(record.request, INFINITE);
-    HANDLE file = INVALID_HANDLE_VALUE;
-    // Two crashes in one second: the second takes "-2", and so on.
-    for (unsigned sequence = 1; sequence < 100 && file == INVALID_HANDLE_VALUE; ++sequence) {
-        if (!formatDumpPath(record.path, kPathCapacity, record.start, record.startLength, record.stamp,
-                            sequence))
-            break;
-        file = CreateFileW(record.path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            break;
-    }
+    HANDLE file = createDumpFile(record.path, kPathCapacity, record.start, record.startLength, record.stamp);
     if (file != INVALID_HANDLE_VALUE) {
         MINIDUMP_EXCEPTION_INFORMATION exception{};
         exception.ThreadId = record.threadId;
@@ -205,6 +195,19 @@ bool formatDumpPath(wchar_t* out, std::size_t capacity, const wchar_t* start, st
            copyWide(out, capacity, at, {suffix, suffixLength}) && copyWide(out, capacity, at, L".dmp");
 }
 
+HANDLE createDumpFile(wchar_t* path, std::size_t capacity, const wchar_t* start, std::size_t startLength,
+                      const wchar_t (&stamp)[kStampLength]) {
+    for (unsigned sequence = 1; sequence < 100; ++sequence) {
+        if (!formatDumpPath(path, capacity, start, startLength, stamp, sequence))
+            return INVALID_HANDLE_VALUE;
+        HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 bool parseDumpName(const wchar_t* name, const wchar_t* program, DumpKey& key) {
     std::size_t length = std::wcslen(name);
     if (length >= kNameCapacity)
@@ -312,6 +315,12 @@ void pruneDumps(const wchar_t* folder, std::size_t folderLength, const wchar_t* 
 
 } // namespace crash
 
+void reserveCrashStack() {
+    // A stack overflow runs the filter on the overflowed thread: keep room for it there.
+    ULONG guarantee = crash::kStackGuarantee;
+    (void)SetThreadStackGuarantee(&guarantee);
+}
+
 Status installCrashDump(const std::string& folder, std::string_view program, std::string_view version) {
     using namespace crash;
     if (InterlockedExchange(&installed, 1) != 0)
@@ -347,15 +356,14 @@ Status installCrashDump(const std::string& folder, std::string_view program, std
     record.done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (record.request == nullptr || record.done == nullptr)
         return base::errorf("événements du gestionnaire de plantage : %s", win32ErrorText(GetLastError()));
-    // The dump writer's own thread, with room for dbghelp's stack walks.
-    HANDLE thread = CreateThread(nullptr, 1024 * 1024, dumpThread, nullptr, 0, nullptr);
+    // The dump writer's own thread, with room reserved for dbghelp's stack walks.
+    HANDLE thread =
+        CreateThread(nullptr, 1024 * 1024, dumpThread, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread == nullptr)
         return base::errorf("fil du gestionnaire de plantage : %s", win32ErrorText(GetLastError()));
     CloseHandle(thread);
 
-    // A stack overflow runs the filter on the overflowed thread: keep room for it there.
-    ULONG guarantee = kStackGuarantee;
-    (void)SetThreadStackGuarantee(&guarantee);
+    reserveCrashStack();
     quietAbort();
     std::set_terminate(onTerminate);
     std::signal(SIGABRT, onAbortSignal);

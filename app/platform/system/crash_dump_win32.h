@@ -19,6 +19,12 @@ void formatStamp(wchar_t (&out)[kStampLength], const SYSTEMTIME& utc);
 bool formatDumpPath(wchar_t* out, std::size_t capacity, const wchar_t* start, std::size_t startLength,
                     const wchar_t (&stamp)[kStampLength], unsigned sequence);
 
+// Creates the dump file for a crash stamped `stamp`: "<start><stamp>.dmp", or "-2", "-3"... (up to 99) when
+// that name is taken by a crash of the same second. The file's path is left in `path`; INVALID_HANDLE_VALUE
+// when no file could be made.
+HANDLE createDumpFile(wchar_t* path, std::size_t capacity, const wchar_t* start, std::size_t startLength,
+                      const wchar_t (&stamp)[kStampLength]);
+
 // What orders the program's dumps: the stamp, then the sequence, then the name.
 struct DumpKey {
     wchar_t stamp[kStampLength] = {};
