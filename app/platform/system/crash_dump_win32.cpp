@@ -110,8 +110,7 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
         !(exception->ExceptionFlags & EXCEPTION_NONCONTINUABLE))
         return EXCEPTION_CONTINUE_EXECUTION;
     if (InterlockedCompareExchange(&record.entered, 1, 0) != 0) {
-        // Another thread's crash is being written (or the dump thread itself failed): the process ends with
-        // it.
+        // Another crash is being written (or the dump thread itself failed): the process ends with that one.
         Sleep(INFINITE);
     }
     record.pointers = pointers;
