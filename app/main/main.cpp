@@ -1,6 +1,7 @@
 // Entry point of TolvarinApp: options, the application object, then the one-shot or the tray road.
 #include "core/app.h"
 #include "core/build_settings.h"
+#include "core/crash_files.h"
 #include "core/language.h"
 #include "core/version.h"
 #include "main/one_shot.h"
@@ -10,13 +11,45 @@
 #include "platform/processes/command_line.h"
 #include "platform/processes/processes.h"
 #include "platform/processes/self_path.h"
+#include "platform/system/crash_dump.h"
 #include "platform/system/env.h"
 #include "selfinstall/self_update.h"
 #include "selfinstall/uninstall.h"
 #include "tray/run_tray.h"
 #include "welcome/dialog.h"
 
+#ifdef TOLVARIN_CRASH_SWITCH
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#endif
+
 using namespace tolvarin;
+
+#ifdef TOLVARIN_CRASH_SWITCH
+// The test build's crash switch (never in a release): TOLVARIN_TEST_CRASH=fault, terminate or abort crashes
+// the tray road once its icon is shown, so that the scenarios see the dump of each kind of crash.
+namespace tolvarin {
+// A write through a null pointer in the program's own code, kept a function of its own in the dump's stack.
+// The address is read from a variable the compiler cannot see through, so the store is kept as written.
+volatile std::uintptr_t crashAddress = 0;
+[[gnu::noinline]] void crashForTests() {
+    *reinterpret_cast<volatile int*>(crashAddress) = 1;
+}
+} // namespace tolvarin
+
+namespace {
+void crashIfAsked() {
+    const std::string kind = platform::getEnv("TOLVARIN_TEST_CRASH");
+    if (kind == "fault")
+        crashForTests();
+    else if (kind == "terminate")
+        std::terminate();
+    else if (kind == "abort")
+        std::abort();
+}
+} // namespace
+#endif
 
 int main(int argc, char** argv) {
     main::initProcessValues();
@@ -44,9 +77,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // As early as the data folder is known, on both roads; the dumps of a previous run are noted once the
+    // log is open.
+    const Status crashHandler =
+        platform::installCrashDump(core::crashFolder(core::dataDir()), core::kDumpProgram, core::appVersion);
     std::unique_ptr<core::App> app = core::newApp(parsed.options.api);
     app->language = language;
     app->logf("Tolvarin app %s démarrée", core::appVersion);
+    if (!crashHandler.ok())
+        app->logf("vidage de plantage impossible : %v", crashHandler.error());
+    core::notePreviousCrashes(*app);
 
     if (parsed.options.once) {
         main::runOneShot(*app);
@@ -56,8 +96,13 @@ int main(int argc, char** argv) {
     // the schedule checks for a newer build once the icon is shown, and every hour.
     if (!main::prepareTrayRoad(*app))
         return 0;
-    const int status = tray::runTray(
-        *app, [](core::App& a, const selfinstall::SelfSystem& s) { return selfinstall::selfUpdate(a, s); });
+    const int status = tray::runTray(*app, [](core::App& a, const selfinstall::SelfSystem& s) {
+#ifdef TOLVARIN_CRASH_SWITCH
+        // The schedule's first check runs once the icon is shown.
+        crashIfAsked();
+#endif
+        return selfinstall::selfUpdate(a, s);
+    });
     // The background tasks are never joined: the process ends here, whatever they are doing.
     platform::exitProcessNow(status);
 }

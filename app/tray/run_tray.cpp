@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/version.h"
 #include "platform/processes/self_path.h"
+#include "platform/system/crash_dump.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/second_start.h"
 #include "sync/mark_installed.h"
@@ -22,7 +23,10 @@ namespace tolvarin::tray {
 namespace {
 void startDetachedTask(std::function<void()> task) {
     try {
-        std::thread(std::move(task)).detach();
+        std::thread([task = std::move(task)] {
+            platform::reserveCrashStack();
+            task();
+        }).detach();
     } catch (const std::system_error&) {
         // No thread could be made: the task is missing, the tray still serves its menu.
     }
