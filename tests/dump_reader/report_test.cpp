@@ -163,6 +163,15 @@ TEST(Symbols, NameWhatTheDwarfLeavesUnnamed) {
     EXPECT_EQ(nameBySymbols(table, 0x1140), "tolvarin::tasks::syncOnce()+0x40");
     EXPECT_EQ(nameBySymbols(table, 0x1204), "plain_c+0x4");
     EXPECT_EQ(nameBySymbols(table, 0x101f), "");
+    // With the function table: a symbol before the entry holding the address names an earlier function.
+    builder.addFunction(0x1020, 0x1060, 0x1c00);
+    builder.addFunction(0x1080, 0x10c0, 0x1c00);
+    auto withTable = builder.build();
+    auto code = parsePe(withTable);
+    ASSERT_TRUE(code.ok()) << code.error().message;
+    EXPECT_EQ(nameBySymbols(table, 0x1030, &*code), "c(int)+0x10"); // inside c's own entry
+    EXPECT_EQ(nameBySymbols(table, 0x1090, &*code), "");            // an entry of its own, without a symbol
+    EXPECT_EQ(nameBySymbols(table, 0x1070, &*code), "c(int)+0x50"); // in no entry: the symbol is all we know
 
     std::vector<Symbol> symbols{{{"??", "share_data.cpp:?"}}, {{"known()", "k.cpp:3"}}, {}, {{"??", "??:0"}}};
     fillFromSymbols(symbols, {0x140001027, 0x140001104, 0x140001100, 0x140001000}, 0x140000000, table);
@@ -172,6 +181,7 @@ TEST(Symbols, NameWhatTheDwarfLeavesUnnamed) {
     EXPECT_EQ(symbols[1].front().function, "known()");
     EXPECT_EQ(symbols[2].front().function, "tolvarin::tasks::syncOnce()");
     EXPECT_EQ(symbols[3].front().function, "??"); // no symbol before it
+    EXPECT_EQ(symbols[3].front().location, "");   // nor a line
 }
 
 } // namespace

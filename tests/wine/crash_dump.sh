@@ -8,6 +8,8 @@
 source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/remote_crash.exe" "$build/tests/fixtures/platform_probe.exe"
 
+source "$here/lib/dump_reader.sh"
+find_dump_reader
 scenario_work crashdump "$build"
 source "$here/lib/self_common.sh"
 source "$here/lib/tray_common.sh"
@@ -102,8 +104,15 @@ $(new_dumps)" "$(all_dumps)"
     if [ "$kind" = fault ]; then
         own_code_dump="$work/own_code.dmp"
         cp "$dump" "$own_code_dump"
-        # ---- The dump reader's check of $own_code_dump (its crashing thread's stack names the program's own
-        # functions, tolvarin::crashForTests first) goes here; the program is "$exe". ----
+        step "the dump read back: the program's own frames, named with their lines"
+        "$dump_reader" "$own_code_dump" "$exe" >"$work/frames.txt" 2>"$work/frames.err" ||
+            fail "read_dump: $(cat "$work/frames.err")"
+        crash_line=$(grep -n 'crashAddress) = 1;' "$here/../../app/main/main.cpp" | head -n 1 | cut -d: -f1)
+        expect_match "$work/frames.txt" '^Exception 0xc0000005 \(EXCEPTION_ACCESS_VIOLATION, écriture à 0x0+\) à '
+        expect_match "$work/frames.txt" "^#0  0x[0-9a-f]{16}  TolvarinApp\.exe\+0x[0-9a-f]+  tolvarin::crashForTests\(\)  (build/[^/]+/)?app/main/main\.cpp:$crash_line\$"
+        # The walk goes on through the program's own callers, up to the schedule that ran the switch.
+        expect_match "$work/frames.txt" '^#[1-9][0-9]?  0x[0-9a-f]{16}  TolvarinApp\.exe\+0x[0-9a-f]+  tolvarin::tasks::[^ ]+.*  (build/[^/]+/)?app/tasks/schedule\.cpp:[0-9]+'
+        cat "$work/frames.txt"
     fi
     expect_logged_once
 done

@@ -11,19 +11,9 @@ source "$(dirname "$0")/lib/scenario.sh"; scenario_start "$@"
 crasher="$fixtures/dump_crasher.exe"
 plain="$fixtures/dump_crasher_plain.exe"
 require "$crasher" "$plain"
-command -v x86_64-w64-mingw32-addr2line >/dev/null || fail "x86_64-w64-mingw32-addr2line is missing"
-
-tool=${TOLVARIN_READ_DUMP:-}
-if [ -z "$tool" ]; then
-    step "the native tool, built from this tree"
-    tools="$build/native-tools"
-    cmake -S "$here/../.." -B "$tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVARIN_BUILD_TESTS=OFF \
-        -DTOLVARIN_BENCH=OFF >"$build/native-tools.log" 2>&1 || fail "configure: $(tail -n 20 "$build/native-tools.log")"
-    cmake --build "$tools" --target read_dump --parallel 4 >>"$build/native-tools.log" 2>&1 ||
-        fail "build: $(tail -n 20 "$build/native-tools.log")"
-    tool="$tools/tools/dump_reader/read_dump"
-fi
-require "$tool"
+source "$here/lib/dump_reader.sh"
+find_dump_reader
+tool=$dump_reader
 
 scenario_work read-dump "$build"
 

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
             std::cerr << "read_dump : " << named.error().message
                       << " ; noms de la table des symboles seuls\n";
         std::vector<Symbol> symbols = named.ok() ? std::move(named.value()) : std::vector<Symbol>{};
-        fillFromSymbols(symbols, addresses, exe->imageBase, table);
+        fillFromSymbols(symbols, addresses, exe->imageBase, table, &*exe);
         return symbols;
     };
     auto report = crashReport(*dump, *exe, exePath.filename().string(), namer);

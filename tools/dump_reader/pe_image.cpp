@@ -168,12 +168,16 @@ std::vector<FunctionSymbol> PeImage::functionSymbols() const {
     return symbols;
 }
 
-std::string nameBySymbols(const std::vector<FunctionSymbol>& symbols, std::uint32_t rva) {
+std::string nameBySymbols(const std::vector<FunctionSymbol>& symbols, std::uint32_t rva,
+                          const PeImage* code) {
     auto after = std::upper_bound(symbols.begin(), symbols.end(), rva,
                                   [](std::uint32_t value, const FunctionSymbol& s) { return value < s.rva; });
     if (after == symbols.begin())
         return {};
     const FunctionSymbol& symbol = *(after - 1);
+    if (code != nullptr)
+        if (const RuntimeFunction* function = code->functionAt(rva); function && symbol.rva < function->begin)
+            return {};
     std::string name = symbol.name;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(

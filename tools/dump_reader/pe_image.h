@@ -55,8 +55,11 @@ public:
 };
 
 // The function holding `rva` by the nearest symbol at or before it, demangled, with the offset into it
-// ("name+0x1c"); empty when no symbol precedes it.
-std::string nameBySymbols(const std::vector<FunctionSymbol>& symbols, std::uint32_t rva);
+// ("name+0x1c"); empty when no symbol precedes it. Given `code`, the exe's function table bounds the guess: a
+// symbol before the start of the table's entry holding `rva` names an earlier function (the code at `rva` has
+// no symbol of its own, as the static functions of a library built without them), and the answer is empty.
+std::string nameBySymbols(const std::vector<FunctionSymbol>& symbols, std::uint32_t rva,
+                          const PeImage* code = nullptr);
 
 // `file` stays alive as long as the image. Without `functionTable`, .pdata is not read (a .debug file made by
 // objcopy --only-keep-debug keeps the section headers but not their contents).

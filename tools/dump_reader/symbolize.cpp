@@ -120,7 +120,7 @@ Result<std::vector<Symbol>> symbolize(const std::string& addr2line, const std::s
 }
 
 void fillFromSymbols(std::vector<Symbol>& symbols, const std::vector<std::uint64_t>& linkAddresses,
-                     std::uint64_t imageBase, const std::vector<FunctionSymbol>& table) {
+                     std::uint64_t imageBase, const std::vector<FunctionSymbol>& table, const PeImage* code) {
     symbols.resize(linkAddresses.size());
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         Symbol& symbol = symbols[i];
@@ -128,13 +128,16 @@ void fillFromSymbols(std::vector<Symbol>& symbols, const std::vector<std::uint64
             continue;
         if (linkAddresses[i] < imageBase || linkAddresses[i] - imageBase > 0xFFFFFFFF)
             continue;
-        std::string name = nameBySymbols(table, static_cast<std::uint32_t>(linkAddresses[i] - imageBase));
-        if (name.empty())
+        std::string name =
+            nameBySymbols(table, static_cast<std::uint32_t>(linkAddresses[i] - imageBase), code);
+        if (name.empty() && symbol.empty())
             continue;
+        // A place without a line says nothing true (addr2line gives a nearby unit's file for code it has no
+        // line for).
         std::string location = symbol.empty() ? std::string() : symbol.front().location;
         if (location.ends_with(":?") || location.ends_with(":0"))
             location.clear();
-        symbol = {{name, location}};
+        symbol = {{name.empty() ? std::string("??") : name, location}};
     }
 }
 

@@ -28,8 +28,10 @@ Result<std::vector<Symbol>> symbolize(const std::string& addr2line, const std::s
                                       const std::vector<std::uint64_t>& addresses);
 
 // For the addresses the DWARF leaves unnamed ("??", or no answer at all), the name from the COFF symbol
-// table, with the offset into the function; a place without a line is then dropped.
+// table, with the offset into the function (bounded by `code`'s function table when given); a place without
+// a line is then dropped.
 void fillFromSymbols(std::vector<Symbol>& symbols, const std::vector<std::uint64_t>& linkAddresses,
-                     std::uint64_t imageBase, const std::vector<FunctionSymbol>& table);
+                     std::uint64_t imageBase, const std::vector<FunctionSymbol>& table,
+                     const PeImage* code = nullptr);
 
 } // namespace tolvarin::dump
