@@ -45,20 +45,9 @@ expect_logged_once() {
     expect_log_count 1 "plantage précédent : $dump_name" "a logged dump is logged once"
 }
 
-# u32 FILE OFFSET: the little-endian 32-bit number at OFFSET.
-u32() { od -An -t u4 -j "$2" -N 4 "$1" | tr -d ' '; }
-# exception_code FILE: the code of the exception recorded in a minidump (its exception stream, type 6), in hex.
+# exception_code FILE: the code of the exception recorded in a minidump, as read_dump reads it, in hex.
 exception_code() {
-    local streams directory i
-    streams=$(u32 "$1" 8)
-    directory=$(u32 "$1" 12)
-    for ((i = 0; i < streams; i++)); do
-        if [ "$(u32 "$1" $((directory + 12 * i)))" = 6 ]; then
-            printf '0x%08X\n' "$(u32 "$1" $(($(u32 "$1" $((directory + 12 * i + 8))) + 8)))"
-            return
-        fi
-    done
-    echo "(no exception stream)"
+    "$dump_reader" "$1" "$exe" 2>/dev/null | sed -n '1s/^Exception 0x\([0-9a-f]*\) .*/0x\U\1/p'
 }
 
 # crash_with KIND: the installed copy started with the crash switch KIND; it crashes once its icon is shown.

@@ -111,9 +111,8 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     return {};
 }
 
-namespace {
-Status renameWith(const std::string& from, const std::string& to, Durability durability,
-                  const HeldPatience& patience) {
+Status renameRetried(const std::string& from, const std::string& to, Durability durability,
+                     const HeldPatience& patience) {
     // Nothing holds files here; the retry only meets the faults that tests inject.
     const CallOutcome moved = retryFileCall(
         FileCall::Rename, from, EBUSY,
@@ -132,15 +131,6 @@ Status renameWith(const std::string& from, const std::string& to, Durability dur
             (void)::fsync(dir.get());
     }
     return {};
-}
-} // namespace
-
-Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
-    return renameWith(from, to, durability, kFileCallPatience);
-}
-
-Status renameFolder(const std::string& from, const std::string& to) {
-    return renameWith(from, to, Durability::Cached, kFolderSwapPatience);
 }
 } // namespace tolvarin::platform
 

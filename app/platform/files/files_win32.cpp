@@ -97,9 +97,8 @@ Status writeFile(const std::string& path, std::string_view data, unsigned mode, 
     return {};
 }
 
-namespace {
-Status renameWith(const std::string& from, const std::string& to, Durability durability,
-                  const HeldPatience& patience) {
+Status renameRetried(const std::string& from, const std::string& to, Durability durability,
+                     const HeldPatience& patience) {
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Flushed)
         flags |= MOVEFILE_WRITE_THROUGH;
@@ -112,15 +111,6 @@ Status renameWith(const std::string& from, const std::string& to, Durability dur
     if (!moved.ok())
         return systemError("renommage de " + from + " en " + to, moved);
     return {};
-}
-} // namespace
-
-Status renameReplace(const std::string& from, const std::string& to, Durability durability) {
-    return renameWith(from, to, durability, kFileCallPatience);
-}
-
-Status renameFolder(const std::string& from, const std::string& to) {
-    return renameWith(from, to, Durability::Cached, kFolderSwapPatience);
 }
 } // namespace tolvarin::platform
 

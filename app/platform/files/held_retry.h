@@ -9,6 +9,7 @@
 // Pure logic on every build: time and the held-file test seam are passed in.
 #include "base/clock.h"
 #include "base/error.h"
+#include "platform/files/files.h"
 
 #include <chrono>
 #include <functional>
@@ -70,5 +71,10 @@ CallOutcome retryFileCall(FileCall call, const std::string& path, unsigned long 
 // The failure of such a call, as systemError (system_error.h) gives it for the last try's code, with the kind
 // Held when that try found the file held.
 Error systemError(std::string_view context, const CallOutcome& outcome);
+
+// The system's rename over an existing name, retried while the file is held for as long as `patience` says
+// (renameReplace and renameFolder choose it); each system has its own.
+Status renameRetried(const std::string& from, const std::string& to, Durability durability,
+                     const HeldPatience& patience);
 
 } // namespace tolvarin::platform

@@ -1,4 +1,5 @@
 #include "platform/shell/shell_link.h"
+#include "platform/system/com_win32.h"
 #include "platform/system/system_error.h"
 #include "platform/system/text_win32.h"
 
@@ -10,46 +11,9 @@
 
 namespace tolvarin::platform {
 
-namespace {
-// COM for the calling thread, apartment-threaded as the shell's objects expect, for the life of this object.
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComApartment() {
-        // S_FALSE too: this thread had COM already, and each successful call is balanced.
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    HRESULT result() const { return result_; }
-
-private:
-    HRESULT result_;
-};
-
-// One reference to a COM object, released on every way out.
-template <class I> class ComObject {
-public:
-    ComObject() = default;
-    ~ComObject() {
-        if (object_ != nullptr)
-            object_->Release();
-    }
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
-    I* get() const { return object_; }
-    I* operator->() const { return object_; }
-    void** out() { return reinterpret_cast<void**>(&object_); }
-
-private:
-    I* object_ = nullptr;
-};
-
-} // namespace
-
 Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
-    const ComApartment com;
+    // Apartment-threaded, as the shell's objects expect.
+    const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(com.result()))
         return systemError("raccourci " + linkPath + " : COM indisponible",
                            static_cast<unsigned long>(com.result()));

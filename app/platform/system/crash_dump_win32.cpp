@@ -261,55 +261,53 @@ void pruneDumps(const wchar_t* folder, std::size_t folderLength, const wchar_t* 
     // Static: the keys are large and this runs on a thread whose stack is better kept for the dump writer.
     static DumpKey kept[kKept];
     static DumpKey found;
-    std::size_t keptCount = 0;
     std::size_t at = 0;
     if (!copyWide(scratch, scratchCapacity, at, {folder, folderLength}) ||
         !copyWide(scratch, scratchCapacity, at, L"*"))
         return;
-    WIN32_FIND_DATAW entry;
+    // Calls onDump(entry) for each of the program's dumps in the folder, parsed into `found`; `scratch`
+    // holds the folder's search pattern meanwhile.
+    const auto forEachDump = [&](auto&& onDump) {
+        scratch[folderLength] = L'*';
+        scratch[folderLength + 1] = L'\0';
+        WIN32_FIND_DATAW entry;
+        HANDLE search = FindFirstFileW(scratch, &entry);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                parseDumpName(entry.cFileName, program, found))
+                onDump(entry);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    };
     // First pass: the newest three, kept in order, newest first.
-    HANDLE search = FindFirstFileW(scratch, &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            !parseDumpName(entry.cFileName, program, found))
-            continue;
+    std::size_t keptCount = 0;
+    forEachDump([&](const WIN32_FIND_DATAW&) {
         std::size_t place = keptCount;
         while (place != 0 && newerDump(found, kept[place - 1]))
             --place;
         if (place >= kKept)
-            continue;
+            return;
         for (std::size_t i = (keptCount < kKept ? keptCount : kKept - 1); i > place; --i)
             kept[i] = kept[i - 1];
         kept[place] = found;
         if (keptCount < kKept)
             ++keptCount;
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    });
     if (keptCount < kKept)
         return;
     // Second pass: every other dump of the program goes.
-    scratch[folderLength] = L'*';
-    scratch[folderLength + 1] = L'\0';
-    search = FindFirstFileW(scratch, &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            !parseDumpName(entry.cFileName, program, found))
-            continue;
-        bool keep = false;
+    forEachDump([&](const WIN32_FIND_DATAW& entry) {
         for (std::size_t i = 0; i < keptCount; ++i)
-            keep = keep || std::wcscmp(kept[i].name, found.name) == 0;
-        if (keep)
-            continue;
+            if (std::wcscmp(kept[i].name, found.name) == 0)
+                return;
         std::size_t end = folderLength;
         if (copyWide(scratch, scratchCapacity, end, entry.cFileName))
             DeleteFileW(scratch);
-        scratch[folderLength] = L'\0';
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+        scratch[folderLength] = L'*';
+        scratch[folderLength + 1] = L'\0';
+    });
 }
 
 } // namespace crash
