@@ -2,7 +2,7 @@
 // it, and no staging or backup folder left behind.
 #include "install/extract_folders.h"
 
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,9 @@
 #include "core/build_settings.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
-#include "platform/system/env.h"
+#include "platform/os/paths.h"
+#include "platform/env/env.h"
+#include "platform/env/data_folder.h"
 
 #include <cstdint>
 #include <string_view>

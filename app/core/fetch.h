@@ -2,7 +2,7 @@
 // A GET of a small document from the service or GitHub, read up to a limit.
 #include "base/error.h"
 #include "core/app_fwd.h"
-#include "platform/http/http.h"
+#include "platform/network/http.h"
 
 #include <cstdint>
 #include <optional>

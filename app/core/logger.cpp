@@ -1,8 +1,9 @@
 #include "core/logger.h"
 
 #include "platform/files/files.h"
-#include "platform/system/env.h"
-#include "platform/system/wall_clock.h"
+#include "platform/env/env.h"
+#include "platform/env/console.h"
+#include "platform/env/wall_clock.h"
 
 #include <cstdio>
 

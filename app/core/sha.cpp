@@ -1,6 +1,6 @@
 #include "core/sha.h"
 
-#include "platform/system/sha256.h"
+#include "platform/trust/sha256.h"
 
 namespace tolvarin::core {
 

@@ -3,7 +3,7 @@
 #include "core/app.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"

@@ -1,7 +1,7 @@
 #include "install/entry_paths.h"
 
 #include "base/path_clean.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "install/parallel_steps.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <algorithm>
 #include <set>

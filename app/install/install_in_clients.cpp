@@ -1,7 +1,7 @@
 #include "install/install_in_clients.h"
 
 #include "install/addon_backups.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "wow/addons_lock.h"
 #include "wow/dev_link.h"
 

@@ -1,7 +1,7 @@
 #include "install/parallel_steps.h"
 
 #include "base/text.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <algorithm>
 #include <atomic>

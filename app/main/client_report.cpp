@@ -1,7 +1,7 @@
 #include "main/client_report.h"
 
 #include "base/format.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "wow/clients.h"
 #include "wow/dev_link.h"
 #include "wow/forever_clients.h"

@@ -2,7 +2,8 @@
 
 #include "core/app.h"
 #include "main/client_report.h"
-#include "platform/system/env.h"
+#include "platform/env/env.h"
+#include "platform/env/console.h"
 #include "tasks/sync_once.h"
 
 namespace tolvarin::main {

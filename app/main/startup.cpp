@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "platform/files/drive_type.h"
+#include "platform/files/error_mode.h"
 
 namespace tolvarin::main {
 

@@ -1,7 +1,7 @@
 #include "questie/addon_version.h"
 
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "wow/toc_version.h"
 
 #include <string_view>

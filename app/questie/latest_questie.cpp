@@ -5,7 +5,7 @@
 #include "core/app.h"
 #include "core/fetch.h"
 #include "core/version.h"
-#include "platform/http/http.h"
+#include "platform/network/http.h"
 
 namespace tolvarin::questie {
 

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "platform/processes/program_search.h"
-#include "platform/system/env.h"
+#include "platform/env/env.h"
 
 namespace tolvarin::selfinstall {
 

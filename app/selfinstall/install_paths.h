@@ -1,7 +1,7 @@
 #pragma once
 // Where the program is installed, and whether the running executable is that installed copy.
 #include "base/path_clean.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <string>
 #include <string_view>

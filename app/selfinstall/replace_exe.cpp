@@ -3,8 +3,9 @@
 
 #include "base/path_clean.h"
 #include "platform/files/files.h"
+#include "platform/files/file_info.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
+#include "platform/files/working_folder.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/self_path.h"
 #include "selfinstall/autostart.h"

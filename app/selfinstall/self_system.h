@@ -2,7 +2,7 @@
 // What the self-install and the self-update ask of the system, gathered so that tests can stand in for the
 // running executable, the started programs, the shortcuts and the Run key. The program uses hostSystem().
 #include "base/error.h"
-#include "platform/system/code_signer.h"
+#include "platform/trust/code_signer.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,8 @@
 
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/files/user_folders.h"
+#include "platform/os/paths.h"
 #include "platform/processes/program_search.h"
 
 namespace tolvarin::selfinstall {

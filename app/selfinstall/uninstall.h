@@ -6,6 +6,9 @@
 #include "base/error.h"
 #include "core/language.h"
 #include "platform/processes/processes.h"
+#include "platform/processes/window_close.h"
+#include "platform/files/working_folder.h"
+#include "platform/files/user_folders.h"
 
 #include <chrono>
 #include <functional>

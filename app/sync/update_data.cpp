@@ -5,7 +5,7 @@
 #include "core/fetch.h"
 #include "core/sha.h"
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "sync/manifest.h"
 #include "wow/addons_lock.h"
 #include "wow/clients.h"

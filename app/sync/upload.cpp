@@ -5,7 +5,8 @@
 #include "core/sha.h"
 #include "core/version.h"
 #include "platform/files/files.h"
-#include "platform/system/wall_clock.h"
+#include "platform/files/file_info.h"
+#include "platform/env/wall_clock.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 

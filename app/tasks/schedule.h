@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "core/app_fwd.h"
 #include "platform/processes/processes.h"
+#include "platform/processes/process_exit.h"
 #include "tasks/sync_once.h"
 
 #include <chrono>

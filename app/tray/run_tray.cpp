@@ -5,7 +5,7 @@
 #include "core/language.h"
 #include "core/version.h"
 #include "platform/processes/self_path.h"
-#include "platform/system/crash_dump.h"
+#include "platform/crash/crash_dump.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/second_start.h"
 #include "sync/mark_installed.h"

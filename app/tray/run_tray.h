@@ -7,6 +7,7 @@
 #include "tasks/game_watch.h"
 #include "tasks/schedule.h"
 #include "tray/menu.h"
+#include "platform/processes/process_exit.h"
 
 #include <atomic>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "core/app.h"
 #include "core/language.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "questie/addon_version.h"
 #include "welcome/dialog.h"
 #include "wow/forever_clients.h"

@@ -3,7 +3,7 @@
 #include "base/quit_signal.h"
 #include "core/app.h"
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <algorithm>
 

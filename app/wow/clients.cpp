@@ -1,7 +1,7 @@
 #include "wow/clients.h"
 
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "wow/install_roots.h"
 
 #include <optional>

@@ -3,9 +3,9 @@
 #include "base/path_clean.h"
 #include "base/text.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "platform/registry/registry.h"
-#include "platform/system/env.h"
+#include "platform/env/env.h"
 
 namespace tolvarin::wow {
 

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 namespace tolvarin::wow {
 

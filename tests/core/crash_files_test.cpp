@@ -2,7 +2,7 @@
 
 #include "core/app.h"
 #include "platform/files/folders.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

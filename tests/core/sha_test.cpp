@@ -1,5 +1,5 @@
 #include "core/sha.h"
-#include "platform/system/sha256.h"
+#include "platform/trust/sha256.h"
 
 #include <gtest/gtest.h>
 

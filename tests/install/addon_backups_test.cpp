@@ -1,7 +1,7 @@
 #include "install/addon_backups.h"
 
 #include "core/app.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/game_tree.h"
 #include "support/held_files.h"
 

@@ -1,6 +1,6 @@
 #include "install/entry_paths.h"
 
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <gtest/gtest.h>
 

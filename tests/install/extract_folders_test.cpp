@@ -4,7 +4,7 @@
 #include "base/quit_signal.h"
 #include "install/addon_backups.h"
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/held_files.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"

@@ -2,7 +2,7 @@
 
 #include "core/app.h"
 #include "core/sha.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"
 #include "support/zip_builder.h"

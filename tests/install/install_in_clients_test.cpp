@@ -1,7 +1,7 @@
 #include "install/install_in_clients.h"
 
 #include "core/app.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/game_tree.h"
 #include "support/zip_builder.h"
 #include "wow/forever_clients.h"

@@ -1,6 +1,6 @@
 #include "install/parallel_steps.h"
 
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -27,9 +27,9 @@
 // Each test prints a line "[kill points] ..." with the points tried and where the kills landed.
 #include "core/state.h"
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
-#include "platform/system/env.h"
-#include "platform/system/sha256.h"
+#include "platform/os/paths.h"
+#include "platform/env/env.h"
+#include "platform/trust/sha256.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"
 #include "support/temp_dir.h"

@@ -2,6 +2,7 @@
 #include "main/startup.h"
 
 #include "platform/files/drive_type.h"
+#include "platform/files/error_mode.h"
 
 #include <gtest/gtest.h>
 

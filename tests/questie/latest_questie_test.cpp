@@ -1,7 +1,7 @@
 #include "questie/latest_questie.h"
 
 #include "core/app.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/local_service.h"
 
 #include <gtest/gtest.h>

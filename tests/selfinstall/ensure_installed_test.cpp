@@ -1,7 +1,7 @@
 // The self-install's decisions: run in place, hand over to the installed copy, or install and hand over.
 #include "selfinstall/ensure_installed.h"
 
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "self_fixture.h"
 #include "support/held_files.h"
 

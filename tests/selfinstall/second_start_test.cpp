@@ -2,7 +2,7 @@
 #include "selfinstall/second_start.h"
 
 #include "base/path_clean.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

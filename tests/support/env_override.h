@@ -1,6 +1,6 @@
 #pragma once
 // Sets environment variables for one test and puts the old values back afterwards.
-#include "platform/system/env.h"
+#include "platform/env/env.h"
 
 #include <string>
 #include <utility>

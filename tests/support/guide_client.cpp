@@ -1,7 +1,7 @@
 #include "support/guide_client.h"
 
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <system_error>
 

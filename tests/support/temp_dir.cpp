@@ -1,7 +1,7 @@
 #include "support/temp_dir.h"
 
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 // gameRunning against real processes: copies of the WoW.exe test program started under chosen names, listed
 // in this process's own session.
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "platform/processes/processes.h"
 #include "support/temp_dir.h"
 #include "tasks/game_watch.h"

@@ -5,7 +5,7 @@
 #include "core/sha.h"
 #include "core/state.h"
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
 #include "support/network_fault.h"

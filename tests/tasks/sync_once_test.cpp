@@ -1,7 +1,7 @@
 #include "core/app.h"
 #include "core/sha.h"
 #include "platform/files/lock_file.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/fake_clock.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"

@@ -1,5 +1,5 @@
 // The GitHub stand-in of the local service, as the Questie updater meets it.
-#include "platform/http/http.h"
+#include "platform/network/http.h"
 #include "support/local_service.h"
 
 #include <gtest/gtest.h>

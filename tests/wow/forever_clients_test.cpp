@@ -1,4 +1,4 @@
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/temp_dir.h"
 #include "wow/forever_clients.h"
 

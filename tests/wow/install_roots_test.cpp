@@ -1,5 +1,5 @@
 #include "base/text.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 #include "support/env_override.h"
 #include "support/temp_dir.h"
 #include "wow/install_roots.h"

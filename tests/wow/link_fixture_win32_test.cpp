@@ -1,5 +1,5 @@
 #include "link_fixture.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "test_service.h"
 
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
-#include "platform/system/system_error.h"
+#include "platform/files/file_info.h"
+#include "platform/os/system_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,8 @@
 #include "platform/files/files.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/files/file_info.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

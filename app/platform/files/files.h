@@ -89,14 +89,3 @@ Status makeDirs(const std::string& path, unsigned mode = 0755);
 // moment (a deleted file that a scanner still holds lingers on some drives) counts as held.
 Status removeTree(const std::string& path);
 } // namespace tolvarin::platform
-
-// A file's size and last modification time, following links.
-namespace tolvarin::platform {
-struct FileInfo {
-    std::uint64_t size = 0;
-    std::int64_t modifiedUnixNanos = 0; // nanoseconds since 1970-01-01 UTC
-    bool isFolder = false;
-};
-
-Result<FileInfo> fileInfo(const std::string& path);
-} // namespace tolvarin::platform

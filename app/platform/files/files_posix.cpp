@@ -2,8 +2,8 @@
 #include "platform/files/files.h"
 #include "platform/files/held_retry.h"
 #include "platform/files/write_loop.h"
-#include "platform/system/handle_posix.h"
-#include "platform/system/system_error.h"
+#include "platform/os/handle_posix.h"
+#include "platform/os/system_error.h"
 
 #include <algorithm>
 #include <cerrno>

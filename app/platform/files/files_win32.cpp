@@ -2,10 +2,10 @@
 #include "platform/files/files.h"
 #include "platform/files/held_retry.h"
 #include "platform/files/write_loop.h"
-#include "platform/processes/self_path.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/long_path.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

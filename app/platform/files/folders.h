@@ -32,29 +32,3 @@ bool isLinkOrJunction(const std::string& path);
 // which a removal must not enter. A status the system cannot report for an existing path counts as one.
 bool isReparsePoint(const std::string& path);
 } // namespace tolvarin::platform
-
-// The player's shell folders where the shortcuts live.
-namespace tolvarin::platform {
-
-// The desktop folder of the user (CSIDL_DESKTOPDIRECTORY); empty when unknown, and on POSIX.
-std::string desktopFolder();
-
-// The Start menu's Programs folder of the user (CSIDL_PROGRAMS); empty when unknown, and on POSIX.
-std::string startMenuProgramsFolder();
-
-} // namespace tolvarin::platform
-
-// The current folder of this process and of the programs it starts. Windows keeps a process's current folder
-// in use for as long as the process runs: it cannot be deleted, nor the drive it lies on ejected. The
-// program therefore runs in its own folder, and starts the programs that may outlive it in the system folder.
-namespace tolvarin::platform {
-// Makes `folder` this process's current folder.
-Status setCurrentFolder(const std::string& folder);
-
-// This process's current folder; empty when it cannot be read.
-std::string currentFolder();
-
-// A folder that every process may run in and that nobody deletes: Windows' system folder
-// (GetSystemDirectoryW, "C:\Windows\System32"); "/" on POSIX.
-std::string systemFolder();
-} // namespace tolvarin::platform

@@ -1,6 +1,6 @@
 #include "platform/files/folders.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/text_win32.h"
 
 #include <optional>
 #include <windows.h>

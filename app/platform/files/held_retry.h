@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "platform/files/files.h"
+#include "platform/os/system_error.h"
 
 #include <chrono>
 #include <functional>
@@ -31,13 +32,6 @@ struct HeldPatience {
 inline constexpr HeldPatience kFileCallPatience{kHeldRetryTotal, kHeldLongestPause, false};
 inline constexpr HeldPatience kFolderSwapPatience{std::chrono::milliseconds{60000},
                                                   std::chrono::milliseconds{1000}, true};
-
-// What one try of a file call found.
-struct CallOutcome {
-    unsigned long code = 0; // 0 on success, else the system's error code
-    bool held = false;      // failed because another program holds the file: worth another try
-    bool ok() const { return code == 0; }
-};
 
 // Calls `attempt` until it succeeds, fails for another reason than a held file, or the patience's total that
 // follows its first failure has passed (the last try falls at its end), or, when the patience says so, the
@@ -67,10 +61,6 @@ HeldFileFaults* setHeldFileFaults(HeldFileFaults* faults);
 CallOutcome retryFileCall(FileCall call, const std::string& path, unsigned long heldCode,
                           const std::function<CallOutcome()>& attempt,
                           const HeldPatience& patience = kFileCallPatience);
-
-// The failure of such a call, as systemError (system_error.h) gives it for the last try's code, with the kind
-// Held when that try found the file held.
-Error systemError(std::string_view context, const CallOutcome& outcome);
 
 // The system's rename over an existing name, retried while the file is held for as long as `patience` says
 // (renameReplace and renameFolder choose it); each system has its own.

@@ -1,6 +1,6 @@
 #include "platform/files/lock_file.h"
-#include "platform/system/handle_posix.h"
-#include "platform/system/system_error.h"
+#include "platform/os/handle_posix.h"
+#include "platform/os/system_error.h"
 
 #include <cerrno>
 #include <cstring>

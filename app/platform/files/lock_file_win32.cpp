@@ -1,8 +1,8 @@
 #include "platform/files/lock_file.h"
 
-#include "platform/system/handle_win32.h"
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

@@ -1,4 +1,5 @@
 #include "platform/files/folders.h"
+#include "platform/files/user_folders.h"
 
 namespace tolvarin::platform {
 

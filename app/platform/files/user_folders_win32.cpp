@@ -1,5 +1,6 @@
 #include "platform/files/folders.h"
-#include "platform/system/text_win32.h"
+#include "platform/files/user_folders.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

@@ -1,7 +1,8 @@
 #include "base/format.h"
 #include "platform/files/folders.h"
+#include "platform/files/working_folder.h"
 
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <system_error>
 

@@ -1,7 +1,8 @@
 #include "platform/files/folders.h"
+#include "platform/files/working_folder.h"
 
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

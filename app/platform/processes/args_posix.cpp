@@ -1,4 +1,5 @@
 #include "platform/processes/command_line.h"
+#include "platform/processes/args.h"
 
 namespace tolvarin::platform {
 std::vector<std::string> commandLineArgs(int argc, char** argv) {

@@ -18,9 +18,3 @@ std::string quoteWindowsArgument(std::string_view argument);
 // always enclosed in double quotes as it is; a Windows path never holds a double quote.
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& arguments);
 } // namespace tolvarin::platform
-
-// The command-line arguments after the program name, as UTF-8 texts.
-namespace tolvarin::platform {
-// On Windows the arguments come from GetCommandLineW (argc/argv are ignored: they are in the ANSI code page).
-std::vector<std::string> commandLineArgs(int argc, char** argv);
-} // namespace tolvarin::platform

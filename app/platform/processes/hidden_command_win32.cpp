@@ -1,7 +1,9 @@
 #include "platform/processes/process_start.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/processes/hidden_command.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
+#include "platform/files/working_folder.h"
 
 #include <windows.h>
 

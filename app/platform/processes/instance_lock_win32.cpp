@@ -1,7 +1,7 @@
 #include "platform/processes/instance_lock.h"
 
-#include "platform/system/handle_win32.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

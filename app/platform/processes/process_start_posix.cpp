@@ -1,9 +1,9 @@
 #include "base/format.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/program_search.h"
-#include "platform/system/env.h"
-#include "platform/system/handle_posix.h"
-#include "platform/system/system_error.h"
+#include "platform/env/env.h"
+#include "platform/os/handle_posix.h"
+#include "platform/os/system_error.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,10 +2,11 @@
 #include "platform/processes/command_line.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/program_search.h"
-#include "platform/system/env.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/env/env.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
+#include "platform/files/working_folder.h"
 
 #include <windows.h>
 

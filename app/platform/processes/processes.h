@@ -26,29 +26,3 @@ Result<std::vector<RunningProcess>> runningProcesses();
 // The session this process runs in (POSIX: its user id); empty when the system would not tell.
 std::optional<std::uint32_t> currentSession();
 } // namespace tolvarin::platform
-
-// Ends the whole process at once with an exit status, while other threads may still be running.
-//
-// No static destructors, atexit handlers or library shut-down code run: they would tear down objects that
-// the other threads (tray, watcher, a sync in progress) are still using. Everything the program writes is
-// already on disk when this is called (the log writes whole lines straight to the file, the state is saved
-// through its own rename), so nothing buffered is lost.
-namespace tolvarin::platform {
-[[noreturn]] void exitProcessNow(int status);
-} // namespace tolvarin::platform
-
-// Asking the programs that own top-level windows of a class to end, as Windows asks a window to close, and
-// waiting for their processes by their handles.
-namespace tolvarin::platform {
-
-enum class CloseOutcome {
-    NoneFound, // no window of the class (no such program runs)
-    Ended,     // every owning process has ended
-    StillRunning,
-};
-
-// Posts WM_CLOSE to every top-level window of `windowClass` owned by another process, then waits at most
-// `limit` for those processes to end. POSIX: there are no such windows (NoneFound).
-CloseOutcome closeWindowsAndWait(std::string_view windowClass, std::chrono::milliseconds limit);
-
-} // namespace tolvarin::platform

@@ -2,7 +2,7 @@
 #include "platform/processes/processes.h"
 
 #include "platform/files/files.h"
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <algorithm>
 #include <string_view>

@@ -20,6 +20,4 @@ std::string resolvedPath(const std::string& path);
 // Whether the program installs and updates itself on this system (Windows). Elsewhere it runs in place.
 bool selfInstallSupported();
 
-// "\\?\C:\x" -> "C:\x" and "\\?\UNC\host\share\x" -> "\\host\share\x"; any other text is returned as it is.
-std::string stripExtendedPrefix(std::string_view path);
 } // namespace tolvarin::platform

@@ -1,6 +1,6 @@
 #include "platform/processes/self_path.h"
 
-#include "platform/files/paths.h"
+#include "platform/os/paths.h"
 
 #include <cstdlib>
 #include <memory>

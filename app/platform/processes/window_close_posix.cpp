@@ -1,4 +1,5 @@
 #include "platform/processes/processes.h"
+#include "platform/processes/window_close.h"
 
 namespace tolvarin::platform {
 

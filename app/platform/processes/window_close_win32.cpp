@@ -1,6 +1,7 @@
 #include "platform/processes/processes.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/text_win32.h"
+#include "platform/processes/window_close.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

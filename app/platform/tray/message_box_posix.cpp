@@ -1,4 +1,5 @@
-#include "platform/system/env.h"
+#include "platform/env/env.h"
+#include "platform/env/console.h"
 #include "platform/tray/message_box.h"
 
 #include <mutex>

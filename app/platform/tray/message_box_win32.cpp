@@ -1,4 +1,4 @@
-#include "platform/system/text_win32.h"
+#include "platform/os/text_win32.h"
 #include "platform/tray/message_box.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The headless tray host: the item model without an icon or a menu on screen. run waits, on the calling
 // thread, for quit or for SIGINT/SIGTERM (a Linux daemon's way of being asked to stop), which count as quit.
-#include "platform/system/handle_posix.h"
+#include "platform/os/handle_posix.h"
 #include "platform/tray/tray.h"
 #include "platform/tray/tray_headless.h"
 #include "platform/tray/tray_model.h"

@@ -13,9 +13,9 @@
 // The icon's image is drawn for the DPI of the taskbar's monitor; the menu follows the Windows mode through
 // uxtheme's unnamed entries, which exist from Windows 10 1903 on and are looked up once.
 #include "platform/registry/registry.h"
-#include "platform/system/handle_win32.h"
-#include "platform/system/system_error.h"
-#include "platform/system/text_win32.h"
+#include "platform/os/handle_win32.h"
+#include "platform/os/system_error.h"
+#include "platform/os/text_win32.h"
 #include "platform/tray/tray.h"
 #include "platform/tray/tray_model.h"
 
@@ -45,7 +45,7 @@ constexpr UINT_PTR kIconRetryTimer = 1;
 constexpr ULONG_PTR kNoteTag = 0x544C5631; // "TLV1": a note from another copy of the program
 constexpr UINT kFirstCommand = 1000;       // menu command of item 0; TrackPopupMenuEx reports 0 for no choice
 
-enum class CallOutcome { Ran, Kept, Dropped, TimedOut };
+enum class UiCallOutcome { Ran, Kept, Dropped, TimedOut };
 
 // Calls handed to the host's thread, run there one after another in the order they arrived. Before the host
 // opens the queue they are kept for its start; after it closes they are dropped and nobody waits for them.
@@ -60,26 +60,26 @@ public:
 
     // Hands a call over and waits until it has run, up to the bound when one is given. On the host's thread
     // the call runs at once.
-    CallOutcome call(std::function<void()> fn, std::optional<std::chrono::milliseconds> bound) {
+    UiCallOutcome call(std::function<void()> fn, std::optional<std::chrono::milliseconds> bound) {
         std::unique_lock lock(mu_);
         if (thread_ == GetCurrentThreadId() && !closed_) {
             lock.unlock();
             fn();
-            return CallOutcome::Ran;
+            return UiCallOutcome::Ran;
         }
         const std::optional<std::uint64_t> ticket = hand(std::move(fn));
         if (!ticket)
-            return CallOutcome::Dropped;
+            return UiCallOutcome::Dropped;
         if (!window_)
-            return CallOutcome::Kept;
+            return UiCallOutcome::Kept;
         const auto done = [&] { return finished_ >= *ticket || closed_; };
         if (bound) {
             if (!done_.wait_for(lock, *bound, done))
-                return CallOutcome::TimedOut;
+                return UiCallOutcome::TimedOut;
         } else {
             done_.wait(lock, done);
         }
-        return finished_ >= *ticket ? CallOutcome::Ran : CallOutcome::Dropped;
+        return finished_ >= *ticket ? UiCallOutcome::Ran : UiCallOutcome::Dropped;
     }
 
     // Hands a call over without waiting, also from the host's thread (it runs from the message loop).
@@ -612,7 +612,7 @@ struct Win32TrayShell final : TrayHost::Impl {
         });
     }
     bool removeIconNow(std::chrono::milliseconds timeout) override {
-        return calls.call([this] { removeIcon(); }, timeout) != CallOutcome::TimedOut;
+        return calls.call([this] { removeIcon(); }, timeout) != UiCallOutcome::TimedOut;
     }
 };
 

@@ -1,0 +1,27 @@
+#include "platform/env/env.h"
+#include "platform/env/console.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tolvarin::platform {
+namespace {
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+} // namespace
+
+void writeStdout(std::string_view text) {
+    writeAll(1, text);
+}
+void writeStderr(std::string_view text) {
+    writeAll(2, text);
+}
+} // namespace tolvarin::platform

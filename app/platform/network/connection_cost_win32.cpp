@@ -1,0 +1,30 @@
+#include "platform/os/com_win32.h"
+#include "platform/network/connection_cost.h"
+
+#include <windows.h>
+
+#include <netlistmgr.h>
+#include <objbase.h>
+
+namespace tolvarin::platform {
+
+static_assert(NLM_CONNECTION_COST_UNKNOWN == 0x0 && NLM_CONNECTION_COST_UNRESTRICTED == 0x1,
+              "meteredCost reads these two values");
+
+std::optional<std::uint32_t> connectionCost() {
+    // On whichever thread asks (a sync's or the tray's): in its own apartment when it has one.
+    const ComScope com(COINIT_MULTITHREADED);
+    if (!com.usable())
+        return std::nullopt;
+    ComObject<INetworkCostManager> manager;
+    if (FAILED(CoCreateInstance(CLSID_NetworkListManager, nullptr, CLSCTX_ALL, IID_INetworkCostManager,
+                                manager.out())) ||
+        manager.get() == nullptr)
+        return std::nullopt;
+    DWORD cost = 0;
+    if (FAILED(manager.get()->GetCost(&cost, nullptr)))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(cost);
+}
+
+} // namespace tolvarin::platform
