@@ -8,9 +8,9 @@
 #include "base/timestamp.h"
 #include "core/sha.h"
 #include "core/state.h"
+#include "platform/env/wall_clock.h"
 #include "platform/files/files.h"
 #include "platform/os/paths.h"
-#include "platform/env/wall_clock.h"
 #include "saved_lua.h"
 
 #include <chrono>

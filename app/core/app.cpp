@@ -1,11 +1,9 @@
 #include "core/app.h"
 
 #include "core/build_settings.h"
-#include "platform/files/files.h"
-#include "platform/files/folders.h"
-#include "platform/os/paths.h"
-#include "platform/env/env.h"
 #include "platform/env/data_folder.h"
+#include "platform/files/files.h"
+#include "platform/os/paths.h"
 
 #include <cstdint>
 #include <string_view>

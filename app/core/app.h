@@ -6,9 +6,9 @@
 #include "core/logger.h"
 #include "core/seen_files.h"
 #include "core/state.h"
-#include "platform/network/http.h"
-#include "platform/network/connection_cost.h"
 #include "platform/env/wall_clock.h"
+#include "platform/network/connection_cost.h"
+#include "platform/network/http.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "core/language.h"
 
 #include "base/text.h"
-#include "platform/env/env.h"
 #include "platform/env/ui_languages.h"
 
 namespace tolvarin::core {

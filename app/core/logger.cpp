@@ -1,9 +1,8 @@
 #include "core/logger.h"
 
-#include "platform/files/files.h"
-#include "platform/env/env.h"
 #include "platform/env/console.h"
 #include "platform/env/wall_clock.h"
+#include "platform/files/files.h"
 
 #include <cstdio>
 

@@ -4,55 +4,22 @@
 #include "core/crash_files.h"
 #include "core/language.h"
 #include "core/version.h"
+#include "main/crash_switch.h"
 #include "main/one_shot.h"
 #include "main/options.h"
 #include "main/startup.h"
 #include "main/tray_road.h"
-#include "platform/processes/command_line.h"
+#include "platform/crash/crash_dump.h"
+#include "platform/env/console.h"
 #include "platform/processes/args.h"
-#include "platform/processes/processes.h"
 #include "platform/processes/process_exit.h"
 #include "platform/processes/self_path.h"
-#include "platform/crash/crash_dump.h"
-#include "platform/env/env.h"
-#include "platform/env/console.h"
 #include "selfinstall/self_update.h"
 #include "selfinstall/uninstall.h"
 #include "tray/run_tray.h"
 #include "welcome/dialog.h"
 
-#ifdef TOLVARIN_CRASH_SWITCH
-#include <cstdint>
-#include <cstdlib>
-#include <exception>
-#endif
-
 using namespace tolvarin;
-
-#ifdef TOLVARIN_CRASH_SWITCH
-// The test build's crash switch (never in a release): TOLVARIN_TEST_CRASH=fault, terminate or abort crashes
-// the tray road once its icon is shown, so that the scenarios see the dump of each kind of crash.
-namespace tolvarin {
-// A write through a null pointer in the program's own code, kept a function of its own in the dump's stack.
-// The address is read from a variable the compiler cannot see through, so the store is kept as written.
-volatile std::uintptr_t crashAddress = 0;
-[[gnu::noinline]] void crashForTests() {
-    *reinterpret_cast<volatile int*>(crashAddress) = 1;
-}
-} // namespace tolvarin
-
-namespace {
-void crashIfAsked() {
-    const std::string kind = platform::getEnv("TOLVARIN_TEST_CRASH");
-    if (kind == "fault")
-        crashForTests();
-    else if (kind == "terminate")
-        std::terminate();
-    else if (kind == "abort")
-        std::abort();
-}
-} // namespace
-#endif
 
 int main(int argc, char** argv) {
     main::initProcessValues();
@@ -100,10 +67,8 @@ int main(int argc, char** argv) {
     if (!main::prepareTrayRoad(*app))
         return 0;
     const int status = tray::runTray(*app, [](core::App& a, const selfinstall::SelfSystem& s) {
-#ifdef TOLVARIN_CRASH_SWITCH
         // The schedule's first check runs once the icon is shown.
-        crashIfAsked();
-#endif
+        main::crashIfAsked();
         return selfinstall::selfUpdate(a, s);
     });
     // The background tasks are never joined: the process ends here, whatever they are doing.

@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "main/client_report.h"
-#include "platform/env/env.h"
 #include "platform/env/console.h"
 #include "tasks/sync_once.h"
 

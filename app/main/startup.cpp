@@ -1,7 +1,6 @@
 #include "main/startup.h"
 
 #include "core/language.h"
-#include "platform/files/drive_type.h"
 #include "platform/files/error_mode.h"
 
 namespace tolvarin::main {

@@ -2,13 +2,13 @@
 
 #include "base/format.h"
 #include "core/app.h"
-#include "platform/files/files.h"
-#include "platform/files/file_info.h"
-#include "platform/files/folders.h"
-#include "platform/os/paths.h"
-#include "platform/network/http.h"
-#include "platform/trust/sha256.h"
 #include "platform/env/wall_clock.h"
+#include "platform/files/file_info.h"
+#include "platform/files/files.h"
+#include "platform/files/folders.h"
+#include "platform/network/http.h"
+#include "platform/os/paths.h"
+#include "platform/trust/sha256.h"
 #include "questie/latest_questie.h"
 
 #include <algorithm>

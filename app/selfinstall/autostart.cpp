@@ -1,6 +1,5 @@
 #include "selfinstall/autostart.h"
 
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
 #include "platform/processes/self_path.h"
 #include "platform/registry/registry.h"

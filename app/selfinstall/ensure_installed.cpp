@@ -2,10 +2,10 @@
 
 #include "core/app.h"
 #include "install/version_order.h"
-#include "platform/files/files.h"
-#include "platform/files/file_info.h"
-#include "platform/processes/program_search.h"
 #include "platform/env/env.h"
+#include "platform/files/file_info.h"
+#include "platform/files/files.h"
+#include "platform/processes/program_search.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/replace_exe.h"
 #include "selfinstall/uninstall.h"

@@ -1,8 +1,8 @@
 #include "selfinstall/install_paths.h"
 
 #include "base/text.h"
-#include "platform/processes/program_search.h"
 #include "platform/env/env.h"
+#include "platform/processes/program_search.h"
 
 namespace tolvarin::selfinstall {
 

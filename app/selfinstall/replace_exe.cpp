@@ -2,8 +2,8 @@
 #include "base/format.h"
 
 #include "base/path_clean.h"
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/os/paths.h"
 

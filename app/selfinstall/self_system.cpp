@@ -3,7 +3,6 @@
 #include "core/sha.h"
 #include "core/version.h"
 #include "platform/files/files.h"
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/self_path.h"

@@ -1,7 +1,6 @@
 #include "selfinstall/shortcuts.h"
 
 #include "platform/files/files.h"
-#include "platform/files/folders.h"
 #include "platform/files/user_folders.h"
 #include "platform/os/paths.h"
 #include "platform/processes/program_search.h"

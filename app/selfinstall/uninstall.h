@@ -5,10 +5,9 @@
 // stays. The addons installed in the game stay.
 #include "base/error.h"
 #include "core/language.h"
-#include "platform/processes/processes.h"
-#include "platform/processes/window_close.h"
-#include "platform/files/working_folder.h"
 #include "platform/files/user_folders.h"
+#include "platform/files/working_folder.h"
+#include "platform/processes/window_close.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "selfinstall/uninstall_entry.h"
 
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/registry/registry.h"
 #include "selfinstall/install_paths.h"
 

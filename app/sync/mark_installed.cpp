@@ -2,9 +2,9 @@
 
 #include "core/app.h"
 #include "core/version.h"
+#include "platform/env/wall_clock.h"
 #include "platform/files/files.h"
 #include "platform/os/paths.h"
-#include "platform/env/wall_clock.h"
 #include "wow/addons_lock.h"
 #include "wow/clients.h"
 

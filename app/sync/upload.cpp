@@ -4,9 +4,9 @@
 #include "core/app.h"
 #include "core/sha.h"
 #include "core/version.h"
-#include "platform/files/files.h"
-#include "platform/files/file_info.h"
 #include "platform/env/wall_clock.h"
+#include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "sync/share_data.h"
 #include "wow/clients.h"
 

@@ -4,7 +4,6 @@
 // here rather than before the tray, so that the icon is there at once whatever the network does.
 #include "base/clock.h"
 #include "core/app_fwd.h"
-#include "platform/processes/processes.h"
 #include "platform/processes/process_exit.h"
 #include "tasks/sync_once.h"
 

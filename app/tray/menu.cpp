@@ -3,7 +3,6 @@
 #include "core/app.h"
 #include "core/language.h"
 #include "core/version.h"
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 #include "platform/os/paths.h"
 #include "platform/processes/process_start.h"

@@ -2,12 +2,12 @@
 // The tray road's last step: the tray host on the main thread, the menu, and the program's background tasks
 // (the schedule, the game watcher, the menu loop).
 #include "core/language.h"
+#include "platform/processes/process_exit.h"
 #include "platform/tray/tray.h"
 #include "selfinstall/self_system.h"
 #include "tasks/game_watch.h"
 #include "tasks/schedule.h"
 #include "tray/menu.h"
-#include "platform/processes/process_exit.h"
 
 #include <atomic>
 #include <functional>

@@ -2,10 +2,10 @@
 
 #include "base/path_clean.h"
 #include "base/text.h"
+#include "platform/env/env.h"
 #include "platform/files/folders.h"
 #include "platform/os/paths.h"
 #include "platform/registry/registry.h"
-#include "platform/env/env.h"
 
 namespace tolvarin::wow {
 

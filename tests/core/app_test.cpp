@@ -1,8 +1,8 @@
 #include "core/app.h"
 
+#include "platform/env/env.h"
 #include "platform/files/files.h"
 #include "platform/os/paths.h"
-#include "platform/env/env.h"
 #include "support/held_files.h"
 #include "support/temp_dir.h"
 

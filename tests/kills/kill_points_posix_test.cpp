@@ -26,9 +26,9 @@
 //   TOLVARIN_KILL_POINTS=100 build/linux/tests/test_kills
 // Each test prints a line "[kill points] ..." with the points tried and where the kills landed.
 #include "core/state.h"
+#include "platform/env/env.h"
 #include "platform/files/files.h"
 #include "platform/os/paths.h"
-#include "platform/env/env.h"
 #include "platform/trust/sha256.h"
 #include "support/game_tree.h"
 #include "support/local_service.h"

@@ -1,7 +1,6 @@
 // The start-up step turns off Windows' critical-error boxes before anything looks at a drive.
 #include "main/startup.h"
 
-#include "platform/files/drive_type.h"
 #include "platform/files/error_mode.h"
 
 #include <gtest/gtest.h>

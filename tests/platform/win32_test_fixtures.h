@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the Windows platform tests: the test programs built beside them, an environment variable or
 // working folder changed for one test, and the recorder's log.
-#include "platform/os/paths.h"
 #include "platform/env/env.h"
+#include "platform/os/paths.h"
 #include "support/temp_dir.h"
 
 #include <nlohmann/json.hpp>

@@ -2,8 +2,8 @@
 
 #include "core/app.h"
 #include "core/sha.h"
-#include "platform/os/paths.h"
 #include "platform/env/wall_clock.h"
+#include "platform/os/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
 

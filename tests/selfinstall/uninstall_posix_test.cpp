@@ -5,14 +5,13 @@
 #include "self_fixture.h"
 #include "selfinstall/ensure_installed.h"
 
-#include "platform/files/folders.h"
 #include "platform/files/user_folders.h"
 #include "platform/files/working_folder.h"
+#include "platform/processes/window_close.h"
 #include "platform/registry/registry.h"
 #include "selfinstall/autostart.h"
 #include "selfinstall/uninstall_entry.h"
 #include "support/temp_dir.h"
-#include "platform/processes/window_close.h"
 
 #include <gtest/gtest.h>
 

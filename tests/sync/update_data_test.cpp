@@ -1,7 +1,7 @@
 #include "core/app.h"
 #include "core/sha.h"
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/os/paths.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"

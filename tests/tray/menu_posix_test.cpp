@@ -4,11 +4,10 @@
 
 #include "core/app.h"
 #include "core/language.h"
-#include "platform/files/folders.h"
+#include "platform/env/wall_clock.h"
 #include "platform/files/working_folder.h"
 #include "platform/os/paths.h"
 #include "platform/registry/registry.h"
-#include "platform/env/wall_clock.h"
 #include "platform/tray/message_box.h"
 #include "platform/tray/tray_headless.h"
 #include "selfinstall/autostart.h"

@@ -1,6 +1,5 @@
 // Registry candidates, through the POSIX build's in-memory registry; drive candidates, through the injected
 // drive type.
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 #include "platform/registry/registry.h"
 #include "support/env_override.h"

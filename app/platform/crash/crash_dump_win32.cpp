@@ -7,8 +7,9 @@
 #include "platform/crash/crash_dump.h"
 
 #include "base/format.h"
-#include "platform/files/files.h"
 #include "platform/crash/crash_dump_win32.h"
+#include "platform/files/files.h"
+#include "platform/os/handle_win32.h"
 #include "platform/os/text_win32.h"
 
 #include <windows.h>
@@ -41,6 +42,8 @@ using WriteDump = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_
 // Everything the handler uses, made at install; static, so that a crash finds it without allocating.
 struct Record {
     WriteDump writeDump = nullptr;
+    // The two events live as long as the process, as plain handles: an owner would add a static destructor
+    // that could close them under a crash on another thread during exit.
     HANDLE request = nullptr; // set by the filter: a crash to write
     HANDLE done = nullptr;    // set by the dump thread: written (or not)
     volatile LONG entered = 0;
@@ -84,15 +87,16 @@ void twoDigits(wchar_t* out, unsigned value) {
 
 DWORD WINAPI dumpThread(void*) {
     WaitForSingleObject(record.request, INFINITE);
-    HANDLE file = createDumpFile(record.path, kPathCapacity, record.start, record.startLength, record.stamp);
-    if (file != INVALID_HANDLE_VALUE) {
+    KernelHandle file(
+        createDumpFile(record.path, kPathCapacity, record.start, record.startLength, record.stamp));
+    if (file) {
         MINIDUMP_EXCEPTION_INFORMATION exception{};
         exception.ThreadId = record.threadId;
         exception.ExceptionPointers = record.pointers;
         exception.ClientPointers = FALSE;
-        const BOOL written = record.writeDump(GetCurrentProcess(), GetCurrentProcessId(), file,
+        const BOOL written = record.writeDump(GetCurrentProcess(), GetCurrentProcessId(), file.get(),
                                               MiniDumpWithThreadInfo, &exception, nullptr, nullptr);
-        CloseHandle(file);
+        file.reset();
         // A half-written file would be taken for a dump at the next start.
         if (!written)
             DeleteFileW(record.path);
@@ -271,15 +275,14 @@ void pruneDumps(const wchar_t* folder, std::size_t folderLength, const wchar_t* 
         scratch[folderLength] = L'*';
         scratch[folderLength + 1] = L'\0';
         WIN32_FIND_DATAW entry;
-        HANDLE search = FindFirstFileW(scratch, &entry);
-        if (search == INVALID_HANDLE_VALUE)
+        const FindHandle search(FindFirstFileW(scratch, &entry));
+        if (!search)
             return;
         do {
             if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 parseDumpName(entry.cFileName, program, found))
                 onDump(entry);
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &entry));
     };
     // First pass: the newest three, kept in order, newest first.
     std::size_t keptCount = 0;
@@ -354,11 +357,10 @@ Status installCrashDump(const std::string& folder, std::string_view program, std
     if (record.request == nullptr || record.done == nullptr)
         return base::errorf("événements du gestionnaire de plantage : %s", win32ErrorText(GetLastError()));
     // The dump writer's own thread, with room reserved for dbghelp's stack walks.
-    HANDLE thread =
-        CreateThread(nullptr, 1024 * 1024, dumpThread, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr)
+    const KernelHandle thread(
+        CreateThread(nullptr, 1024 * 1024, dumpThread, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread)
         return base::errorf("fil du gestionnaire de plantage : %s", win32ErrorText(GetLastError()));
-    CloseHandle(thread);
 
     reserveCrashStack();
     quietAbort();

@@ -1,4 +1,3 @@
-#include "platform/env/env.h"
 #include "platform/env/console.h"
 
 #include <cerrno>

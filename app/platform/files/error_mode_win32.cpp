@@ -1,4 +1,3 @@
-#include "platform/files/drive_type.h"
 #include "platform/files/error_mode.h"
 
 #include <windows.h>

@@ -1,5 +1,5 @@
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/os/system_error.h"
 
 #include <cerrno>

@@ -2,8 +2,8 @@
 #include "platform/files/files.h"
 #include "platform/files/held_retry.h"
 #include "platform/files/write_loop.h"
-#include "platform/os/long_path.h"
 #include "platform/os/handle_win32.h"
+#include "platform/os/long_path.h"
 #include "platform/os/system_error.h"
 #include "platform/os/text_win32.h"
 

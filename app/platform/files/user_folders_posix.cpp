@@ -1,4 +1,3 @@
-#include "platform/files/folders.h"
 #include "platform/files/user_folders.h"
 
 namespace tolvarin::platform {

@@ -1,5 +1,4 @@
 #include "base/format.h"
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 
 #include "platform/os/paths.h"

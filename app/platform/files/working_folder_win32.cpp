@@ -1,4 +1,3 @@
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 
 #include "platform/os/system_error.h"

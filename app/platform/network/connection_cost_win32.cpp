@@ -1,5 +1,5 @@
-#include "platform/os/com_win32.h"
 #include "platform/network/connection_cost.h"
+#include "platform/os/com_win32.h"
 
 #include <windows.h>
 

@@ -1,9 +1,10 @@
 #pragma once
-// The long form of Windows paths, and back. The Windows file functions refuse a plain path of 260 characters or more
-// unless the system's long-path policy is on; the same path written "\\?\C:\..." (or "\\?\UNC\host\share\..."
-// for a network share) has no such limit. That form is taken literally by the system, so the path is cleaned
-// first. Pure text code, compiled on every build so that it is tested natively; only the Windows file
-// functions use it, and the long form never leaves them (messages name the path as given).
+// The long form of Windows paths, and back. The Windows file functions refuse a plain path of 260 characters
+// or more unless the system's long-path policy is on; the same path written "\\?\C:\..." (or
+// "\\?\UNC\host\share\..." for a network share) has no such limit. That form is taken literally by the
+// system, so the path is cleaned first. Pure text code, compiled on every build so that it is tested
+// natively; only the Windows file functions use it, and the long form never leaves them (messages name the
+// path as given).
 #include <string>
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "platform/os/text_win32.h"
 
-#include "platform/os/long_path.h"
 #include "platform/os/handle_win32.h"
+#include "platform/os/long_path.h"
 
 #include <windows.h>
 

@@ -1,4 +1,3 @@
-#include "platform/processes/command_line.h"
 #include "platform/processes/args.h"
 
 namespace tolvarin::platform {

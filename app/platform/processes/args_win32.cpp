@@ -1,7 +1,6 @@
-#include "platform/processes/command_line.h"
-#include "platform/processes/args.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/text_win32.h"
+#include "platform/processes/args.h"
 
 #include <windows.h>
 

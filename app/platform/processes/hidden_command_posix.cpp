@@ -1,5 +1,4 @@
 #include "base/format.h"
-#include "platform/processes/process_start.h"
 #include "platform/processes/hidden_command.h"
 
 namespace tolvarin::platform {

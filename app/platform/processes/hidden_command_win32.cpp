@@ -1,9 +1,8 @@
-#include "platform/processes/process_start.h"
-#include "platform/processes/hidden_command.h"
+#include "platform/files/working_folder.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/system_error.h"
 #include "platform/os/text_win32.h"
-#include "platform/files/working_folder.h"
+#include "platform/processes/hidden_command.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "platform/processes/instance_lock.h"
 
-#include "platform/os/paths.h"
 #include "platform/os/handle_posix.h"
+#include "platform/os/paths.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,5 +1,5 @@
-#include "base/format.h"
 #include "platform/processes/process_start.h"
+#include "base/format.h"
 
 namespace tolvarin::platform {
 namespace {

@@ -1,9 +1,9 @@
 #include "base/format.h"
-#include "platform/processes/process_start.h"
-#include "platform/processes/program_search.h"
 #include "platform/env/env.h"
 #include "platform/os/handle_posix.h"
 #include "platform/os/system_error.h"
+#include "platform/processes/process_start.h"
+#include "platform/processes/program_search.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "base/format.h"
-#include "platform/processes/command_line.h"
-#include "platform/processes/process_start.h"
-#include "platform/processes/program_search.h"
 #include "platform/env/env.h"
+#include "platform/files/working_folder.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/system_error.h"
 #include "platform/os/text_win32.h"
-#include "platform/files/working_folder.h"
+#include "platform/processes/command_line.h"
+#include "platform/processes/process_start.h"
+#include "platform/processes/program_search.h"
 
 #include <windows.h>
 

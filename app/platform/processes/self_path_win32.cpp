@@ -1,8 +1,8 @@
 #include "platform/processes/self_path.h"
 
 #include "platform/os/handle_win32.h"
-#include "platform/os/text_win32.h"
 #include "platform/os/long_path.h"
+#include "platform/os/text_win32.h"
 
 #include <windows.h>
 

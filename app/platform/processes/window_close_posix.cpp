@@ -1,4 +1,3 @@
-#include "platform/processes/processes.h"
 #include "platform/processes/window_close.h"
 
 namespace tolvarin::platform {

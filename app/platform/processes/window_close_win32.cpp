@@ -1,7 +1,6 @@
-#include "platform/processes/processes.h"
-#include "platform/processes/window_close.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/text_win32.h"
+#include "platform/processes/window_close.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "platform/registry/registry.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/system_error.h"
 #include "platform/os/text_win32.h"
+#include "platform/registry/registry.h"
 
 #include <optional>
 #include <windows.h>

@@ -1,7 +1,7 @@
-#include "platform/shell/shell_link.h"
 #include "platform/os/com_win32.h"
 #include "platform/os/system_error.h"
 #include "platform/os/text_win32.h"
+#include "platform/shell/shell_link.h"
 
 #include <windows.h>
 

@@ -12,10 +12,10 @@
 //
 // The icon's image is drawn for the DPI of the taskbar's monitor; the menu follows the Windows mode through
 // uxtheme's unnamed entries, which exist from Windows 10 1903 on and are looked up once.
-#include "platform/registry/registry.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/system_error.h"
 #include "platform/os/text_win32.h"
+#include "platform/registry/registry.h"
 #include "platform/tray/tray.h"
 #include "platform/tray/tray_model.h"
 

@@ -1,7 +1,6 @@
 // Drive types as the system reports them: the system's own drive is a fixed disk, a letter without a drive
 // is none.
 #include "platform/files/drive_type.h"
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 
 #include <gtest/gtest.h>

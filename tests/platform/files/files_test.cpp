@@ -1,5 +1,5 @@
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/files/folders.h"
 
 #include "support/held_files.h"

@@ -1,7 +1,7 @@
 // The file functions under a destination of about 300 characters, longer than the plain form allows, and
 // the messages and final paths they give: never in the long form.
-#include "platform/files/files.h"
 #include "platform/files/file_info.h"
+#include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/processes/self_path.h"
 #include "support/temp_dir.h"

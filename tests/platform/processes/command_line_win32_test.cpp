@@ -1,6 +1,6 @@
 // Command lines built by windowsCommandLine, split again by the system's own CommandLineToArgvW.
-#include "platform/processes/command_line.h"
 #include "platform/os/text_win32.h"
+#include "platform/processes/command_line.h"
 
 #include <gtest/gtest.h>
 

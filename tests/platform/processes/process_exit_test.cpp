@@ -1,4 +1,3 @@
-#include "platform/processes/processes.h"
 #include "platform/processes/process_exit.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,10 @@
 // Starting programs on POSIX: real processes, the PATH lookup, exit codes and start failures.
+#include "platform/env/env.h"
 #include "platform/files/files.h"
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 #include "platform/os/paths.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/self_path.h"
-#include "platform/env/env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 // Starting real programs under Windows: copies of the recorder found through the PATH, never through the
 // working folder, with their arguments, window and exit code as given.
-#include "platform/files/folders.h"
 #include "platform/files/working_folder.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/processes.h"

@@ -1,8 +1,8 @@
 // Final paths under Windows: another letter case or an 8.3 short name gives the stored long spelling,
 // never in the "\\?\" form; the running executable is identified the same way.
+#include "platform/os/text_win32.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/self_path.h"
-#include "platform/os/text_win32.h"
 #include "platform/win32_test_fixtures.h"
 
 #include <gtest/gtest.h>

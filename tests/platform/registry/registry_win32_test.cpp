@@ -1,6 +1,6 @@
 // The real registry functions, on a scratch key of the current user that the test creates and removes.
-#include "platform/registry/registry.h"
 #include "platform/os/text_win32.h"
+#include "platform/registry/registry.h"
 
 #include <optional>
 #include <windows.h>
