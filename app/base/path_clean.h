@@ -1,7 +1,7 @@
 #pragma once
 // Lexical path cleaning, as pure string code. The Windows rules hold on every build, so that they are tested
 // natively too; the POSIX rules serve the native build's own paths. The rules of the system the program runs
-// on come from platform/files/paths.h (hostPathRules).
+// on come from platform/os/paths.h (hostPathRules).
 #include <cstddef>
 #include <string>
 #include <string_view>

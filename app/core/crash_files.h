@@ -1,6 +1,6 @@
 #pragma once
 // The crash dumps in %APPDATA%\Tolvarin\crashes: their names, which of them are kept, and the start-up's
-// note of the dumps a previous run left. The crash handler itself (platform/system/crash_dump.h) formats
+// note of the dumps a previous run left. The crash handler itself (platform/crash/crash_dump.h) formats
 // and prunes on its own, without allocating; tests hold both to these rules.
 #include <optional>
 #include <string>

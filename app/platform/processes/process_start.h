@@ -7,7 +7,7 @@
 // POSIX they are passed as they are. The started program inherits the environment and no handle or
 // descriptor of this process. Its current folder is `folder`, or this process's own when `folder` is empty:
 // a process keeps its current folder in use for as long as it runs, so a program that may outlive this one
-// is given a folder that the player never needs to delete (folders.h).
+// is given a folder that the player never needs to delete (working_folder.h).
 #include "base/error.h"
 
 #include <chrono>

@@ -188,7 +188,7 @@ std::optional<IcoImage> pickIcoImage(std::span<const std::uint8_t> ico, int want
 
 namespace tolvarin::platform {
 
-// The per-system shell under the host: TrayHost's methods (tray_host.cpp) change the shared model, then tell
+// The per-system shell under the host: TrayHost's methods (tray.cpp) change the shared model, then tell
 // the shell what changed, which shows it (the Windows icon and menu) or keeps it for the tests (headless).
 struct TrayHost::Impl {
     virtual ~Impl() = default;
