@@ -3,6 +3,9 @@
 #include "selfinstall/app_info.h"
 #include "selfinstall/self_system.h"
 
+#include <string>
+#include <vector>
+
 namespace tolvarin::core {
 struct App;
 }
