@@ -12,6 +12,7 @@
 #include "selfinstall/autostart.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/shortcuts.h"
+#include "selfinstall/texts.h"
 #include "selfinstall/uninstall_entry.h"
 
 namespace tolvarin::selfinstall {
@@ -54,19 +55,11 @@ std::string removedPath(std::string_view suffix) {
 } // namespace
 
 std::string_view uninstallQuestion(core::Language language) {
-    return language == core::Language::French
-               ? "Désinstaller Tolvarin ? Le programme, ses raccourcis et son lancement avec Windows seront "
-                 "supprimés. Les addons installés dans le jeu restent en place."
-               : "Uninstall Tolvarin? The program, its shortcuts and its start with Windows will be removed. "
-                 "The "
-                 "addons installed in the game stay in place.";
+    return text(TextId::UninstallQuestion, language);
 }
 
 std::string_view stillRunningText(core::Language language) {
-    return language == core::Language::French
-               ? "Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la "
-                 "désinstallation."
-               : "Tolvarin is still running: quit it from its icon, then run the uninstall again.";
+    return text(TextId::StillRunning, language);
 }
 
 std::string folderRemoverStep(const std::string& systemFolder) {

@@ -1,5 +1,6 @@
 #include "tray/menu.h"
 
+#include "base/format.h"
 #include "core/app.h"
 #include "core/language.h"
 #include "core/version.h"
@@ -11,6 +12,7 @@
 #include "tasks/sync_once.h"
 #include "tray/icon.h"
 #include "tray/status_lines.h"
+#include "tray/texts.h"
 
 #include <system_error>
 #include <thread>
@@ -18,17 +20,15 @@
 namespace tolvarin::tray {
 
 MenuTexts menuTexts(core::Language language, std::string_view siteAddress) {
-    const bool inFrench = language == core::Language::French;
-    const std::string host = hostName(siteAddress);
+    const auto say = [language](TextId id) { return std::string(text(id, language)); };
     MenuTexts t;
     t.header = std::string("Tolvarin v") + core::appVersion;
-    t.questieRetry =
-        inFrench ? "⚠ Questie manquant : réessayer l'installation" : "⚠ Questie missing: retry install";
-    t.syncNow = inFrench ? "Synchroniser maintenant" : "Sync now";
-    t.website = (inFrench ? "Ouvrir " : "Open ") + host;
-    t.showLog = inFrench ? "Voir le journal" : "Show log";
-    t.autostart = inFrench ? "Lancer avec Windows" : "Start with Windows";
-    t.quit = inFrench ? "Quitter" : "Quit";
+    t.questieRetry = say(TextId::QuestieRetry);
+    t.syncNow = say(TextId::SyncNow);
+    t.website = base::format(text(TextId::OpenSite, language), hostName(siteAddress));
+    t.showLog = say(TextId::ShowLog);
+    t.autostart = say(TextId::Autostart);
+    t.quit = say(TextId::Quit);
     return t;
 }
 
