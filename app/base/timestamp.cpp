@@ -26,6 +26,14 @@ void civilFromDays(std::int64_t z, std::int64_t& year, int& month, int& day) {
     year = yoe + era * 400 + (month <= 2);
 }
 
+bool later(const Timestamp& a, const Timestamp& b) {
+    return a.unixSeconds != b.unixSeconds ? a.unixSeconds > b.unixSeconds : a.nanos > b.nanos;
+}
+
+std::int64_t unixNanos(const Timestamp& t) {
+    return t.unixSeconds * 1'000'000'000 + t.nanos;
+}
+
 CivilTime Timestamp::civil() const {
     const std::int64_t local = unixSeconds + offsetSeconds;
     std::int64_t days = local / 86400;

@@ -27,6 +27,13 @@ struct Timestamp {
     friend bool operator==(const Timestamp&, const Timestamp&) = default;
 };
 
+// True when `a` is a later instant than `b`, whatever the zones they were taken in.
+bool later(const Timestamp& a, const Timestamp& b);
+
+// Nanoseconds since 1970-01-01 UTC, as file times are given; meaningful from the year 1678 to 2262 only (not
+// for the zero time).
+std::int64_t unixNanos(const Timestamp& t);
+
 // RFC 3339 with the fraction trimmed to its last non-zero digit and the offset, or Z for UTC.
 std::string rfc3339(const Timestamp& t);
 std::optional<Timestamp> parseRfc3339(std::string_view text);

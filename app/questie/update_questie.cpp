@@ -14,6 +14,7 @@
 #include "wow/forever_clients.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvarin::questie {
@@ -33,7 +34,7 @@ bool someClientMissesQuestieDb(const std::vector<std::string>& clients) {
     return false;
 }
 
-// Less than six hours since `checked`; a time in the future counts as recent, the zero time as long ago.
+// Less than six hours since `checked`; the zero time counts as long ago.
 bool checkedRecently(const base::Timestamp& checked, const base::Timestamp& now) {
     if (checked.isZero())
         return false;
@@ -143,19 +144,37 @@ Status updateQuestie(core::App& app, QuestieCheck check) {
     // A forced update is a run of its own: a client left busy by the last sync is tried again.
     if (check == QuestieCheck::Now)
         app.forgetBusyClients();
-    removeStaleArchives(app.dir, *app.wallClock);
+    core::FileStamps futureArchives = app.takeFutureArchives();
+    removeStaleArchives(app.dir, *app.wallClock, futureArchives);
+    app.keepFutureArchives(std::move(futureArchives));
+
+    const base::Timestamp now = app.wallClock->now();
+    // A check stamped later than now was made while the PC's clock was ahead: it is brought back to now and
+    // saved, so that the pause ends at most six hours after the clock was set right, not as long after as the
+    // clock was ahead.
+    const bool checkedInTheFuture = app.editState([&](core::State& s) {
+        if (!base::later(s.QuestieChecked, now))
+            return false;
+        s.QuestieChecked = now;
+        return true;
+    });
+    // The ways out before the listing request, which save the state only for that.
+    const auto noRequest = [&]() -> Status {
+        if (checkedInTheFuture)
+            app.saveState();
+        return {};
+    };
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);
     app.editState([&](core::State& s) { s.QuestieMissing = missing; });
     if (clients.empty())
-        return {};
-    const base::Timestamp now = app.wallClock->now();
+        return noRequest();
     ConnectionCost cost(app);
     // An update left waiting for an unmetered connection is looked for again as soon as there is one.
     if (check != QuestieCheck::Now && !missing && checkedRecently(state.QuestieChecked, now) &&
         (!app.questieWaits() || cost.metered()))
-        return {};
+        return noRequest();
 
     app.editState([&](core::State& s) { s.QuestieChecked = now; });
     return QuestieRun(app, check, cost).run(clients);

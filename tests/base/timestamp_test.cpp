@@ -71,4 +71,32 @@ TEST(Timestamp, CivilTimeIsInTheTimestampsOwnZone) {
     EXPECT_FALSE((Timestamp{Timestamp::kZeroUnixSeconds, 1, 0}).isZero());
 }
 
+TEST(Timestamp, LaterComparesInstantsNotZones) {
+    struct Case {
+        Timestamp a, b;
+        bool later;
+    };
+    const Case cases[] = {
+        {Timestamp{100, 0, 0}, Timestamp{99, 999999999, 0}, true},
+        {Timestamp{100, 1, 0}, Timestamp{100, 0, 0}, true},
+        {Timestamp{100, 0, 0}, Timestamp{100, 0, 0}, false},
+        {Timestamp{100, 0, 0}, Timestamp{100, 1, 0}, false},
+        {Timestamp{99, 999999999, 0}, Timestamp{100, 0, 0}, false},
+        {Timestamp{100, 0, 7200}, Timestamp{100, 0, -3600}, false}, // one instant seen from two zones
+        {Timestamp{100, 0, -3600}, Timestamp{99, 0, 7200}, true},
+        {Timestamp{0, 0, 0}, Timestamp{}, true},
+        {Timestamp{}, Timestamp{0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(later(c.a, c.b), c.later) << rfc3339(c.a) << " after " << rfc3339(c.b);
+}
+
+TEST(Timestamp, UnixNanos) {
+    EXPECT_EQ(unixNanos(Timestamp{0, 0, 0}), 0);
+    EXPECT_EQ(unixNanos(Timestamp{1, 5, 3600}), 1000000005);
+    EXPECT_EQ(unixNanos(Timestamp{-1, 999999999, 0}), -1);
+    // 2262-04-11T23:47:16.854775807Z, the last nanosecond a signed 64-bit count holds.
+    EXPECT_EQ(unixNanos(Timestamp{9223372036, 854775807, 0}), INT64_MAX);
+}
+
 } // namespace tolvarin::base
