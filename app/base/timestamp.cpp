@@ -1,5 +1,6 @@
 #include "base/timestamp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -30,8 +31,16 @@ bool later(const Timestamp& a, const Timestamp& b) {
     return a.unixSeconds != b.unixSeconds ? a.unixSeconds > b.unixSeconds : a.nanos > b.nanos;
 }
 
+std::int64_t boundedNanos(std::int64_t units, std::int64_t nanosPerUnit, std::int64_t extra) {
+    std::int64_t product = 0;
+    std::int64_t sum = 0;
+    if (__builtin_mul_overflow(units, nanosPerUnit, &product) || __builtin_add_overflow(product, extra, &sum))
+        return (units < 0) == (nanosPerUnit < 0) ? kNanosBound : -kNanosBound;
+    return std::clamp(sum, -kNanosBound, kNanosBound);
+}
+
 std::int64_t unixNanos(const Timestamp& t) {
-    return t.unixSeconds * 1'000'000'000 + t.nanos;
+    return boundedNanos(t.unixSeconds, 1'000'000'000, t.nanos);
 }
 
 CivilTime Timestamp::civil() const {
