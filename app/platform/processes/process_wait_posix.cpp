@@ -3,6 +3,7 @@
 #include "base/clock.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@ std::uint32_t currentProcessId() {
 }
 
 bool waitForProcessEnd(std::uint32_t id, std::chrono::milliseconds limit) {
+    // kill() reads 0 and negative ids as process groups: no process has such an id.
+    if (id == 0 || id > static_cast<std::uint32_t>(INT32_MAX))
+        return true;
     // No handle to wait on: the process is asked after, every 10 ms.
     base::Clock& clock = base::steadyClock();
     const auto deadline = clock.now() + limit;
