@@ -12,6 +12,7 @@
 #include "selfinstall/autostart.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/uninstall.h"
+#include "selfinstall/uninstall_entry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -84,7 +85,7 @@ void leaveRemovalToNextLogon() {
 
 RemovalOutcome removeProgramFiles(const RemoverRequest& request, const RemoverSystem& system) {
     const std::string& folder = request.folder;
-    if (!platform::isAbsoluteProgramPath(folder, platform::hostPathRules()) ||
+    if (system.stillInstalled() || !platform::isAbsoluteProgramPath(folder, platform::hostPathRules()) ||
         platform::isReparsePoint(folder))
         return RemovalOutcome::Refused;
     // Whatever happens from here, this copy's own file is left to the next logon.
@@ -121,6 +122,10 @@ int runRemover(const std::vector<std::string>& args) {
     if (!request)
         return 2;
     RemoverSystem system;
+    system.stillInstalled = [] {
+        return platform::registryValueIsString(kHive, std::string(kUninstallKey), "UninstallString") ||
+               platform::registryValueIsString(kHive, std::string(kRunKey), std::string(kRunValue));
+    };
     system.waitForEnd = platform::waitForProcessEnd;
     system.clock = &base::steadyClock();
     system.leaveToNextLogon = leaveRemovalToNextLogon;

@@ -60,13 +60,17 @@ std::string nextLogonRemoverCommand();
 void leaveRemovalToNextLogon();
 
 enum class RemovalOutcome {
-    Refused,          // a reparse point or not an absolute path: nothing touched
+    Refused,          // still installed, a reparse point or not an absolute path: nothing touched
     FolderGone,       // the program's names and then the empty folder went
     PlayersFilesStay, // the program's names went; the folder holds something else and stays
     Unfinished,       // the uninstaller or a held file outlasted the patience: left to the next logon
 };
 
 struct RemoverSystem {
+    // Whether the program is still installed (its Settings > Apps entry or its Run value is there): the
+    // uninstall removes both before it starts the copy, so a command line crafted while the program is
+    // installed removes nothing.
+    std::function<bool()> stillInstalled;
     // waitForProcessEnd (processes.h).
     std::function<bool(std::uint32_t id, std::chrono::milliseconds limit)> waitForEnd;
     base::Clock* clock = nullptr;

@@ -96,6 +96,7 @@ struct RemoverFixture : ::testing::Test {
         mem::reset();
         folder = profile.mkdir("Local/Programs/Tolvarin");
         system.clock = &held.clock();
+        system.stillInstalled = [this] { return stillInstalled; };
         system.waitForEnd = [this](std::uint32_t id, std::chrono::milliseconds limit) {
             events.push_back("wait " + std::to_string(id) + " " + std::to_string(limit.count()));
             events.push_back(exists(folder + "/TolvarinApp.exe") ? "exe there while waiting"
@@ -118,6 +119,7 @@ struct RemoverFixture : ::testing::Test {
     std::string folder;
     RemoverSystem system;
     bool uninstallerEnds = true;
+    bool stillInstalled = false;
     std::vector<std::string> events;
 };
 } // namespace
@@ -172,6 +174,15 @@ TEST_F(RemoverFixture, AFileHeldPastThePatienceIsLeftToTheNextLogon) {
     EXPECT_GE(held.waited(), std::chrono::seconds(60));
     EXPECT_LT(held.waited(), std::chrono::seconds(65));
     EXPECT_EQ(events.back(), "next logon");
+}
+
+TEST_F(RemoverFixture, NothingGoesWhileTheProgramIsStillInstalled) {
+    writeOwnNames();
+    stillInstalled = true;
+    EXPECT_EQ(run(), RemovalOutcome::Refused);
+    EXPECT_TRUE(exists(folder + "/TolvarinApp.exe"));
+    EXPECT_TRUE(exists(folder + "/TolvarinApp.exe.old.2"));
+    EXPECT_TRUE(events.empty()) << "no wait, no next-logon command";
 }
 
 TEST_F(RemoverFixture, ALinkedOrRelativeFolderIsNotEntered) {
