@@ -70,18 +70,14 @@ public:
     }
 
     Status run(const std::vector<std::string>& clients) {
-        auto chosen = latestQuestie(app_);
-        if (!chosen.ok())
-            return chosen.error();
-        const auto published = matchBundleTag(chosen->release.TagName);
+        TOLVARIN_TRY_ASSIGN(const QuestieRelease chosen, latestQuestie(app_));
+        const auto published = matchBundleTag(chosen.release.TagName);
         if (!published)
-            return base::errorf("version Questie illisible : %s", chosen->release.TagName);
+            return base::errorf("version Questie illisible : %s", chosen.release.TagName);
         app_.editState(
             [&](core::State& s) { s.QuestieLatest = published->questie + " / " + published->questieDb; });
 
-        if (auto failed = install::installInClients(app_, clients, bundle(*published, chosen->asset));
-            !failed.ok())
-            return failed;
+        TOLVARIN_TRY(install::installInClients(app_, clients, bundle(*published, chosen.asset)));
         if (waited_ && !app_.questieWaits())
             app_.logf("connexion limitée : la mise à jour de Questie attendra");
         app_.setQuestieWaits(waited_);
@@ -112,14 +108,9 @@ private:
             return false;
         };
         pair.fetch = [this, asset]() -> Result<install::FetchedArchive> {
-            auto downloaded = downloadQuestie(app_, asset.URL, asset.Size, asset.Digest);
-            if (!downloaded.ok())
-                return downloaded.error();
-            archive_ = downloaded.value();
-            auto zip = install::ZipArchive::openFile(archive_);
-            if (!zip.ok())
-                return zip.error();
-            return install::FetchedArchive{std::move(zip.value()), {}};
+            TOLVARIN_TRY_ASSIGN(archive_, downloadQuestie(app_, asset.URL, asset.Size, asset.Digest));
+            TOLVARIN_TRY_ASSIGN(auto zip, install::ZipArchive::openFile(archive_));
+            return install::FetchedArchive{std::move(zip), {}};
         };
         pair.report = [this, published](const std::string& client, const std::vector<std::string>& before,
                                         const Status& outcome) {
