@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of bench/README.md on a Release build (build/bench):
+# Runs the benchmarks of bench/README.md on the linux-release preset's build (build/linux-release):
 #  1. extraction of a Questie-sized bundle into a client that has a copy, staging and swap included, against
 #     `unzip -q -o` of the same archive into a fresh folder, side by side in one hyperfine run;
 #  2. a 500 MiB asset download through the Questie downloader from the local stand-in: peak memory growth;
@@ -11,9 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVARIN_BENCH=ON -DTOLVARIN_BUILD_TESTS=OFF \
-    -DTOLVARIN_WERROR=OFF >/dev/null
+build=build/linux-release
+cmake --preset linux-release >/dev/null
 cmake --build "$build" -j2 --target bench_extract bench_download bench_state testservice TolvarinApp \
     bench_sync_tree bench_share_data bench_light_sync >/dev/null
 

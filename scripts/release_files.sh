@@ -14,23 +14,29 @@ check_sign_timestamp() {
 # sign_exe IN OUT: OUT is IN signed with Authenticode by the PKCS#12 file $TOLVARIN_SIGN_PFX, whose password
 # $TOLVARIN_SIGN_PASSWORD reaches osslsigncode through a descriptor, never a command line; time-stamped
 # (RFC 3161) by $TOLVARIN_SIGN_TIMESTAMP_URL, which is required unless TOLVARIN_SIGN_NO_TIMESTAMP=1. The
-# signature is then verified against $TOLVARIN_SIGN_CA (certificates in PEM; the system's authorities when
-# unset).
+# signature carries the whole chain but the root: the certificates the PKCS#12 file holds, and those of
+# $TOLVARIN_SIGN_CHAIN (PEM, the authority's intermediates) when set, since the installed copy checks it
+# without fetching anything. It is then verified against $TOLVARIN_SIGN_CA (the roots, in PEM; the system's
+# authorities when unset), so that a chain missing from the signature fails here.
 sign_exe() {
-    local in=$1 out=$2 timestamp=()
+    local in=$1 out=$2 timestamp=() chain=()
     [ -f "${TOLVARIN_SIGN_PFX:-}" ] || { echo "sign_exe: no PKCS#12 file at TOLVARIN_SIGN_PFX" >&2; return 1; }
     [ -n "${TOLVARIN_SIGN_PASSWORD+set}" ] || { echo "sign_exe: TOLVARIN_SIGN_PASSWORD is not set" >&2; return 1; }
     check_sign_timestamp sign_exe || return 1
     [ -n "${TOLVARIN_SIGN_TIMESTAMP_URL:-}" ] && timestamp=(-ts "$TOLVARIN_SIGN_TIMESTAMP_URL")
+    if [ -n "${TOLVARIN_SIGN_CHAIN:-}" ]; then
+        [ -f "$TOLVARIN_SIGN_CHAIN" ] || { echo "sign_exe: no certificate file at TOLVARIN_SIGN_CHAIN" >&2; return 1; }
+        chain=(-ac "$TOLVARIN_SIGN_CHAIN")
+    fi
     rm -f "$out"
     osslsigncode sign -pkcs12 "$TOLVARIN_SIGN_PFX" -readpass <(printf '%s' "$TOLVARIN_SIGN_PASSWORD") \
-        -n Tolvarin -h sha256 "${timestamp[@]}" -in "$in" -out "$out" >/dev/null ||
+        -n Tolvarin -h sha256 "${chain[@]}" "${timestamp[@]}" -in "$in" -out "$out" >/dev/null ||
         { echo "sign_exe: osslsigncode could not sign $in" >&2; return 1; }
     verify_signed_exe "$out"
 }
 
-# verify_signed_exe EXE: the Authenticode signature holds for the exe's bytes and chains to a trusted
-# certificate ($TOLVARIN_SIGN_CA, or the system's authorities).
+# verify_signed_exe EXE: the Authenticode signature holds for the exe's bytes and chains, through the
+# certificates it carries, to a trusted root ($TOLVARIN_SIGN_CA, or the system's authorities).
 verify_signed_exe() {
     local report
     report=$(osslsigncode verify -in "$1" -CAfile "${TOLVARIN_SIGN_CA:-/etc/ssl/certs/ca-certificates.crt}" 2>&1) ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine and runs every test: native (debug, ASan/UBSan, TSan on the threaded code), the
-# Windows build's test executables and scenarios under Wine, and the release built twice and compared.
+# optimised native build (built only), the Windows build's test executables and scenarios under Wine, and the
+# release built twice and compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,6 +44,16 @@ cmake --preset linux-tsan "${lines_only[@]}" >/dev/null
 cmake --build build/linux-tsan -j"$jobs" --target threaded_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/linux-tsan -j"$jobs" --output-on-failure -L 'threaded$'
 
+# The optimised native build (the benchmarks' preset), built only: -O3 brings warnings of its own, and warnings
+# are errors. At the lowest priority beside the Wine phase, whose tests mostly wait; its result is read at the
+# end.
+optimised_log=$root/build/linux-release.log
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true
+    cmake --preset linux-release >/dev/null && exec nice -n 19 cmake --build build/linux-release -j"$1"' _ "$jobs" \
+    >"$optimised_log" 2>&1 &
+optimised_pid=$!
+trap 'kill -- "-$release_pid" "-$optimised_pid" 2>/dev/null || true' EXIT
+
 phase "windows (MinGW-w64) under Wine"
 # The test build's GitHub addresses point at the local test service; the product presets keep the real ones.
 cmake --preset windows-tests >/dev/null
@@ -68,6 +79,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     wineserver -k || true
     exit $status
 '
+phase "native, optimised (linux-release): built"
+optimised_status=0
+wait "$optimised_pid" || optimised_status=$?
+[ "$optimised_status" -eq 0 ] || { tail -n 50 "$optimised_log"; exit "$optimised_status"; }
 phase "the release: built twice from two folders, signed, compared (tests/release/reproducible.sh)"
 release_status=0
 wait "$release_pid" || release_status=$?

@@ -46,7 +46,10 @@ public:
 
     T& value() & { return std::get<0>(v_); }
     const T& value() const& { return std::get<0>(v_); }
-    T&& value() && { return std::get<0>(std::move(v_)); }
+    // By value rather than T&&: given a reference, GCC 12 at -O3 reports the payload of an optional moved out
+    // of a Result as maybe-uninitialized (GCC bug 80635, a false positive) wherever TOLVARIN_TRY_ASSIGN
+    // declares one. The extra move is a few words copied.
+    T value() && { return std::get<0>(std::move(v_)); }
     const Error& error() const { return std::get<1>(v_); }
 
     T* operator->() { return &value(); }

@@ -1,5 +1,6 @@
 #include "base/timestamp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -24,6 +25,22 @@ void civilFromDays(std::int64_t z, std::int64_t& year, int& month, int& day) {
     day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     year = yoe + era * 400 + (month <= 2);
+}
+
+bool later(const Timestamp& a, const Timestamp& b) {
+    return a.unixSeconds != b.unixSeconds ? a.unixSeconds > b.unixSeconds : a.nanos > b.nanos;
+}
+
+std::int64_t boundedNanos(std::int64_t units, std::int64_t nanosPerUnit, std::int64_t extra) {
+    std::int64_t product = 0;
+    std::int64_t sum = 0;
+    if (__builtin_mul_overflow(units, nanosPerUnit, &product) || __builtin_add_overflow(product, extra, &sum))
+        return (units < 0) == (nanosPerUnit < 0) ? kNanosBound : -kNanosBound;
+    return std::clamp(sum, -kNanosBound, kNanosBound);
+}
+
+std::int64_t unixNanos(const Timestamp& t) {
+    return boundedNanos(t.unixSeconds, 1'000'000'000, t.nanos);
 }
 
 CivilTime Timestamp::civil() const {

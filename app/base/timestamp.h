@@ -27,6 +27,20 @@ struct Timestamp {
     friend bool operator==(const Timestamp&, const Timestamp&) = default;
 };
 
+// True when `a` is a later instant than `b`, whatever the zones they were taken in.
+bool later(const Timestamp& a, const Timestamp& b);
+
+// Times in nanoseconds since 1970-01-01 UTC (file times, the wall clock's) are held to within kNanosBound of
+// 1970, about the years 1824 to 2116: a time that a system reports far out (a zero FILETIME, a clock set to
+// the year 2300) neither overflows when it is converted nor when two such times are subtracted for an age.
+inline constexpr std::int64_t kNanosBound = (std::int64_t{1} << 62) - 1;
+
+// units * nanosPerUnit + extra, held to [-kNanosBound, kNanosBound].
+std::int64_t boundedNanos(std::int64_t units, std::int64_t nanosPerUnit, std::int64_t extra);
+
+// Nanoseconds since 1970-01-01 UTC, as file times are given (boundedNanos).
+std::int64_t unixNanos(const Timestamp& t);
+
 // RFC 3339 with the fraction trimmed to its last non-zero digit and the offset, or Z for UTC.
 std::string rfc3339(const Timestamp& t);
 std::optional<Timestamp> parseRfc3339(std::string_view text);

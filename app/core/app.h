@@ -79,6 +79,15 @@ struct App {
         std::lock_guard lock(memoryMu_);
         seen_ = std::move(seen);
     }
+    // The Questie updater's memory of the temporary archives with a time in the future, for the same use.
+    FileStamps takeFutureArchives() {
+        std::lock_guard lock(memoryMu_);
+        return std::exchange(futureArchives_, FileStamps{});
+    }
+    void keepFutureArchives(FileStamps archives) {
+        std::lock_guard lock(memoryMu_);
+        futureArchives_ = std::move(archives);
+    }
     // Saved-variables bytes the upload step has read since the process started.
     std::uint64_t seenBytesRead() const {
         std::lock_guard lock(memoryMu_);
@@ -142,6 +151,7 @@ private:
     // What the runs remember between them, beside the state.
     mutable std::mutex memoryMu_;
     SeenFiles seen_;                    // guarded by memoryMu_
+    FileStamps futureArchives_;         // guarded by memoryMu_
     std::set<std::string> busyClients_; // guarded by memoryMu_
     bool questieWaits_ = false;         // guarded by memoryMu_
 

@@ -1,6 +1,7 @@
 #include "install/extract_folders.h"
 
 #include "base/format.h"
+#include "base/path_clean.h"
 #include "install/addon_backups.h"
 #include "install/entry_paths.h"
 #include "install/parallel_steps.h"
@@ -23,11 +24,6 @@ struct StagingGuard {
     std::string path;
     ~StagingGuard() { (void)platform::removeTree(path); }
 };
-
-std::string parentOf(const std::string& path) {
-    const std::size_t cut = path.find_last_of(platform::kPathSeparator);
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
 
 // Every wanted entry with its target inside staging, in archive order, up to the first entry whose name
 // is refused (which then ends the list).
@@ -61,7 +57,8 @@ Status writeEntry(const ZipArchive& archive, const UnpackStep& step, std::vector
         (void)platform::makeDirs(step.target, 0755);
         return {};
     }
-    (void)platform::makeDirs(parentOf(step.target), 0755);
+    // The target is joinClean's, clean and below staging: its parent is never a root.
+    (void)platform::makeDirs(base::parentPath(step.target, platform::hostPathRules()), 0755);
     TOLVARIN_TRY_ASSIGN(const auto reader, archive.openEntry(*step.entry));
     TOLVARIN_TRY_ASSIGN(const auto file,
                         platform::FileWriter::create(step.target, platform::CreateMode::Truncate, 0666));
@@ -137,8 +134,7 @@ Status swapIn(const std::string& destination, const std::string& staging, const 
         if (std::none_of(swapped.begin(), swapped.end(), [&](const Swapped& s) { return s.backup == plain; }))
             (void)removeBackup(plain);
         backup = freeBackupName(destination, name);
-        if (auto failed = platform::renameFolder(current, backup); !failed.ok())
-            return failed;
+        TOLVARIN_TRY(platform::renameFolder(current, backup));
     }
     if (auto failed = platform::renameFolder(staged, current); !failed.ok()) {
         if (!backup.empty())
@@ -175,8 +171,7 @@ Status extractFolders(const ZipArchive& archive, const std::string& destination,
     auto unpack = [&](const UnpackStep& step, std::vector<char>& buffer) {
         return writeEntry(archive, step, buffer);
     };
-    if (auto failed = runUnpackSteps(plan.steps, staging.size() + 1, unpack, kCopyChunk); !failed.ok())
-        return failed;
+    TOLVARIN_TRY(runUnpackSteps(plan.steps, staging.size() + 1, unpack, kCopyChunk));
     if (!plan.refusal.ok())
         return plan.refusal;
 

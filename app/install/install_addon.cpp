@@ -33,12 +33,10 @@ bool needsInstall(const std::string& installed, const std::string& published) {
 } // namespace
 
 Status installAddon(core::App& app) {
-    auto published = publishedAddon(app);
-    if (!published.ok())
-        return published.error();
-    if (!published.value())
+    TOLVARIN_TRY_ASSIGN(const auto published, publishedAddon(app));
+    if (!published)
         return {};
-    const AddonInfo& info = *published.value();
+    const AddonInfo& info = *published;
 
     std::string bytes; // what the archive reads from, for as long as it is open
     AddonFolders guide;
@@ -48,10 +46,7 @@ Status installAddon(core::App& app) {
         return needsInstall(installed.front(), info.Version);
     };
     guide.fetch = [&]() -> Result<FetchedArchive> {
-        auto fetched = core::download(app, "/v1/data/Tolvarin.zip", info.Sha256);
-        if (!fetched.ok())
-            return fetched.error();
-        bytes = std::move(fetched.value());
+        TOLVARIN_TRY_ASSIGN(bytes, core::download(app, "/v1/data/Tolvarin.zip", info.Sha256));
         auto zip = ZipArchive::openMemory(bytes);
         if (!zip.ok())
             return FetchedArchive{nullptr, zip.error()};
@@ -67,8 +62,7 @@ Status installAddon(core::App& app) {
         app.logf("Tolvarin %s installé dans %s", info.Version, client);
         app.editState([&](core::State& s) { s.AddonVersion = info.Version; });
     };
-    if (auto failed = installInClients(app, wow::foreverClients(app.readState().WowDir), guide); !failed.ok())
-        return failed;
+    TOLVARIN_TRY(installInClients(app, wow::foreverClients(app.readState().WowDir), guide));
     app.saveState();
     return {};
 }

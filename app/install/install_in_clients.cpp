@@ -31,10 +31,7 @@ Status installInClients(core::App& app, const std::vector<std::string>& clients,
         if (!addon.needed(installed))
             continue;
         if (!archive) {
-            auto fetched = addon.fetch();
-            if (!fetched.ok())
-                return fetched.error();
-            archive = std::move(fetched.value());
+            TOLVARIN_TRY_ASSIGN(archive, addon.fetch());
         }
         const Status outcome = archive->zip
                                    ? extractFolders(*archive->zip, addons, addon.folders, addon.added)

@@ -20,8 +20,7 @@ constexpr unsigned kMaxThreads = 4;
 Status runSerial(const std::vector<UnpackStep>& steps, const UnpackFunction& unpack, std::size_t bufferSize) {
     std::vector<char> buffer(bufferSize);
     for (const UnpackStep& step : steps)
-        if (auto failed = unpack(step, buffer); !failed.ok())
-            return failed;
+        TOLVARIN_TRY(unpack(step, buffer));
     return {};
 }
 } // namespace

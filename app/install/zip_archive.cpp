@@ -189,8 +189,7 @@ Status refuseOverlaps(ZipSource& source, const std::vector<ZipEntry>& entries) {
         char header[kLocalHeaderSize];
         if (entry.localHeaderOffset > size || size - entry.localHeaderOffset < kLocalHeaderSize)
             continue;
-        if (auto failed = source.readAt(entry.localHeaderOffset, header, sizeof header); !failed.ok())
-            return failed;
+        TOLVARIN_TRY(source.readAt(entry.localHeaderOffset, header, sizeof header));
         if (le32(header) != kLocalHeaderSignature)
             continue;
         const std::uint64_t dataOffset =

@@ -79,8 +79,7 @@ private:
     Status refill() {
         const std::size_t take = static_cast<std::size_t>(
             std::min<std::uint64_t>(input_.size(), entry_.compressedSize - consumed_));
-        if (auto failed = source_.readAt(dataOffset_ + consumed_, input_.data(), take); !failed.ok())
-            return failed;
+        TOLVARIN_TRY(source_.readAt(dataOffset_ + consumed_, input_.data(), take));
         consumed_ += take;
         z_.next_in = reinterpret_cast<Bytef*>(input_.data());
         z_.avail_in = static_cast<uInt>(take);
@@ -132,8 +131,7 @@ private:
         char descriptor[8] = {};
         const std::size_t available =
             static_cast<std::size_t>(std::min<std::uint64_t>(sizeof descriptor, source_.size() - at));
-        if (auto failed = source_.readAt(at, descriptor, available); !failed.ok())
-            return failed;
+        TOLVARIN_TRY(source_.readAt(at, descriptor, available));
         const bool signed_ = available >= 4 && le32(descriptor) == kDataDescriptorSignature;
         const std::size_t crcAt = signed_ ? 4 : 0;
         if (available < crcAt + 4 || le32(descriptor + crcAt) != entry_.crc32)

@@ -14,6 +14,7 @@
 #include "platform/processes/args.h"
 #include "platform/processes/process_exit.h"
 #include "platform/processes/self_path.h"
+#include "selfinstall/folder_remover.h"
 #include "selfinstall/self_update.h"
 #include "selfinstall/uninstall.h"
 #include "tray/run_tray.h"
@@ -27,8 +28,12 @@ int main(int argc, char** argv) {
 
     // Only a program that installs itself can uninstall itself.
     const bool offerUninstall = platform::selfInstallSupported();
-    const main::ParseOutcome parsed =
-        main::parseOptions(platform::commandLineArgs(argc, argv), core::build::apiBase, offerUninstall);
+    const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
+    // The uninstall's temporary copy, which removes the install folder's files: no option parsing, no data
+    // folder, no window; it checks its own arguments.
+    if (offerUninstall && selfinstall::isRemoverCall(args))
+        return selfinstall::runRemover(args);
+    const main::ParseOutcome parsed = main::parseOptions(args, core::build::apiBase, offerUninstall);
     if (parsed.kind == main::ParseOutcome::Kind::Help) {
         platform::writeStderr(main::usageText(core::build::apiBase, offerUninstall));
         return 0;

@@ -1,6 +1,7 @@
 #include "questie/download_questie.h"
 
 #include "base/format.h"
+#include "base/timestamp.h"
 #include "core/app.h"
 #include "platform/env/wall_clock.h"
 #include "platform/files/file_info.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tolvarin::questie {
@@ -68,19 +70,32 @@ Result<Copied> copyBody(platform::HttpResponse& response, platform::FileWriter& 
 }
 } // namespace
 
-void removeStaleArchives(const std::string& dir, base::WallClock& clock) {
-    const base::Timestamp now = clock.now();
-    const std::int64_t nowNanos = now.unixSeconds * 1000000000 + now.nanos;
-    const std::int64_t staleNanos =
+bool staleArchive(std::int64_t ageNanos, bool unchangedSincePreviousLook) {
+    const std::int64_t longestDownload =
         std::chrono::duration_cast<std::chrono::nanoseconds>(kQuestieDownloadTimeout).count();
+    return ageNanos > longestDownload || (ageNanos < 0 && unchangedSincePreviousLook);
+}
+
+void removeStaleArchives(const std::string& dir, base::WallClock& clock, core::FileStamps& futureArchives) {
+    const std::int64_t now = base::unixNanos(clock.now());
+    core::FileStamps previous = std::exchange(futureArchives, {});
     for (const platform::FolderEntry& entry :
          platform::listFolder(dir).value_or(std::vector<platform::FolderEntry>{})) {
         if (!entry.name.starts_with("questie-") || !entry.name.ends_with(".zip"))
             continue;
         const std::string path = platform::joinPath(dir, entry.name);
-        if (auto info = platform::fileInfo(path);
-            info.ok() && nowNanos - info->modifiedUnixNanos > staleNanos)
-            (void)platform::removeTree(path);
+        auto info = platform::fileInfo(path);
+        if (!info.ok())
+            continue;
+        const core::FileStamp stamp{info->size, info->modifiedUnixNanos};
+        const auto known = previous.find(path);
+        const std::int64_t age = now - stamp.modifiedUnixNanos;
+        if (staleArchive(age, known != previous.end() && known->second == stamp) &&
+            platform::removeTree(path).ok())
+            continue;
+        // Kept, or held by another program: the next look compares it with this one.
+        if (age < 0)
+            futureArchives.emplace(path, stamp);
     }
 }
 

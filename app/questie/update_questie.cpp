@@ -14,6 +14,7 @@
 #include "wow/forever_clients.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvarin::questie {
@@ -33,7 +34,7 @@ bool someClientMissesQuestieDb(const std::vector<std::string>& clients) {
     return false;
 }
 
-// Less than six hours since `checked`; a time in the future counts as recent, the zero time as long ago.
+// Less than six hours since `checked`; the zero time counts as long ago.
 bool checkedRecently(const base::Timestamp& checked, const base::Timestamp& now) {
     if (checked.isZero())
         return false;
@@ -69,18 +70,14 @@ public:
     }
 
     Status run(const std::vector<std::string>& clients) {
-        auto chosen = latestQuestie(app_);
-        if (!chosen.ok())
-            return chosen.error();
-        const auto published = matchBundleTag(chosen->release.TagName);
+        TOLVARIN_TRY_ASSIGN(const QuestieRelease chosen, latestQuestie(app_));
+        const auto published = matchBundleTag(chosen.release.TagName);
         if (!published)
-            return base::errorf("version Questie illisible : %s", chosen->release.TagName);
+            return base::errorf("version Questie illisible : %s", chosen.release.TagName);
         app_.editState(
             [&](core::State& s) { s.QuestieLatest = published->questie + " / " + published->questieDb; });
 
-        if (auto failed = install::installInClients(app_, clients, bundle(*published, chosen->asset));
-            !failed.ok())
-            return failed;
+        TOLVARIN_TRY(install::installInClients(app_, clients, bundle(*published, chosen.asset)));
         if (waited_ && !app_.questieWaits())
             app_.logf("connexion limitée : la mise à jour de Questie attendra");
         app_.setQuestieWaits(waited_);
@@ -111,14 +108,9 @@ private:
             return false;
         };
         pair.fetch = [this, asset]() -> Result<install::FetchedArchive> {
-            auto downloaded = downloadQuestie(app_, asset.URL, asset.Size, asset.Digest);
-            if (!downloaded.ok())
-                return downloaded.error();
-            archive_ = downloaded.value();
-            auto zip = install::ZipArchive::openFile(archive_);
-            if (!zip.ok())
-                return zip.error();
-            return install::FetchedArchive{std::move(zip.value()), {}};
+            TOLVARIN_TRY_ASSIGN(archive_, downloadQuestie(app_, asset.URL, asset.Size, asset.Digest));
+            TOLVARIN_TRY_ASSIGN(auto zip, install::ZipArchive::openFile(archive_));
+            return install::FetchedArchive{std::move(zip), {}};
         };
         pair.report = [this, published](const std::string& client, const std::vector<std::string>& before,
                                         const Status& outcome) {
@@ -143,19 +135,37 @@ Status updateQuestie(core::App& app, QuestieCheck check) {
     // A forced update is a run of its own: a client left busy by the last sync is tried again.
     if (check == QuestieCheck::Now)
         app.forgetBusyClients();
-    removeStaleArchives(app.dir, *app.wallClock);
+    core::FileStamps futureArchives = app.takeFutureArchives();
+    removeStaleArchives(app.dir, *app.wallClock, futureArchives);
+    app.keepFutureArchives(std::move(futureArchives));
+
+    const base::Timestamp now = app.wallClock->now();
+    // A check stamped later than now was made while the PC's clock was ahead: it is brought back to now and
+    // saved, so that the pause ends at most six hours after the clock was set right, not as long after as the
+    // clock was ahead.
+    const bool checkedInTheFuture = app.editState([&](core::State& s) {
+        if (!base::later(s.QuestieChecked, now))
+            return false;
+        s.QuestieChecked = now;
+        return true;
+    });
+    // The ways out before the listing request, which save the state only for that.
+    const auto noRequest = [&]() -> Status {
+        if (checkedInTheFuture)
+            app.saveState();
+        return {};
+    };
     const core::State state = app.readState();
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);
     app.editState([&](core::State& s) { s.QuestieMissing = missing; });
     if (clients.empty())
-        return {};
-    const base::Timestamp now = app.wallClock->now();
+        return noRequest();
     ConnectionCost cost(app);
     // An update left waiting for an unmetered connection is looked for again as soon as there is one.
     if (check != QuestieCheck::Now && !missing && checkedRecently(state.QuestieChecked, now) &&
         (!app.questieWaits() || cost.metered()))
-        return {};
+        return noRequest();
 
     app.editState([&](core::State& s) { s.QuestieChecked = now; });
     return QuestieRun(app, check, cost).run(clients);

@@ -14,7 +14,8 @@ enum class QuestieCheck { WhenDue, Now };
 // logged and the next one is tried. On a metered connection (app.meteredConnection, asked once per call and
 // only when a client holds an older pair) an older pair waits for a call on an unmetered one unless the
 // check is Now; a missing one is installed anyway. While an update waits, a call within the 6 hours asks
-// the cost, and on an unmetered connection asks GitHub again.
+// the cost, and on an unmetered connection asks GitHub again. A QuestieChecked later than the present (a
+// clock that was ahead) is brought back to the present and saved, and the 6 hours count from there.
 Status updateQuestie(core::App& app, QuestieCheck check);
 
 } // namespace tolvarin::questie

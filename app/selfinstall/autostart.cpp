@@ -1,5 +1,6 @@
 #include "selfinstall/autostart.h"
 
+#include "platform/env/env.h"
 #include "platform/files/file_info.h"
 #include "platform/processes/self_path.h"
 #include "platform/registry/registry.h"
@@ -18,15 +19,34 @@ bool switchedOffInTaskManager() {
 }
 } // namespace
 
+bool fitsRunCommand(std::string_view command) {
+    return command.size() <= kRunCommandLimit;
+}
+
+std::optional<RunCommand> runCommandFor(const std::string& exe, const std::string& localAppData) {
+    if (RunCommand plain{"\"" + exe + "\"", false}; fitsRunCommand(plain.text))
+        return plain;
+    if (localAppData.empty() || !exe.starts_with(localAppData) || exe.size() == localAppData.size() ||
+        (exe[localAppData.size()] != '\\' && exe[localAppData.size()] != '/'))
+        return std::nullopt;
+    RunCommand expandable{"\"%LOCALAPPDATA%" + exe.substr(localAppData.size()) + "\"", true};
+    if (!fitsRunCommand(expandable.text))
+        return std::nullopt;
+    return expandable;
+}
+
 bool autostartEnabled() {
     return platform::registryValueIsString(kHive, std::string(kRunKey), std::string(kRunValue)) &&
            !switchedOffInTaskManager();
 }
 
 void setAutostartPath(bool on, const std::string& path) {
-    if (on)
-        (void)platform::setRegistryString(kHive, std::string(kRunKey), std::string(kRunValue),
-                                          "\"" + path + "\"");
+    const std::optional<RunCommand> command =
+        on ? runCommandFor(path, platform::getEnv("LOCALAPPDATA")) : std::nullopt;
+    if (command)
+        (void)platform::setRegistryString(kHive, std::string(kRunKey), std::string(kRunValue), command->text,
+                                          command->expandable ? platform::RegistryText::Expandable
+                                                              : platform::RegistryText::Plain);
     else
         (void)platform::deleteRegistryValue(kHive, std::string(kRunKey), std::string(kRunValue));
 }

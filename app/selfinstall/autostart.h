@@ -2,6 +2,8 @@
 // Starting with Windows: the value "Tolvarin" in the current user's Run key, and the player's switch in Task
 // Manager (or Settings > Apps > Startup), which keeps the Run value and marks it disabled beside it, in the
 // StartupApproved key. The Run key is opened, never created; every registry failure is silent.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +16,27 @@ inline constexpr std::string_view kRunValue = "Tolvarin";
 inline constexpr std::string_view kStartupApprovedKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
+// Windows documents Run and RunOnce commands as "no longer than 260 characters".
+inline constexpr std::size_t kRunCommandLimit = 260;
+
+// Whether a Run or RunOnce command of this length is within Windows' limit.
+bool fitsRunCommand(std::string_view command);
+
+// The Run command that starts `exe`: "\"<exe>\"" (REG_SZ) when it fits; else, for an exe under
+// `localAppData`, "\"%LOCALAPPDATA%<the rest>\"" as a REG_EXPAND_SZ, which the shell expands, when that fits;
+// else none: a command Windows would cut would start nothing.
+struct RunCommand {
+    std::string text;
+    bool expandable = false;
+};
+std::optional<RunCommand> runCommandFor(const std::string& exe, const std::string& localAppData);
+
 // Whether the Run key holds a string value (REG_SZ or REG_EXPAND_SZ) named Tolvarin, whatever its data, and
 // its StartupApproved value is not a REG_BINARY whose first byte is odd.
 bool autostartEnabled();
 
-// On: the Run value becomes REG_SZ "\"<path>\"". Off: the Run value is deleted. The StartupApproved value is
-// left as the player set it (the self-install calls this).
+// On: the Run value becomes runCommandFor(path) (deleted when there is none). Off: the Run value is deleted.
+// The StartupApproved value is left as the player set it (the self-install calls this).
 void setAutostartPath(bool on, const std::string& path);
 
 // The player's own choice in the menu. setAutostartPath with the installed executable when it exists, else

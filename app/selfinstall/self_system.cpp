@@ -1,5 +1,6 @@
 #include "selfinstall/self_system.h"
 
+#include "core/build_settings.h"
 #include "core/sha.h"
 #include "core/version.h"
 #include "platform/files/files.h"
@@ -45,6 +46,8 @@ SelfSystem makeHostSystem() {
     s.runningDigest = runningImageDigest;
     s.runningSigner = runningImageSigner;
     s.signerOf = platform::codeSignerOf;
+    for (const char* const* subject = core::build::extraSignerSubjects; *subject != nullptr; ++subject)
+        s.extraSignerSubjects.emplace_back(*subject);
     s.start = [](const std::string& exe) {
         return platform::startAndConfirm(exe, {}, folderToRunIn(exe), kStartSettle);
     };

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tolvarin::selfinstall {
 
@@ -25,8 +26,11 @@ struct SelfSystem {
     // unsigned: the published digest alone vouches for a new build.
     std::function<platform::CodeSigner()> runningSigner;
     // The signer of a file on disk (platform::codeSignerOf); a signed running copy puts a new build in place
-    // only when this names the same signer and the system trusts the signature.
+    // only when the system trusts its signature and its subject is the running copy's or a listed one.
     std::function<platform::CodeSigner(const std::string& file)> signerOf;
+    // The further signer subjects whose builds a signed copy takes, in platform::subjectNameText's form
+    // (the build's list, core::build::extraSignerSubjects).
+    std::vector<std::string> extraSignerSubjects;
     // Starts a copy of the program without arguments, in its own folder, and confirms that it stays up: an
     // error when it could not be started or ended within kStartSettle (blocked by the system or an antivirus,
     // removed, or damaged), so that the caller never hands over to a copy that does not run.

@@ -8,6 +8,8 @@
 #include "selfinstall/install_paths.h"
 #include "selfinstall/replace_exe.h"
 
+#include <algorithm>
+
 namespace tolvarin::selfinstall {
 
 namespace {
@@ -28,9 +30,10 @@ void setRejected(core::App& app, const std::string& digest) {
     app.saveState();
 }
 
-// A signed running copy admits only a build that the system trusts and that its own signer signed: the
-// published digest comes from the same service as the file and vouches for nothing more. An unsigned copy
-// keeps to the digest alone.
+// A signed running copy admits only a build that the system trusts and that is signed for its own subject
+// (or one the build lists): the published digest comes from the same service as the file and vouches for
+// nothing more. The issuer is not compared, since authorities change the intermediate that issues a
+// publisher's certificate at renewals. An unsigned copy keeps to the digest alone.
 AdmitFile admitSigned(const SelfSystem& system, bool& refused) {
     const platform::CodeSigner ours = system.runningSigner ? system.runningSigner() : platform::CodeSigner{};
     if (!ours.signedFile)
@@ -38,13 +41,23 @@ AdmitFile admitSigned(const SelfSystem& system, bool& refused) {
     return [&system, &refused, ours](const std::string& written) -> Status {
         const platform::CodeSigner theirs =
             system.signerOf ? system.signerOf(written) : platform::CodeSigner{};
-        if (theirs.trusted && platform::sameSigner(ours, theirs))
+        if (admitsSigner(ours, theirs, system.extraSignerSubjects))
             return {};
         refused = true;
         return Error{"signature refusée"};
     };
 }
 } // namespace
+
+bool admitsSigner(const platform::CodeSigner& ours, const platform::CodeSigner& theirs,
+                  const std::vector<std::string>& extraSubjects) {
+    if (!theirs.signedFile || !theirs.trusted)
+        return false;
+    if (platform::sameSubject(ours, theirs))
+        return true;
+    return !theirs.subjectName.empty() &&
+           std::find(extraSubjects.begin(), extraSubjects.end(), theirs.subjectName) != extraSubjects.end();
+}
 
 bool selfUpdate(core::App& app, const SelfSystem& system) {
     if (!system.selfManaged)

@@ -4,16 +4,16 @@
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/files/user_folders.h"
-#include "platform/files/working_folder.h"
 #include "platform/os/paths.h"
-#include "platform/processes/hidden_command.h"
 #include "platform/processes/program_search.h"
 #include "platform/processes/window_close.h"
 #include "platform/registry/registry.h"
 #include "platform/tray/tray.h"
 #include "selfinstall/autostart.h"
+#include "selfinstall/folder_remover.h"
 #include "selfinstall/install_paths.h"
 #include "selfinstall/shortcuts.h"
+#include "selfinstall/texts.h"
 #include "selfinstall/uninstall_entry.h"
 
 namespace tolvarin::selfinstall {
@@ -42,68 +42,17 @@ void removeInstallFolder(const UninstallSystem& system) {
     // A linked install folder is not entered: what it points to may hold anything.
     if (!isAbsolute(system.installFolder) || platform::isReparsePoint(system.installFolder))
         return;
-    if (system.startFolderRemover(system.installFolder).ok())
-        return;
-    if (platform::createRegistryKey(kHive, std::string(kRunOnceKey)).ok())
-        (void)platform::setRegistryString(kHive, std::string(kRunOnceKey), std::string(kRunValue),
-                                          runOnceRemoverCommand(system.systemFolder));
-}
-
-// The folder to remove as the inner command reads it, in double quotes, SUFFIX appended.
-std::string removedPath(std::string_view suffix) {
-    return "\"%" + std::string(kRemovedFolderVariable) + "%" + std::string(suffix) + "\"";
+    if (!system.startFolderRemover(system.installFolder).ok())
+        leaveRemovalToNextLogon();
 }
 } // namespace
 
 std::string_view uninstallQuestion(core::Language language) {
-    return language == core::Language::French
-               ? "Désinstaller Tolvarin ? Le programme, ses raccourcis et son lancement avec Windows seront "
-                 "supprimés. Les addons installés dans le jeu restent en place."
-               : "Uninstall Tolvarin? The program, its shortcuts and its start with Windows will be removed. "
-                 "The "
-                 "addons installed in the game stay in place.";
+    return text(TextId::UninstallQuestion, language);
 }
 
 std::string_view stillRunningText(core::Language language) {
-    return language == core::Language::French
-               ? "Tolvarin est encore en cours d'exécution : quittez-le depuis son icône, puis relancez la "
-                 "désinstallation."
-               : "Tolvarin is still running: quit it from its icon, then run the uninstall again.";
-}
-
-std::string folderRemoverStep(const std::string& systemFolder) {
-    const std::string exe = "\\" + std::string(kExeName);
-    std::string step;
-    for (const std::string& name : {exe, exe + ".new", exe + ".old", exe + ".old.*"})
-        step += "del /f /q " + removedPath(name) + " 2>nul & ";
-    step += "rd " + removedPath("") + " 2>nul & if exist " + removedPath("\\") + " \"" + systemFolder +
-            "\\PING.EXE\" -n 2 127.0.0.1 >nul";
-    return step;
-}
-
-std::string folderRemoverCommands(const std::string& systemFolder, std::string_view folderSource) {
-    // The step's operators, escaped for the outer "set", are read only by the inner cmd.
-    std::string escaped;
-    for (const char c : folderRemoverStep(systemFolder)) {
-        if (c == '&' || c == '>')
-            escaped += '^';
-        escaped += c;
-    }
-    return "set \"" + std::string(kRemovedFolderVariable) + "=" + std::string(folderSource) + "\" & set " +
-           std::string(kRemoverStepVariable) + "=" + escaped + " & for /l %i in (1,1,60) do @\"" +
-           systemFolder + "\\cmd.exe\" /d /c !" + std::string(kRemoverStepVariable) + "!";
-}
-
-std::string folderRemoverTail(const std::string& systemFolder) {
-    // /d: no AutoRun command of the player's; /v:on: !NAME! expands when each command runs.
-    return "/d /v:on /c \"" +
-           folderRemoverCommands(systemFolder, "!" + std::string(kFolderToRemoveVariable) + "!") + "\"";
-}
-
-std::string runOnceRemoverCommand(const std::string& systemFolder) {
-    // A command for Windows: its separators whatever the build.
-    return "\"" + systemFolder + "\\cmd.exe\" /d /v:on /c \"" +
-           folderRemoverCommands(systemFolder, "!LOCALAPPDATA!\\Programs\\Tolvarin") + "\"";
+    return text(TextId::StillRunning, language);
 }
 
 void cancelPendingRemoval() {
@@ -140,12 +89,7 @@ UninstallSystem hostUninstallSystem(core::Language language,
     s.closeRunningCopy = [] {
         return platform::closeWindowsAndWait(platform::kTrayWindowClass, kRunningCopyWait);
     };
-    s.systemFolder = platform::systemFolder();
-    s.startFolderRemover = [systemFolder = s.systemFolder](const std::string& folder) {
-        return platform::startHiddenCommand(platform::joinPath(systemFolder, "cmd.exe"),
-                                            folderRemoverTail(systemFolder),
-                                            {{std::string(kFolderToRemoveVariable), folder}}, systemFolder);
-    };
+    s.startFolderRemover = startRemover;
     const ShortcutFolders shortcuts = hostShortcutFolders();
     s.desktopFolder = shortcuts.desktop;
     s.programsFolder = shortcuts.programs;

@@ -1,6 +1,7 @@
 #include "sync/upload.h"
 
 #include "base/text.h"
+#include "base/timestamp.h"
 #include "core/app.h"
 #include "core/sha.h"
 #include "core/version.h"
@@ -15,8 +16,10 @@
 
 namespace tolvarin::sync {
 
-bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos) {
-    return size >= 1 && size <= kUploadMaxSize && ageNanos >= kUploadMinAgeNanos;
+bool uploadCandidate(std::uint64_t size, std::int64_t ageNanos, bool unchangedSincePreviousWalk) {
+    if (size < 1 || size > kUploadMaxSize)
+        return false;
+    return ageNanos >= kUploadMinAgeNanos || (ageNanos < 0 && unchangedSincePreviousWalk);
 }
 
 Status upload(core::App& app, std::string_view content) {
@@ -35,12 +38,6 @@ Status upload(core::App& app, std::string_view content) {
                         base::trimSpace(answer.ok() ? answer.value() : std::string()));
 }
 
-namespace {
-std::int64_t unixNanos(const base::Timestamp& t) {
-    return t.unixSeconds * 1'000'000'000 + t.nanos;
-}
-} // namespace
-
 int uploadAll(core::App& app) {
     int sent = 0;
     const std::string wowDir = app.readState(&core::State::WowDir);
@@ -57,25 +54,31 @@ int uploadAll(core::App& app) {
     for (const wow::Client& client : wow::findClients(wowDir)) {
         for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);
-            if (!info.ok() || info->isFolder ||
-                !uploadCandidate(info->size, unixNanos(app.wallClock->now()) - info->modifiedUnixNanos))
+            if (!info.ok() || info->isFolder)
                 continue;
-            if (auto known = previous.find(file);
-                known != previous.end() && known->second.size == info->size &&
-                known->second.modifiedUnixNanos == info->modifiedUnixNanos) {
+            const core::FileStamp stamp{info->size, info->modifiedUnixNanos};
+            const auto known = previous.find(file);
+            const bool unchanged = known != previous.end() && known->second.stamp == stamp;
+            if (!uploadCandidate(info->size, base::unixNanos(app.wallClock->now()) - stamp.modifiedUnixNanos,
+                                 unchanged)) {
+                // Noted unread: the next walk tells whether it changed meanwhile.
+                seenFiles.byPath[file] = core::SeenFile{stamp, false, false, {}};
+                continue;
+            }
+            if (unchanged && known->second.read) {
                 const core::SeenFile& seen = seenFiles.byPath.emplace(file, known->second).first->second;
                 // Unchanged: nothing to send, unless its last upload failed.
                 if (!seen.shared || uploaded(seen.digest))
                     continue;
             }
-            if (!platform::readFileInto(file, content, kUploadMaxSize).ok())
+            if (!platform::readFileInto(file, content, kUploadMaxSize).ok()) {
+                seenFiles.byPath.try_emplace(file, core::SeenFile{stamp, false, false, {}});
                 continue;
+            }
             seenFiles.bytesRead += content.size();
             core::SeenFile& seen = seenFiles.byPath[file];
-            seen = core::SeenFile{info->size,
-                                  info->modifiedUnixNanos,
-                                  shareDataValue(content) == std::optional<std::string_view>("true"),
-                                  {}};
+            seen = core::SeenFile{
+                stamp, true, shareDataValue(content) == std::optional<std::string_view>("true"), {}};
             if (!seen.shared)
                 continue;
             seen.digest = core::sha(content);

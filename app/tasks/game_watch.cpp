@@ -9,7 +9,11 @@
 namespace tolvarin::tasks {
 
 bool isGameExe(std::string_view name) {
-    const std::string lower = base::asciiLower(name);
+    std::string lower = base::asciiLower(name);
+    // The ARM64 client of each name counts as that name.
+    constexpr std::string_view kArm64 = "-arm64.exe";
+    if (lower.ends_with(kArm64))
+        lower.replace(lower.size() - kArm64.size(), kArm64.size(), ".exe");
     return std::find(gameExeNames.begin(), gameExeNames.end(), lower) != gameExeNames.end();
 }
 

@@ -18,7 +18,8 @@
 
 namespace tolvarin::tasks {
 
-// The game's executable names, lower-case. Constant data, fixed before any code runs.
+// The game's executable names, lower-case. Constant data, fixed before any code runs. On Windows on ARM the
+// game runs its own ARM64 client, named like these with "-arm64" before ".exe" (Wow-ARM64.exe).
 inline constexpr std::array<std::string_view, 6> gameExeNames = {
     "wow.exe", "wowb.exe", "wowt.exe", "wowclassic.exe", "wowclassicb.exe", "wowclassict.exe",
 };
@@ -27,7 +28,7 @@ inline constexpr std::chrono::seconds kWatchPeriod{20};
 // Time given to the game's last writes between noticing that it has closed and the sync.
 inline constexpr std::chrono::seconds kSettleWait{12};
 
-// True when `name`, lower-cased, is one of gameExeNames.
+// True when `name`, lower-cased, is one of gameExeNames, or one of them with "-arm64" before ".exe".
 bool isGameExe(std::string_view name);
 
 // True when one of the processes is a game executable running in the session `own`: another user's game,

@@ -1,16 +1,19 @@
 #include "tray/menu.h"
 
+#include "base/format.h"
 #include "core/app.h"
 #include "core/language.h"
 #include "core/version.h"
 #include "platform/files/working_folder.h"
 #include "platform/os/paths.h"
 #include "platform/processes/process_start.h"
+#include "platform/shell/web_address.h"
 #include "questie/update_questie.h"
 #include "selfinstall/autostart.h"
 #include "tasks/sync_once.h"
 #include "tray/icon.h"
 #include "tray/status_lines.h"
+#include "tray/texts.h"
 
 #include <system_error>
 #include <thread>
@@ -18,17 +21,15 @@
 namespace tolvarin::tray {
 
 MenuTexts menuTexts(core::Language language, std::string_view siteAddress) {
-    const bool inFrench = language == core::Language::French;
-    const std::string host = hostName(siteAddress);
+    const auto say = [language](TextId id) { return std::string(text(id, language)); };
     MenuTexts t;
     t.header = std::string("Tolvarin v") + core::appVersion;
-    t.questieRetry =
-        inFrench ? "⚠ Questie manquant : réessayer l'installation" : "⚠ Questie missing: retry install";
-    t.syncNow = inFrench ? "Synchroniser maintenant" : "Sync now";
-    t.website = (inFrench ? "Ouvrir " : "Open ") + host;
-    t.showLog = inFrench ? "Voir le journal" : "Show log";
-    t.autostart = inFrench ? "Lancer avec Windows" : "Start with Windows";
-    t.quit = inFrench ? "Quitter" : "Quit";
+    t.questieRetry = say(TextId::QuestieRetry);
+    t.syncNow = say(TextId::SyncNow);
+    t.website = base::format(text(TextId::OpenSite, language), hostName(siteAddress));
+    t.showLog = say(TextId::ShowLog);
+    t.autostart = say(TextId::Autostart);
+    t.quit = say(TextId::Quit);
     return t;
 }
 
@@ -55,6 +56,7 @@ MenuHooks defaultMenuHooks() {
         selfinstall::setAutostart(on);
     };
     h.startProgram = platform::startDetached;
+    h.openAddress = platform::openWebAddress;
     h.startTask = [](std::function<void()> task) {
         try {
             std::thread(std::move(task)).detach();
@@ -78,6 +80,7 @@ TrayMenu::TrayMenu(core::App& app, platform::TrayHost& host, MenuHooks hooks)
     fill(hooks_.autostartEnabled, defaults.autostartEnabled);
     fill(hooks_.setAutostart, defaults.setAutostart);
     fill(hooks_.startProgram, defaults.startProgram);
+    fill(hooks_.openAddress, defaults.openAddress);
     fill(hooks_.startTask, defaults.startTask);
 }
 
@@ -150,15 +153,15 @@ void TrayMenu::menuLoop() {
         if (id == autostart_.id()) {
             toggleAutostart();
         } else if (id == showLog_.id()) {
-            // A failed start is not reported; the menu goes on. Notepad and the browser may stay open for
-            // hours or outlive the program: they run in the system folder, holding no folder of the player's.
+            // A failed start is not reported; the menu goes on. Notepad may stay open for hours or outlive
+            // the program: it runs in the system folder, holding no folder of the player's.
             (void)hooks_.startProgram("notepad", {platform::joinPath(app_.dir, "app.log")},
                                       platform::systemFolder());
         } else if (id == questieRetry_.id()) {
             hooks_.startTask([this] { retryQuestie(); });
         } else if (id == website_.id()) {
-            (void)hooks_.startProgram("rundll32", {"url.dll,FileProtocolHandler", app_.siteAddress},
-                                      platform::systemFolder());
+            // Through the shell, as the player's own programs open links; only the build's https address.
+            (void)hooks_.openAddress(app_.siteAddress);
         } else if (id == syncNow_.id()) {
             hooks_.sync(app_, tasks::SyncKind::Full);
             refresh();

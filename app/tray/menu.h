@@ -43,6 +43,8 @@ struct MenuHooks {
     // Starts a program by name, in a folder, without waiting; default: platform::startDetached.
     std::function<Status(const std::string&, const std::vector<std::string>&, const std::string& folder)>
         startProgram;
+    // Opens a web address in the default browser without waiting; default: platform::openWebAddress.
+    std::function<Status(const std::string& address)> openAddress;
     // Starts a short-lived task that is never waited for; default: a detached std::thread.
     std::function<void(std::function<void()>)> startTask;
 };

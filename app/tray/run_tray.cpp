@@ -10,6 +10,7 @@
 #include "selfinstall/second_start.h"
 #include "sync/mark_installed.h"
 #include "tasks/sync_once.h"
+#include "tray/texts.h"
 #include "welcome/welcome.h"
 
 #include <condition_variable>
@@ -88,9 +89,7 @@ selfinstall::SelfSystem handOverSystem(selfinstall::SelfSystem system, HandOver&
 }
 
 std::string alreadyRunningText(core::Language language) {
-    return language == core::Language::French
-               ? "Tolvarin est déjà lancé : son icône est près de l'horloge (ou sous la flèche ^)."
-               : "Tolvarin is already running: its icon is near the clock (or under the ^ arrow).";
+    return std::string(text(TextId::AlreadyRunning, language));
 }
 
 void answerNote(platform::TrayHost& host, const std::string& note, bool handingOver,

@@ -1,5 +1,7 @@
 #include "tray/status_lines.h"
 
+#include "base/format.h"
+#include "tray/texts.h"
 #include "wow/clients.h"
 #include "wow/forever_clients.h"
 
@@ -15,35 +17,36 @@ std::string shortDateTime(const base::Timestamp& t) {
 }
 
 StatusLines statusLines(const core::State& state, core::Language language) {
-    const bool inFrench = language == core::Language::French;
+    const auto say = [language](TextId id) { return std::string(text(id, language)); };
+    const auto sayWith = [language](TextId id, const std::string& value) {
+        return base::format(text(id, language), value);
+    };
     StatusLines lines;
     if (wow::findClients(state.WowDir).empty())
-        lines.upload = inFrench ? "Tolvarin introuvable dans WoW" : "Tolvarin not found in WoW";
+        lines.upload = say(TextId::NoGuideClient);
     else if (state.LastUpload.isZero())
-        lines.upload = inFrench ? "Aucun envoi pour l'instant" : "Nothing sent yet";
+        lines.upload = say(TextId::NothingSentYet);
     else
-        lines.upload = (inFrench ? "Dernier envoi : " : "Last upload: ") + shortDateTime(state.LastUpload);
+        lines.upload = sayWith(TextId::LastUpload, shortDateTime(state.LastUpload));
 
     if (!state.DataDate.empty())
-        lines.routeData = (inFrench ? "Données de route du " : "Route data from ") + state.DataDate;
+        lines.routeData = sayWith(TextId::RouteDataFrom, state.DataDate);
     else
-        lines.routeData =
-            inFrench ? "Données de route : pas encore publiées" : "Route data: not published yet";
+        lines.routeData = say(TextId::RouteDataNotPublished);
 
     if (wow::foreverClients(state.WowDir).empty())
-        lines.addon = inFrench ? "WoW Forever introuvable" : "WoW Forever not found";
+        lines.addon = say(TextId::NoForeverClient);
     else if (!state.AddonVersion.empty())
-        lines.addon = (inFrench ? "Addon installé : " : "Addon installed: ") + state.AddonVersion;
+        lines.addon = sayWith(TextId::AddonInstalled, state.AddonVersion);
     else
-        lines.addon =
-            inFrench ? "Addon : géré à part (CurseForge...)" : "Addon: managed elsewhere (CurseForge...)";
+        lines.addon = say(TextId::AddonManagedElsewhere);
 
     lines.questieRetry = state.QuestieMissing;
 
     if (!state.QuestieLatest.empty())
-        lines.questie = (inFrench ? "Questie / QuestieDB : " : "Questie / QuestieDB: ") + state.QuestieLatest;
+        lines.questie = sayWith(TextId::QuestieVersions, state.QuestieLatest);
     else
-        lines.questie = inFrench ? "Questie : mises à jour automatiques" : "Questie: automatic updates";
+        lines.questie = say(TextId::QuestieAutomatic);
     return lines;
 }
 

@@ -71,4 +71,55 @@ TEST(Timestamp, CivilTimeIsInTheTimestampsOwnZone) {
     EXPECT_FALSE((Timestamp{Timestamp::kZeroUnixSeconds, 1, 0}).isZero());
 }
 
+TEST(Timestamp, LaterComparesInstantsNotZones) {
+    struct Case {
+        Timestamp a, b;
+        bool later;
+    };
+    const Case cases[] = {
+        {Timestamp{100, 0, 0}, Timestamp{99, 999999999, 0}, true},
+        {Timestamp{100, 1, 0}, Timestamp{100, 0, 0}, true},
+        {Timestamp{100, 0, 0}, Timestamp{100, 0, 0}, false},
+        {Timestamp{100, 0, 0}, Timestamp{100, 1, 0}, false},
+        {Timestamp{99, 999999999, 0}, Timestamp{100, 0, 0}, false},
+        {Timestamp{100, 0, 7200}, Timestamp{100, 0, -3600}, false}, // one instant seen from two zones
+        {Timestamp{100, 0, -3600}, Timestamp{99, 0, 7200}, true},
+        {Timestamp{0, 0, 0}, Timestamp{}, true},
+        {Timestamp{}, Timestamp{0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(later(c.a, c.b), c.later) << rfc3339(c.a) << " after " << rfc3339(c.b);
+}
+
+TEST(Timestamp, UnixNanos) {
+    EXPECT_EQ(unixNanos(Timestamp{0, 0, 0}), 0);
+    EXPECT_EQ(unixNanos(Timestamp{1, 5, 3600}), 1000000005);
+    EXPECT_EQ(unixNanos(Timestamp{-1, 999999999, 0}), -1);
+    // Held to 2^62 - 1 ns either side of 1970 (2116-02-20T23:53:38.427387903Z), so that two times subtract
+    // without overflow: at the bound, one past it, and the last nanosecond a signed 64-bit count holds.
+    EXPECT_EQ(unixNanos(Timestamp{4611686018, 427387903, 0}), 4611686018427387903);
+    EXPECT_EQ(unixNanos(Timestamp{4611686018, 427387904, 0}), 4611686018427387903);
+    EXPECT_EQ(unixNanos(Timestamp{9223372036, 854775807, 0}), 4611686018427387903);
+    EXPECT_EQ(unixNanos(Timestamp{-4611686019, 572612097, 0}), -4611686018427387903);
+    EXPECT_EQ(unixNanos(Timestamp{-4611686019, 572612096, 0}), -4611686018427387903);
+}
+
+TEST(Timestamp, BoundedNanosNeverOverflows) {
+    struct Case {
+        std::int64_t units, perUnit, extra, want;
+    };
+    const Case cases[] = {
+        {0, 100, 0, 0},
+        {17'000'000'000'000'000, 100, 0, 1'700'000'000'000'000'000},
+        // A zero FILETIME, 1601-01-01, counted from 1970 in 100 ns steps.
+        {-116444736000000000, 100, 0, -4611686018427387903},
+        {INT64_MAX, 100, 0, 4611686018427387903},
+        {INT64_MIN, 1'000'000'000, 999'999'999, -4611686018427387903},
+        {INT64_MAX / 1'000'000'000, 1'000'000'000, INT64_MAX, 4611686018427387903},
+        {-1, 1'000'000'000, 999'999'999, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boundedNanos(c.units, c.perUnit, c.extra), c.want) << c.units << " * " << c.perUnit;
+}
+
 } // namespace tolvarin::base

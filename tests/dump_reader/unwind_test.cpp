@@ -59,6 +59,14 @@ Fixture withFunction(UnwindInfo info, std::optional<UnwindInfo> chained = std::n
     return fixture;
 }
 
+// Each case's info comes from a call, not a nested braced list: GCC 12 at -O3 cannot follow which vectors of
+// a nested aggregate in an array's initialiser its exception cleanup has built, and reports the table's
+// destruction as maybe-uninitialized and use-after-free (false positives).
+UnwindInfo unwindInfo(std::uint8_t prologSize, std::uint8_t frameRegister, std::uint8_t frameOffset,
+                      std::vector<std::uint16_t> codes) {
+    return {prologSize, frameRegister, frameOffset, std::move(codes)};
+}
+
 struct UnwindCase {
     const char* name;
     UnwindInfo info;
@@ -75,7 +83,7 @@ struct UnwindCase {
 TEST(UnwindFrame, AppliesEachUnwindCode) {
     const UnwindCase cases[] = {
         {"push rbx, push rbp, alloc small 0x28",
-         {6, 0, 0, {code(6, kAllocSmall, 4), code(2, kPush, kRbp), code(1, kPush, kRbx)}},
+         unwindInfo(6, 0, 0, {code(6, kAllocSmall, 4), code(2, kPush, kRbp), code(1, kPush, kRbx)}),
          std::nullopt,
          0x20,
          {},
@@ -84,7 +92,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x40,
          {{kRbp, 0xB0}, {kRbx, 0xB3}}},
         {"in the prolog after its first push: the later codes have not run",
-         {6, 0, 0, {code(6, kAllocSmall, 4), code(2, kPush, kRbp), code(1, kPush, kRbx)}},
+         unwindInfo(6, 0, 0, {code(6, kAllocSmall, 4), code(2, kPush, kRbp), code(1, kPush, kRbx)}),
          std::nullopt,
          1,
          {{kRbp, 0x55}},
@@ -93,7 +101,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x10,
          {{kRbx, 0xB3}, {kRbp, 0x55}}},
         {"alloc large, size / 8 in one slot",
-         {7, 0, 0, {code(7, kAllocLarge, 0), 0x30}},
+         unwindInfo(7, 0, 0, {code(7, kAllocLarge, 0), 0x30}),
          std::nullopt,
          0x20,
          {},
@@ -102,7 +110,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x188,
          {}},
         {"alloc large, 32-bit size in two slots",
-         {7, 0, 0, {code(7, kAllocLarge, 1), 0x0010, 0x0001}},
+         unwindInfo(7, 0, 0, {code(7, kAllocLarge, 1), 0x0010, 0x0001}),
          std::nullopt,
          0x20,
          {},
@@ -111,7 +119,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x10018,
          {}},
         {"set fpreg rbp (offset 0x20) after push rbp: rsp comes from rbp",
-         {4, kRbp, 2, {code(4, kSetFpreg, 0), code(1, kPush, kRbp)}},
+         unwindInfo(4, kRbp, 2, {code(4, kSetFpreg, 0), code(1, kPush, kRbp)}),
          std::nullopt,
          0x20,
          {{kRbp, kStack + 0x120}},
@@ -120,7 +128,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x110,
          {{kRbp, 0xB0}}},
         {"save nonvol rsi at frame base + 0x30 after alloc small 0x40",
-         {8, 0, 0, {code(8, kSaveNonvol, kRsi), 6, code(4, kAllocSmall, 7)}},
+         unwindInfo(8, 0, 0, {code(8, kSaveNonvol, kRsi), 6, code(4, kAllocSmall, 7)}),
          std::nullopt,
          0x20,
          {},
@@ -129,7 +137,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x48,
          {{kRsi, 0xC6}}},
         {"save nonvol far r12 at frame base + 0x108 after alloc large 0x200",
-         {8, 0, 0, {code(8, kSaveNonvolFar, kR12), 0x0108, 0, code(4, kAllocLarge, 0), 0x40}},
+         unwindInfo(8, 0, 0, {code(8, kSaveNonvolFar, kR12), 0x0108, 0, code(4, kAllocLarge, 0), 0x40}),
          std::nullopt,
          0x20,
          {},
@@ -138,7 +146,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x208,
          {{kR12, 0xCC}}},
         {"save nonvol from the frame register's base, not rsp",
-         {8, kRbp, 1, {code(8, kSaveNonvol, kRbx), 2, code(4, kSetFpreg, 0), code(1, kPush, kRbp)}},
+         unwindInfo(8, kRbp, 1, {code(8, kSaveNonvol, kRbx), 2, code(4, kSetFpreg, 0), code(1, kPush, kRbp)}),
          std::nullopt,
          0x20,
          {{kRbp, kStack + 0x110}},
@@ -147,11 +155,9 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x110,
          {{kRbx, 0xB3}, {kRbp, 0xB0}}},
         {"save xmm128 and its far form take their slots and change no register",
-         {12,
-          0,
-          0,
-          {code(12, kSaveXmm128, 6), 2, code(10, kSaveXmm128Far, 7), 0x0040, 0, code(4, kAllocSmall, 3),
-           code(1, kPush, kRdi)}},
+         unwindInfo(12, 0, 0,
+                    {code(12, kSaveXmm128, 6), 2, code(10, kSaveXmm128Far, 7), 0x0040, 0,
+                     code(4, kAllocSmall, 3), code(1, kPush, kRdi)}),
          std::nullopt,
          0x20,
          {},
@@ -160,7 +166,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          kStack + 0x30,
          {{kRdi, 0xD7}}},
         {"machine frame: rip and rsp from it, no return address popped",
-         {1, 0, 0, {code(1, kMachframe, 0)}},
+         unwindInfo(1, 0, 0, {code(1, kMachframe, 0)}),
          std::nullopt,
          0x20,
          {},
@@ -170,7 +176,7 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          {},
          true},
         {"machine frame with an error code first",
-         {1, 0, 0, {code(1, kMachframe, 1)}},
+         unwindInfo(1, 0, 0, {code(1, kMachframe, 1)}),
          std::nullopt,
          0x20,
          {},
@@ -180,8 +186,8 @@ TEST(UnwindFrame, AppliesEachUnwindCode) {
          {},
          true},
         {"chained info: the primary's alloc, then the chained entry's push (its prolog always run)",
-         {4, 0, 0, {code(4, kAllocSmall, 1)}},
-         UnwindInfo{1, 0, 0, {code(1, kPush, kRbx)}},
+         unwindInfo(4, 0, 0, {code(4, kAllocSmall, 1)}),
+         unwindInfo(1, 0, 0, {code(1, kPush, kRbx)}),
          0x20,
          {},
          Stack().at(0x10, 0xB3).at(0x18, kCaller),

@@ -4,6 +4,7 @@
 #include "core/sha.h"
 #include "platform/env/wall_clock.h"
 #include "platform/os/paths.h"
+#include "support/fake_clock.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
 
@@ -128,25 +129,69 @@ TEST_F(DownloadQuestie, RefusalsLeaveNoFileBehind) {
     // The refused addresses were never requested.
     EXPECT_TRUE(local.service.requestsTo("/questie/Questie/releases/download/x/Questie-1.zip").empty());
 }
-TEST_F(DownloadQuestie, OnlyArchivesOlderThanADownloadCanLastAreRemoved) {
-    using std::chrono::minutes;
+TEST(StaleArchive, OlderThanADownloadCanLastOrFromTheFutureAndUnchanged) {
+    using namespace std::chrono_literals;
+    struct Case {
+        std::chrono::nanoseconds age;
+        bool unchanged;
+        bool stale;
+    };
+    constexpr std::chrono::hours kYear{24 * 365};
+    const Case cases[] = {
+        {15min + 1ns, false, true}, {15min, false, false},      {14min, false, false},
+        {24h, false, true},         {10min, true, false}, // an unchanged young one waits for its age
+        {0ns, true, false},         {-1ns, false, false},       {-1ns, true, true},
+        {-1h, false, false},        {-1h, true, true},          {-7h, false, false},
+        {-7h, true, true},          {-3 * kYear, false, false}, {-3 * kYear, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(staleArchive(c.age.count(), c.unchanged), c.stale)
+            << c.age.count() << " ns, unchanged " << c.unchanged;
+}
+
+// Looks five minutes apart on the wall clock. An archive written while the clock was ahead goes at the look
+// after the one that first found it, when it is unchanged; the clock's reading of its age never would.
+TEST_F(DownloadQuestie, StaleArchivesAreRemoved) {
+    using namespace std::chrono_literals;
+    constexpr std::chrono::hours kYear{24 * 365};
     struct Case {
         const char* name;
         std::chrono::nanoseconds age;
-        bool removed;
+        bool removedAtFirstLook;
+        bool removedAtSecondLook;
     };
     const Case cases[] = {
-        {"questie-1.zip", minutes(16), true},   {"questie-2.zip", minutes(60 * 24), true},
-        {"questie-3.zip", minutes(14), false},  // another process may still be writing it
-        {"questie-4.zip", minutes(-30), false}, // written in the future
-        {"questie-5.tmp", minutes(60), false},  {"Questie-6.zip", minutes(60), false},
-        {"other.zip", minutes(60), false},
+        {"questie-1.zip", 16min, true, true},   {"questie-2.zip", 24h, true, true},
+        {"questie-3.zip", 5min, false, false}, // another process may still be writing it
+        {"questie-4.zip", -1h, false, true},   // written in the future
+        {"questie-5.zip", -7h, false, true},    {"questie-6.zip", -3 * kYear, false, true},
+        {"questie-7.zip", -1h, false, false}, // written again between the looks, still in the future
+        {"questie-8.tmp", 60min, false, false}, {"Questie-9.zip", 60min, false, false},
+        {"other.zip", 60min, false, false},
     };
+    test::FakeWallClock wall{platform::systemWallClock().now()};
+    core::FileStamps futureArchives;
     for (const Case& c : cases)
         test::setAge(data.write(c.name, "zip"), c.age);
-    removeStaleArchives(data.path(), platform::systemWallClock());
+
+    removeStaleArchives(data.path(), wall, futureArchives);
     for (const Case& c : cases)
-        EXPECT_NE(test::exists(data.sub(c.name)), c.removed) << c.name;
+        EXPECT_NE(test::exists(data.sub(c.name)), c.removedAtFirstLook) << c.name << ", first look";
+
+    test::setAge(data.write("questie-7.zip", "zip, longer"), -1h);
+    test::setAge(data.write("questie-11.zip", "zip"), -1h); // first found at the second look
+    wall.advance(5min);
+    removeStaleArchives(data.path(), wall, futureArchives);
+    for (const Case& c : cases)
+        EXPECT_NE(test::exists(data.sub(c.name)), c.removedAtSecondLook) << c.name << ", second look";
+    EXPECT_TRUE(test::exists(data.sub("questie-11.zip")));
+
+    // Unchanged since the second look, both go at the third.
+    wall.advance(5min);
+    removeStaleArchives(data.path(), wall, futureArchives);
+    EXPECT_FALSE(test::exists(data.sub("questie-7.zip")));
+    EXPECT_FALSE(test::exists(data.sub("questie-11.zip")));
+    EXPECT_TRUE(futureArchives.empty());
 }
 } // namespace
 

@@ -119,8 +119,15 @@ TEST_F(UpdateQuestie, LeftoversOfAnInterruptedSwapGoEvenWhenTheClientIsCurrent) 
 TEST_F(UpdateQuestie, AnArchiveLeftByAKilledUpdateGoesAtTheNextOne) {
     test::setAge(data.write("questie-123.zip", "killed download"), std::chrono::hours(1));
     const std::string fresh = data.write("questie-456.zip", "download in progress");
+    // Left while the clock was an hour ahead: it goes at the update after the one that found it unchanged.
+    const std::string ahead = data.write("questie-789.zip", "killed download, clock ahead");
+    test::setAge(ahead, -std::chrono::hours(1));
     ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
     EXPECT_FALSE(test::exists(data.sub("questie-123.zip")));
+    EXPECT_TRUE(test::exists(fresh));
+    EXPECT_TRUE(test::exists(ahead));
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+    EXPECT_FALSE(test::exists(ahead));
     EXPECT_TRUE(test::exists(fresh));
 }
 
@@ -137,17 +144,19 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
         base::Timestamp checked;
         QuestieCheck check;
         bool asks;
+        bool saves;
     };
     app->wallClock = &wall;
     const Case cases[] = {
-        {"checked an hour ago", secondsAgo(3600), QuestieCheck::WhenDue, false},
-        {"checked in the future", secondsAgo(-3600), QuestieCheck::WhenDue, false},
-        {"forced", secondsAgo(3600), QuestieCheck::Now, true},
-        {"never checked", base::Timestamp{}, QuestieCheck::WhenDue, true},
-        {"checked seven hours ago", secondsAgo(7 * 3600), QuestieCheck::WhenDue, true},
+        {"checked an hour ago", secondsAgo(3600), QuestieCheck::WhenDue, false, false},
+        // Throttled, the check being brought back to now and saved.
+        {"checked in the future", secondsAgo(-3600), QuestieCheck::WhenDue, false, true},
+        {"forced", secondsAgo(3600), QuestieCheck::Now, true, true},
+        {"never checked", base::Timestamp{}, QuestieCheck::WhenDue, true, true},
+        {"checked seven hours ago", secondsAgo(7 * 3600), QuestieCheck::WhenDue, true, true},
         // Six hours, to the second.
-        {"checked one second short of six hours ago", secondsAgo(21599), QuestieCheck::WhenDue, false},
-        {"checked six hours ago", secondsAgo(21600), QuestieCheck::WhenDue, true},
+        {"checked one second short of six hours ago", secondsAgo(21599), QuestieCheck::WhenDue, false, false},
+        {"checked six hours ago", secondsAgo(21600), QuestieCheck::WhenDue, true, true},
     };
     for (const Case& c : cases) {
         local.service.clearRequests();
@@ -158,10 +167,12 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
         });
         ASSERT_TRUE(updateQuestie(*app, c.check).ok()) << c.what;
         EXPECT_EQ(listings(), c.asks ? 1u : 0u) << c.what;
-        EXPECT_EQ(saved().has_value(), c.asks) << c.what;
+        ASSERT_EQ(saved().has_value(), c.saves) << c.what;
+        if (c.saves) {
+            EXPECT_EQ(saved()->QuestieChecked, wall.now()) << c.what;
+        }
         if (c.asks) {
             EXPECT_EQ(saved()->QuestieLatest, "10.1.2 / 2.3.4") << c.what;
-            EXPECT_EQ(saved()->QuestieChecked, wall.now()) << c.what;
         }
         EXPECT_EQ(downloads(), 0u) << c.what; // everything is current
     }
@@ -175,6 +186,67 @@ TEST_F(UpdateQuestie, ThrottleAndItsBypasses) {
     EXPECT_EQ(listings(), 1u);
     EXPECT_EQ(test::readAll(game.addons(missing, "QuestieDB/Data.lua")), "new db");
     EXPECT_FALSE(saved()->QuestieMissing);
+}
+
+// A check stamped in the future (the clock was ahead then) counts from the present: the pause ends six hours
+// after the first call that finds it, however far ahead it was.
+TEST_F(UpdateQuestie, ACheckInTheFutureCountsFromThePresent) {
+    current(game.addClient("_classic_era_"));
+    app->wallClock = &wall;
+    const base::Timestamp start = wall.now();
+    constexpr std::int64_t kYear = 365 * 24 * 3600;
+    struct Case {
+        const char* what;
+        std::int64_t ahead; // seconds; negative in the past
+        bool savedAtOnce;
+        bool asksSixHoursLessASecondLater;
+        bool asksSixHoursLater;
+    };
+    const Case cases[] = {
+        {"three years ahead", 3 * kYear, true, false, true},
+        {"seven hours ahead", 7 * 3600, true, false, true},
+        {"one hour ahead", 3600, true, false, true},
+        {"one second ahead", 1, true, false, true},
+        {"checked now", 0, false, false, true},
+        // Asked at the second call, so the third is within six hours of it.
+        {"one hour ago", -3600, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(platform::u8path(data.sub("state.json")));
+        local.service.clearRequests();
+        wall.set(start);
+        app->editState([&](core::State& s) {
+            s.QuestieChecked = start;
+            s.QuestieChecked.unixSeconds += c.ahead;
+        });
+
+        ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+        EXPECT_EQ(listings(), 0u);
+        ASSERT_EQ(saved().has_value(), c.savedAtOnce);
+        if (c.savedAtOnce) {
+            EXPECT_EQ(saved()->QuestieChecked, start);
+        }
+
+        wall.advance(std::chrono::seconds(6 * 3600 - 1));
+        ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+        EXPECT_EQ(listings(), c.asksSixHoursLessASecondLater ? 1u : 0u);
+
+        wall.advance(std::chrono::seconds(1));
+        ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+        EXPECT_EQ(listings(), c.asksSixHoursLessASecondLater || c.asksSixHoursLater ? 1u : 0u);
+        EXPECT_EQ(app->readState().QuestieChecked, c.asksSixHoursLater ? wall.now() : secondsAgo(1));
+    }
+}
+
+// Without a forever client nothing is asked for, but a check in the future is brought back all the same.
+TEST_F(UpdateQuestie, ACheckInTheFutureIsBroughtBackWithoutAForeverClient) {
+    app->wallClock = &wall;
+    app->editState([&](core::State& s) { s.QuestieChecked = secondsAgo(-3 * 365 * 24 * 3600); });
+    ASSERT_TRUE(updateQuestie(*app, QuestieCheck::WhenDue).ok());
+    EXPECT_EQ(listings(), 0u);
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(saved()->QuestieChecked, wall.now());
 }
 
 TEST_F(UpdateQuestie, ReplacesOutdatedOrMissingPairsWithOneDownload) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Signing without a time stamp is refused unless asked for explicitly: release.sh stops before it builds
-# anything, and sign_exe before it calls osslsigncode. Cheap: nothing is built or signed.
+# anything, and sign_exe before it calls osslsigncode; sign_exe also refuses a chain file (TOLVARIN_SIGN_CHAIN)
+# that is not there. Cheap: nothing is built or signed.
 # Usage: signing_needs_timestamp.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,4 +44,10 @@ grep -q "^sign_exe: $refusal" "$work/log" || fail "sign_exe gave no refusal: $(c
 TOLVARIN_SIGN_NO_TIMESTAMP=1 sign_exe "$work/in.exe" "$work/signed.exe" 2>"$work/log" &&
     fail "sign_exe signed with a fake PKCS#12 file"
 grep -q "^sign_exe: osslsigncode could not sign" "$work/log" || fail "sign_exe with the opt-out: $(cat "$work/log")"
+# A chain named but missing is refused before osslsigncode: a signature without the intermediates would not
+# verify on a PC that fetches nothing.
+TOLVARIN_SIGN_NO_TIMESTAMP=1 TOLVARIN_SIGN_CHAIN=$work/missing.pem sign_exe "$work/in.exe" "$work/signed.exe" \
+    2>"$work/log" && fail "sign_exe signed without its chain"
+grep -q "^sign_exe: no certificate file at TOLVARIN_SIGN_CHAIN" "$work/log" ||
+    fail "sign_exe with a missing chain: $(cat "$work/log")"
 echo "signing needs a time stamp: ok"

@@ -190,31 +190,40 @@ TEST(SelfUpdate, RunsBesideASyncThatSavesTheState) {
 namespace tolvarin::selfinstall {
 
 namespace {
+// The subject's text form stands for the encoded name here: the POSIX comparison takes the blobs as bytes.
 platform::CodeSigner signer(bool trusted, const std::string& subject, const std::string& issuer) {
-    return platform::CodeSigner{true, trusted, subject, issuer};
+    return platform::CodeSigner{true, trusted, subject, issuer, subject};
 }
 } // namespace
 
-// A signed running copy takes only a build that the system trusts and that the same signer signed (same
-// subject, same issuer), checked on the file written beside the installed exe before anything moves. An
-// unsigned running copy keeps to the published digest.
+// A signed running copy takes only a build that the system trusts and that is signed for the same subject,
+// whoever issued the certificate, or for a subject the build lists; checked on the file written beside the
+// installed exe before anything moves. An unsigned running copy keeps to the published digest.
 TEST(SelfUpdate, SignerTable) {
     struct Case {
         const char* name;
         platform::CodeSigner running;
         platform::CodeSigner downloaded;
         bool installed;
+        std::vector<std::string> extraSubjects = {};
     };
-    const platform::CodeSigner ours = signer(true, "CN=Tolvarin", "CN=Root A");
+    const platform::CodeSigner ours = signer(true, "/CN=Tolvarin", "/CN=Intermediate A");
+    const std::vector<std::string> listed = {"/C=FR/O=Tolvarin SAS/CN=Tolvarin SAS", "/CN=Tolvarin 2"};
     const Case cases[] = {
         {"signed by us", ours, ours, true},
         {"unsigned build", ours, platform::CodeSigner{}, false},
-        {"another subject", ours, signer(true, "CN=Someone", "CN=Root A"), false},
-        {"same subject, another issuer", ours, signer(true, "CN=Tolvarin", "CN=Root B"), false},
-        {"not trusted by the system", ours, signer(false, "CN=Tolvarin", "CN=Root A"), false},
+        {"another subject", ours, signer(true, "/CN=Someone", "/CN=Intermediate A"), false},
+        {"same subject, another issuer", ours, signer(true, "/CN=Tolvarin", "/CN=Intermediate B"), true},
+        {"not trusted by the system", ours, signer(false, "/CN=Tolvarin", "/CN=Intermediate A"), false},
+        {"a listed subject", ours, signer(true, "/CN=Tolvarin 2", "/CN=Intermediate B"), true, listed},
+        {"a listed subject, not trusted", ours, signer(false, "/CN=Tolvarin 2", "/CN=Intermediate B"), false,
+         listed},
+        {"a subject that only starts like a listed one", ours,
+         signer(true, "/C=FR/O=Tolvarin SAS", "/CN=Intermediate B"), false, listed},
+        {"another subject, none listed", ours, signer(true, "/CN=Tolvarin 2", "/CN=Intermediate B"), false},
         {"unsigned copy, unsigned build", platform::CodeSigner{}, platform::CodeSigner{}, true},
         {"unsigned copy, build of another, untrusted", platform::CodeSigner{},
-         signer(false, "CN=Someone", "CN=Root B"), true},
+         signer(false, "/CN=Someone", "/CN=Intermediate B"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +233,7 @@ TEST(SelfUpdate, SignerTable) {
         f.setRecorded("0.4.4");
         f.runningSigner = c.running;
         f.downloadedSigner = c.downloaded;
+        f.system.extraSignerSubjects = c.extraSubjects;
         local.publish("app.json", appJson("0.4.5", core::sha(kPublished)));
         local.publish("TolvarinApp.exe", kPublished);
 

@@ -10,6 +10,7 @@
 #include "platform/processes/window_close.h"
 #include "platform/registry/registry.h"
 #include "selfinstall/autostart.h"
+#include "selfinstall/folder_remover.h"
 #include "selfinstall/uninstall_entry.h"
 #include "support/temp_dir.h"
 
@@ -61,7 +62,6 @@ struct UninstallFixture : ::testing::Test {
         system.programsFolder = profile.sub("Programs");
         system.dataFolder = profile.sub("Data/Tolvarin");
         system.installFolder = profile.sub("Local/Programs/Tolvarin");
-        system.systemFolder = "C:\\Windows\\System32";
     }
     ~UninstallFixture() override { mem::reset(); }
 
@@ -204,38 +204,9 @@ TEST_F(UninstallFixture, ACommandThatDoesNotStartLeavesTheFolderToTheNextLogon) 
     EXPECT_EQ(uninstall(system), UninstallOutcome::Removed);
     const auto value = runOnce();
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->type, mem::ValueType::Sz);
-    EXPECT_EQ(value->data, runOnceRemoverCommand(system.systemFolder));
-}
-
-// The folder never enters the commands' text: it goes through the environment, or at the next logon it is
-// the install folder of the player's own LOCALAPPDATA. The first removal and the next logon's run the same
-// commands: the program's own names, then the folder without /s, with programs named by their full path.
-TEST(UninstallCommands, TheFolderIsNeverPartOfTheCommandText) {
-    const std::string sys = "C:\\Windows\\System32";
-    const std::string step =
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe\" 2>nul & "
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.new\" 2>nul & "
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old\" 2>nul & "
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old.*\" 2>nul & "
-        "rd \"%TOLVARIN_REMOVED_FOLDER%\" 2>nul & if exist \"%TOLVARIN_REMOVED_FOLDER%\\\" "
-        "\"C:\\Windows\\System32\\PING.EXE\" -n 2 127.0.0.1 >nul";
-    EXPECT_EQ(folderRemoverStep(sys), step);
-    const std::string escapedStep =
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe\" 2^>nul ^& "
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.new\" 2^>nul ^& "
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old\" 2^>nul ^& "
-        "del /f /q \"%TOLVARIN_REMOVED_FOLDER%\\TolvarinApp.exe.old.*\" 2^>nul ^& "
-        "rd \"%TOLVARIN_REMOVED_FOLDER%\" 2^>nul ^& if exist \"%TOLVARIN_REMOVED_FOLDER%\\\" "
-        "\"C:\\Windows\\System32\\PING.EXE\" -n 2 127.0.0.1 ^>nul";
-    const std::string loop = " & set TOLVARIN_REMOVER_STEP=" + escapedStep +
-                             " & for /l %i in (1,1,60) do @\"C:\\Windows\\System32\\cmd.exe\" /d /c "
-                             "!TOLVARIN_REMOVER_STEP!\"";
-    EXPECT_EQ(folderRemoverTail(sys),
-              "/d /v:on /c \"set \"TOLVARIN_REMOVED_FOLDER=!TOLVARIN_FOLDER_TO_REMOVE!\"" + loop);
-    EXPECT_EQ(runOnceRemoverCommand(sys), "\"C:\\Windows\\System32\\cmd.exe\" /d /v:on /c \"set "
-                                          "\"TOLVARIN_REMOVED_FOLDER=!LOCALAPPDATA!\\Programs\\Tolvarin\"" +
-                                              loop);
+    EXPECT_EQ(value->type, mem::ValueType::ExpandSz);
+    EXPECT_EQ(value->data, nextLogonRemoverCommand());
+    EXPECT_TRUE(test::exists(system.installFolder)) << "nothing of the folder goes while this process runs";
 }
 
 // Uninstalled with the folder's removal left to the next logon, then installed again before it: the new
@@ -245,7 +216,7 @@ TEST(UninstallCommands, AReinstallBeforeTheNextLogonIsNotRemovedThen) {
         SCOPED_TRACE(reinstall ? "reinstall" : "hand over");
         mem::reset();
         mem::setValue(kHive, std::string(kRunOnceKey), "Tolvarin",
-                      {mem::ValueType::Sz, runOnceRemoverCommand("C:\\Windows\\System32")});
+                      {mem::ValueType::ExpandSz, nextLogonRemoverCommand()});
         mem::setValue(kHive, std::string(kRunOnceKey), "OtherProgram", {mem::ValueType::Sz, "other.exe"});
         SelfFixture f;
         f.runFrom("Downloads/TolvarinApp.exe", "build");

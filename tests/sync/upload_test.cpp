@@ -1,12 +1,17 @@
 #include "core/app.h"
 #include "core/sha.h"
+#include "platform/env/wall_clock.h"
 #include "platform/files/files.h"
 #include "platform/os/paths.h"
+#include "support/fake_clock.h"
 #include "support/guide_client.h"
 #include "support/local_service.h"
 #include "sync/upload.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
 
 namespace tolvarin::sync {
 
@@ -39,19 +44,37 @@ protected:
 } // namespace
 
 TEST(UploadCandidate, SizeAndAgeLimits) {
+    constexpr std::chrono::hours kYear{24 * 365};
     struct Case {
         std::uint64_t size;
         std::chrono::nanoseconds age;
+        bool unchanged; // since the previous walk
         bool ok;
     };
     const Case cases[] = {
-        {0, 60s, false},       {1, 60s, true},    {5242880, 60s, true},
-        {5242881, 60s, false}, {100, 10s, true},  {100, 10s - 1ns, false},
-        {100, 9900ms, false},  {100, -1h, false}, // modified in the future
+        {0, 60s, false, false},
+        {1, 60s, false, true},
+        {5242880, 60s, false, true},
+        {5242881, 60s, false, false},
+        {100, 10s, false, true},
+        {100, 10s - 1ns, false, false},
+        {100, 9900ms, false, false},
+        {100, 9900ms, true, false}, // a young file waits for its ten seconds
+        {100, 0ns, true, false},
+        // Modified in the future: taken once the previous walk found it the same.
+        {100, -1ns, false, false},
+        {100, -1ns, true, true},
+        {100, -1h, false, false},
+        {100, -1h, true, true},
+        {100, -7h, true, true},
+        {100, -3 * kYear, false, false},
+        {100, -3 * kYear, true, true},
+        {0, -1h, true, false},
+        {5242881, -1h, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(uploadCandidate(c.size, c.age.count()), c.ok)
-            << c.size << " bytes, " << c.age.count() << " ns";
+        EXPECT_EQ(uploadCandidate(c.size, c.age.count(), c.unchanged), c.ok)
+            << c.size << " bytes, " << c.age.count() << " ns, unchanged " << c.unchanged;
 }
 
 TEST_F(UploadTest, SendsEachQualifyingContentOnceInWalkOrder) {
@@ -90,11 +113,58 @@ TEST_F(UploadTest, SendsEachQualifyingContentOnceInWalkOrder) {
     EXPECT_NE(saved.find(core::sha(second)), std::string::npos);
     EXPECT_NE(log().find("2 fichier(s) envoyé(s)\n"), std::string::npos) << log();
 
-    // A second walk finds nothing new: no request, no log line.
+    // A second walk finds the file from the future unchanged and sends it; the recent one is still too young.
+    EXPECT_EQ(uploadAll(*app), 1);
+    EXPECT_EQ(uploadedBodies(), (std::vector<std::string>{first, second, flagged("true", "future")}));
+
+    // A third finds nothing new: no request, no log line.
     const std::string logBefore = log();
     EXPECT_EQ(uploadAll(*app), 0);
-    EXPECT_EQ(local.service.requestsTo("/v1/upload").size(), 2u);
+    EXPECT_EQ(local.service.requestsTo("/v1/upload").size(), 3u);
     EXPECT_EQ(log(), logBefore);
+}
+
+// Walks five minutes apart on the wall clock. A file that the game wrote while the clock was ahead is sent
+// at the walk after the one that first found it, when it is unchanged; its age on the clock never would be.
+TEST_F(UploadTest, AFileFromTheFutureIsSentOnceTwoWalksFindItTheSame) {
+    constexpr std::chrono::hours kYear{24 * 365};
+    test::FakeWallClock wall{platform::systemWallClock().now()};
+    app->wallClock = &wall;
+    const wow::Client client = test::addGuideClient(game, "_classic_");
+    struct Case {
+        const char* account;
+        std::chrono::nanoseconds age;
+        int walk; // the walk that sends it
+    };
+    const Case cases[] = {
+        {"YEARS", -3 * kYear, 2}, {"SEVEN", -7h, 2},     {"ONE", -1h, 2},
+        {"PAST", 1h, 1},          {"REWRITTEN", -1h, 3}, // written again between the first two walks, still
+                                                         // in the future
+    };
+    for (const Case& c : cases)
+        test::writeSaved(client, c.account, flagged("true", c.account), c.age);
+    const auto sentByWalk = [&](int walk) {
+        std::vector<std::string> want;
+        for (const Case& c : cases)
+            if (c.walk == walk)
+                want.push_back(flagged("true", c.account));
+        const std::size_t before = uploadedBodies().size();
+        EXPECT_EQ(uploadAll(*app), static_cast<int>(want.size())) << "walk " << walk;
+        std::vector<std::string> sent = uploadedBodies();
+        sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+        std::sort(sent.begin(), sent.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(sent, want) << "walk " << walk;
+    };
+
+    sentByWalk(1);
+    test::writeSaved(client, "REWRITTEN", flagged("true", "REWRITTEN"), -1h - 1s);
+    wall.advance(5min);
+    sentByWalk(2);
+    wall.advance(5min);
+    sentByWalk(3);
+    wall.advance(5min);
+    sentByWalk(4);
 }
 
 TEST_F(UploadTest, FiveMebibytesIsTheLargestFileSent) {

@@ -91,6 +91,7 @@ TEST(WatchGame, TicksDuringALongSyncGiveOnePoll) {
     EXPECT_EQ(w.journal.entries(), want);
 }
 
+// Each name also counts as its ARM64 client's, "-arm64" before ".exe", whatever the letter case.
 TEST(GameRunning, NamesComparedLowerCase) {
     struct Case {
         const char* name;
@@ -111,6 +112,24 @@ TEST(GameRunning, NamesComparedLowerCase) {
         {"", false},
         {"Wow-64.exe", false},
         {"wowclassicx.exe", false},
+        {"Wow-ARM64.exe", true},
+        {"wow-arm64.exe", true},
+        {"WOW-ARM64.EXE", true},
+        {"wowb-arm64.exe", true},
+        {"WowT-Arm64.exe", true},
+        {"WowClassic-ARM64.exe", true},
+        {"wowclassicb-arm64.exe", true},
+        {"wowclassict-arm64.exe", true},
+        {"wow-arm64", false},
+        {"wow-arm64.exe.bak", false},
+        {"wowarm64.exe", false},
+        {"wow_arm64.exe", false},
+        {"wow-arm.exe", false},
+        {"wow-x64.exe", false},
+        {"wow-arm64-arm64.exe", false},
+        {"wow64-arm64.exe", false},
+        {"-arm64.exe", false},
+        {"wow-arm64 .exe", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isGameExe(c.name), c.game) << c.name;

@@ -1,7 +1,10 @@
 // gameRunning against real processes: copies of the WoW.exe test program started under chosen names, listed
 // in this process's own session.
+#include "core/app.h"
 #include "platform/os/paths.h"
 #include "platform/processes/processes.h"
+#include "support/fake_clock.h"
+#include "support/journal.h"
 #include "support/temp_dir.h"
 #include "tasks/game_watch.h"
 
@@ -12,8 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tolvarin::tasks {
 
@@ -103,6 +109,44 @@ TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
     ASSERT_TRUE(wow64.ok());
     ASSERT_TRUE(eventually([] { return listed("wow64.exe"); }));
     EXPECT_FALSE(gameRunning());
+}
+
+// The ARM64 client (Wow-ARM64.exe on Windows on ARM) is watched like the others: the watcher, on a fake clock
+// but with the real process list, notices its close at the next poll and runs the sync after the settle time.
+TEST(GameRunningLive, TheArm64ClientClosingStartsTheSync) {
+    test::TempDir dir("arm64");
+    const fs::path game = platform::u8path(dir.path()) / L"Wow-ARM64.exe";
+    ASSERT_TRUE(fs::exists(fixtureProgram())) << fixtureProgram();
+    fs::copy_file(fixtureProgram(), game);
+    ASSERT_FALSE(gameRunning()) << "no game runs before the test starts one";
+    Started wow(game);
+    ASSERT_TRUE(wow.ok());
+    ASSERT_TRUE(eventually(gameRunning));
+
+    const std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", dir.sub("app"));
+    test::FakeClock clock;
+    test::Journal journal;
+    // Log lines are recorded without their date and time prefix ("YYYY/MM/DD HH:MM:SS ").
+    app->log = std::make_unique<core::Logger>([&](std::string_view line) {
+        journal.add(clock.seconds(), "log " + std::string(line.substr(20, line.size() - 21)));
+    });
+    WatchHooks hooks; // the real gameRunning
+    hooks.clock = &clock;
+    hooks.sync = [&](core::App&, SyncKind kind) {
+        journal.add(clock.seconds(), kind == SyncKind::Full ? "sync full" : "sync light");
+    };
+    {
+        test::ClockThread task(clock, [&] {
+            watchGame(
+                *app, [&] { journal.add(clock.seconds(), "refresh"); }, hooks);
+        });
+        clock.runUntilSeconds(0); // the watcher has seen the game running
+        wow.end();
+        clock.runUntilSeconds(60);
+    }
+    const std::vector<std::string> want = {"20 log jeu fermé : synchronisation", "32 sync full",
+                                           "32 refresh"};
+    EXPECT_EQ(journal.entries(), want);
 }
 
 } // namespace tolvarin::tasks

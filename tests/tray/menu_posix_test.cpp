@@ -75,6 +75,11 @@ protected:
                 started.push_back(a);
             return Status{};
         };
+        hooks.openAddress = [this](const std::string& address) {
+            std::lock_guard lock(recorded);
+            opened.push_back(address);
+            return Status{};
+        };
         hooks.startTask = [this](std::function<void()> task) {
             std::lock_guard lock(recorded);
             tasks.emplace_back(std::move(task));
@@ -154,6 +159,7 @@ protected:
     std::mutex recorded;
     std::vector<std::string> started;
     std::vector<std::string> startFolders;
+    std::vector<std::string> opened;
     std::vector<std::thread> tasks;
 };
 } // namespace
@@ -284,17 +290,22 @@ TEST_F(TrayMenuTest, AutostartSwitchedOffInTaskManagerShowsUntickedAndAClickTurn
     EXPECT_TRUE(selfinstall::autostartEnabled());
 }
 
-TEST_F(TrayMenuTest, ShowLogAndWebsiteStartTheirPrograms) {
+// Notepad is started by name; the website goes to the shell, and no program is started for it.
+TEST_F(TrayMenuTest, ShowLogStartsNotepadAndTheWebsiteOpensThroughTheShell) {
     startHost();
     startMenu();
     startLoop();
     click(idOf("Show log"), [&] { return startedCount() == 2; });
-    click(idOf("Open tolvarin.app"), [&] { return startedCount() == 5; });
+    click(idOf("Open tolvarin.app"), [&] {
+        std::lock_guard lock(recorded);
+        return opened.size() == 1;
+    });
+    click(idOf("Show log"), [&] { return startedCount() == 4; }); // the loop went on
     std::lock_guard lock(recorded);
-    EXPECT_EQ(started,
-              (std::vector<std::string>{"notepad", platform::joinPath(data.path(), "app.log"), "rundll32",
-                                        "url.dll,FileProtocolHandler", "https://tolvarin.app"}));
-    // Both may stay open long after a click: they run in the system folder, not in the program's.
+    EXPECT_EQ(started, (std::vector<std::string>{"notepad", platform::joinPath(data.path(), "app.log"),
+                                                 "notepad", platform::joinPath(data.path(), "app.log")}));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://tolvarin.app"});
+    // Notepad may stay open long after a click: it runs in the system folder, not in the program's.
     EXPECT_EQ(startFolders, (std::vector<std::string>{platform::systemFolder(), platform::systemFolder()}));
 }
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# A signed installed copy takes only builds from its own signer. The installed copy is the next build signed
-# with a throwaway certificate (added to the prefix's trusted roots, as a real signer's root is on a player's
-# PC); published after it, the test build: unsigned, then signed by another throwaway signer, each refused
-# with "mise à jour de l'app : signature refusée", the installed file unchanged, no side file left, the copy
-# running on and the refused digest remembered; then signed by the same signer, taken as any update. Wine's
-# own verdict first, through the platform code: a signed file whose bytes were changed is refused, an intact
-# one accepted, an unsigned one unsigned.
+# A signed installed copy takes only builds signed for its own signer's subject, whichever authority issued
+# the certificate. The installed copy is the next build signed by a throwaway signer whose certificate a
+# throwaway authority's intermediate issued (the authority's root added to the prefix's trusted roots, as a
+# real authority's root is on a player's PC; the intermediate inside the signature). Published after it,
+# the test build: unsigned, then signed for "/CN=Someone else", each refused with "mise à jour de l'app :
+# signature refusée", the installed file unchanged, no side file left, the copy running on and the refused
+# digest remembered; then signed for the same subject by a second authority (its own root and
+# intermediate, as at a renewal), taken as any update. Wine's own verdict first, through the platform code
+# (revocation from the cache, which holds no list for these certificates): a signed file whose bytes were
+# changed is refused, an intact one accepted, an unsigned one unsigned; the signer's subject reads as
+# OpenSSL writes it.
 # Usage: signed_only.sh <TolvarinApp.exe> <build dir>
 source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 source "$here/../../scripts/release_files.sh"
@@ -24,14 +28,19 @@ service="$work/service"
 mkdir -p "$service"
 export TOLVARIN_SIGN_NO_TIMESTAMP=1 # offline: no time stamp server
 
-step "the builds signed by our signer and by another"
+step "the builds signed by our signer, by our signer renewed under another authority, and by another"
 make_test_signer "$work/ours"
 sign_exe "$build/app/next/TolvarinApp.exe" "$work/installed.exe" || fail "the next build could not be signed"
 sign_exe "$exe" "$work/ours.exe" || fail "the test build could not be signed"
-wine "$fixtures/trust_root.exe" "$(to_windows_path "$work/ours/signer.der")" </dev/null ||
-    fail "our signer's certificate could not be added to the trusted roots"
-make_test_signer "$work/other" "/CN=Someone else"
+make_test_authority "$work/second" "Tolvarin second test authority"
+make_test_signer "$work/renewed" "/CN=Tolvarin throwaway test signer" "$work/second"
+sign_exe "$exe" "$work/renewed.exe" || fail "the test build could not be signed under the second authority"
+make_test_signer "$work/other" "/CN=Someone else" "$work/second"
 sign_exe "$exe" "$work/other.exe" || fail "the test build could not be signed by the other signer"
+for root in "$work/ours/root.der" "$work/second/root.der"; do
+    wine "$fixtures/trust_root.exe" "$(to_windows_path "$root")" </dev/null ||
+        fail "the authority's root $root could not be added to the trusted roots"
+done
 cp "$work/ours.exe" "$work/tampered.exe"
 printf '\x90' | dd of="$work/tampered.exe" bs=1 seek=200000 conv=notrunc 2>/dev/null
 
@@ -40,10 +49,16 @@ signer_of() {
     wine "$fixtures/platform_probe.exe" signer "$(to_windows_path "$1")" "$(to_windows_path "$work/installed.exe")" \
         </dev/null 2>&1 | tr -d '\r'
 }
+subject_of() {
+    wine "$fixtures/platform_probe.exe" subject "$(to_windows_path "$1")" </dev/null 2>&1 | tr -d '\r'
+}
 expect_eq "signed by us" "1 1 same" "$(signer_of "$work/ours.exe")"
 expect_eq "signed by us, then changed" "1 0 same" "$(signer_of "$work/tampered.exe")"
+expect_eq "signed by us under the second authority" "1 1 same" "$(signer_of "$work/renewed.exe")"
 expect_eq "signed by another" "1 1 other" "$(signer_of "$work/other.exe")"
 expect_eq "unsigned" "0 0 other" "$(signer_of "$exe")"
+expect_eq "our subject" "/CN=Tolvarin throwaway test signer" "$(subject_of "$work/renewed.exe")"
+expect_eq "another subject" "/CN=Someone else" "$(subject_of "$work/other.exe")"
 
 mkdir -p "$installed_dir" "$roaming/Tolvarin"
 cp "$work/installed.exe" "$installed"
@@ -87,15 +102,15 @@ expect_refused "$exe"
 step "a build signed by another signer refused"
 expect_refused "$work/other.exe"
 
-step "a build signed by our signer taken"
+step "a build signed for our subject under the second authority taken"
 restart_session
-publish "$work/ours.exe"
+publish "$work/renewed.exe"
 start_service
 status=0
 timeout 120 wine "$installed" </dev/null >/dev/null 2>&1 || status=$?
 expect_status "the updating copy" 0 "$status"
 expect_log_count 1 "app mise à jour : $next -> $published_version" "no update line"
-expect_same "$work/ours.exe" "$installed" "the installed exe is not the build signed by our signer"
+expect_same "$work/renewed.exe" "$installed" "the installed exe is not the build signed for our subject"
 wait_lines "Tolvarin app $current démarrée" 1 60
 wait_lock_held
 [ "$(state_field rejectedAppSha256 2>/dev/null)" = "" ] || fail "rejectedAppSha256 kept: $(cat "$state_file")"

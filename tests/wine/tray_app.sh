@@ -2,7 +2,9 @@
 # TolvarinApp.exe's tray road under Wine and an X server, against the local service: the icon in Wine's tray
 # window, the menu on a right click (screenshot saved in the build tree) after the first full sync, "Sync
 # now" running a full sync, the autostart checkbox writing and removing the Run value, "Show log" starting
-# notepad (the recorder) with the log's path, and "Quit": one "arrêt" line, presence files running = false.
+# notepad (the recorder) with the log's path, the website item handing the build's https address to the
+# shell, which gives it to the default browser (winebrowser, pointed at a recording script) while rundll32
+# (the recorder too) is never started, and "Quit": one "arrêt" line, presence files running = false.
 # The menu belongs to another process, so its item positions are measured once on tests/fixtures/tray_demo.exe
 # (which reports its own menu's item rectangles) and the real menu's items are placed from them.
 # Usage: tray_app.sh <TolvarinApp.exe> <build dir>
@@ -33,13 +35,14 @@ log="$appdata/Tolvarin/app.log"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 wine reg add "$run_key" /f >/dev/null
 
-# notepad is the recorder in this prefix (drive_c is hard-linked to the template: remove, never write through).
+# notepad and rundll32 are the recorder in this prefix (drive_c is hard-linked to the template: remove, never
+# write through).
 windows="$WINEPREFIX/drive_c/windows"
-for target in system32/notepad.exe notepad.exe; do
+for target in system32/notepad.exe notepad.exe system32/rundll32.exe; do
     rm -f "$windows/$target"
     cp "$fixtures/recorder.exe" "$windows/$target"
 done
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;notepad.exe=n"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;notepad.exe=n;rundll32.exe=n"
 records="$work/recorder.jsonl"
 export TOLVARIN_RECORDER_LOG
 TOLVARIN_RECORDER_LOG=$(to_windows_path "$records")
@@ -99,6 +102,17 @@ module=$(json_value "$records" /module --line 0 --text)
     fail "notepad record: $(cat "$records")"
 working=$(json_value "$records" /workingFolder --line 0 --text)
 [[ ${working,,} == *'\system32' ]] || fail "notepad record: $(cat "$records")"
+
+# The website: the shell gives the address to the default browser, here a script that records it (winebrowser
+# adds a "/"); no program is started by name for it.
+step "the website"
+browser_log="$work/browser.txt"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$browser_log" >"$work/browser.sh"
+chmod +x "$work/browser.sh"
+wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" /f >/dev/null
+choose_until website 15 test -s "$browser_log"
+expect_eq "the browser's address" "https://tolvarin.app/" "$(cat "$browser_log")"
+[ "$(wc -l <"$records")" -eq 1 ] || fail "programs started by name: $(cat "$records")"
 
 # Quit: one "arrêt", the presence file marked as not running, the icon gone, the process ended.
 step "Quit"

@@ -2,9 +2,9 @@
 # The notes other processes hand the running tray window, under Wine and an X server: with the installed
 # copy running, note_sender.exe sends three notes that would make it step aside for a newer build if it took
 # them, each crafted so that it must drop them (another tag, an odd byte count, one UTF-16 unit past
-# 65,536 bytes), then one note of exactly 65,536 bytes from a copy elsewhere. The copy shows its balloon for
-# the last one only (a copy that stepped aside answers no note), keeps running with its icon and its lock,
-# and logs no exit step.
+# 65,536 bytes), then one note of exactly 65,536 bytes from a copy elsewhere. The copy shows no balloon for
+# the first three and its balloon for the last one (a copy that stepped aside answers no note), keeps running
+# with its icon and its lock, and logs no exit step.
 # Usage: tray_notes.sh <TolvarinApp.exe> <build dir>
 source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/note_sender.exe" "$build/tests/fixtures/tray_demo.exe" \
@@ -29,10 +29,18 @@ send() {
 
 balloon_text='Tolvarin is already running: its icon is near the clock (or under the ^ arrow).'
 no_balloon || fail "a balloon before any note: $(balloons)"
-step "notes it must drop, then one of exactly 65,536 bytes"
+step "notes it must drop: no balloon follows them"
+# Each of them, taken, would show the same balloon as the exact note below (the running copy is the installed
+# file). The host has handled a note when note_sender says "taken"; Wine's tray shows a balloon 2 s after it
+# is asked for (its balloon timer), so 4 s after the last note without one, none was asked for.
 for kind in wrong-tag odd over; do
     send "$kind" 99.0 installed
 done
+balloon_shown() { ! no_balloon; }
+if await 4 balloon_shown; then
+    fail "a balloon after the notes it must drop: $(balloons)"
+fi
+step "then one of exactly 65,536 bytes"
 send exact "$version" 'C:\Users\Public\Downloads\TolvarinApp.exe'
 await 20 has_balloon "$balloon_text" ||
     fail "no balloon for the note of 65,536 bytes (exit steps logged: $(count_lines " arrêt")): $(balloons)"

@@ -8,16 +8,20 @@
 #      uninstaller says so in a box and removes nothing;
 #   4. Yes (Return: Yes is the default button) closes the running copy through its tray window, removes the
 #      Run and StartupApproved values, both shortcuts and the Start menu folder, the entry and the data
-#      folder; the hidden command then removes the program's own files from the install folder once the
-#      uninstaller has ended, and leaves the folder with the player's file in it. The desktop file of the
-#      player's own stays;
-#   5. with that file gone and only the exe left, -uninstall with no copy running removes the folder itself;
-#   6. the next logon's command (RunOnce) does the same in the session's LOCALAPPDATA.
+#      folder; the program's copy in the temporary folder then removes the program's own files from the
+#      install folder once the uninstaller has ended, leaves the folder with the player's file in it, and
+#      leaves the next logon's command (RunOnce) for its own file. The desktop file of the player's own stays;
+#   5. with that file gone, only the exe and ".old" left and ".old" held a few seconds (hold_file.exe, as a
+#      scanner would), -uninstall with no copy running removes the folder itself once the file is let go;
+#      the programs started (WINEDEBUG=+process) are the copy and nothing else: no cmd, and no ping, timeout
+#      or choice;
+#   6. the next logon's command as the uninstall left it (RunOnce, %SystemRoot% expanded as the shell does)
+#      removes the program's names and then the folder in the session's LOCALAPPDATA, and the copy.
 # No PowerShell is started.
 # Usage: uninstall.sh <TolvarinApp.exe> <build dir>
 source "$(dirname "$0")/lib/scenario.sh"; scenario_start --display "$@"
 require "$build/tests/fixtures/box_reader.exe" "$build/tests/fixtures/platform_probe.exe" \
-    "$build/tests/fixtures/stubborn_window.exe"
+    "$build/tests/fixtures/stubborn_window.exe" "$build/tests/fixtures/hold_file.exe"
 
 scenario_work uninstall "$build"
 profile="$work/Hélène O’Brien & 100% ^!"
@@ -152,7 +156,6 @@ expect_status "the running copy" 0 "$status"
 ! value_exists "$run_key" Tolvarin || fail "the Run value is left"
 ! value_exists "$approved_key" Tolvarin || fail "the StartupApproved value is left"
 ! has_entry || fail "the Uninstall entry is left: $(entry)"
-! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
 expect_no_file "$desktop/Tolvarin.lnk" "the desktop shortcut is left"
 [ -e "$desktop/notes.txt" ] || fail "the player's own desktop file went"
 expect_no_file "$programs/Tolvarin" "the Start menu folder is left"
@@ -161,31 +164,57 @@ expect_no_file "$roaming/Tolvarin" "the data folder is left"
 [ -d "$roaming" ] || fail "APPDATA itself went"
 only_mine() { [ "$(ls -A "$installed_dir" 2>/dev/null)" = mine.txt ]; }
 await 30 only_mine || fail "the install folder holds: $(ls -A "$installed_dir")"
+# The copy's own file goes at the next logon (step 6).
+next_logon_left() { value_exists "$run_once_key" Tolvarin; }
+await 30 next_logon_left || fail "no next-logon command for the copy"
+copies() { find "$WINEPREFIX/drive_c/users" -name Tolvarin-uninstall.exe 2>/dev/null; }
+[ -n "$(copies)" ] || fail "no copy of the program in the temporary folder"
 
-# --- 5. Only the exe left, no copy running: the folder itself goes.
-step "only the exe left, no copy running"
+# --- 5. Only the exe and ".old" left, ".old" held a few seconds, no copy running: the folder goes once the
+#        file is let go, and the only program started is the copy.
+step "only the program's files left, one held a few seconds"
 rm "$installed_dir/mine.txt"
 cp "$exe" "$installed"
-ask_uninstall
+printf 'old' >"$installed.old"
+wine reg delete "$run_once_key" /v Tolvarin /f >/dev/null 2>&1 || true
+# Held from before the uninstall until 5 s after the copy appears in the temporary folder.
+copy_path=$(copies | head -n 1)
+rm -f "$copy_path"
+hold "$installed.old" 5000 "$copy_path"
+WINEDEBUG=+process wine "$installed" -uninstall </dev/null >"$work/uninstall.out" 2>"$work/uninstall.err" &
+uninstaller=$!
+await 30 asked || fail "no question box: $(boxes)"
 boxes yes Tolvarin >/dev/null
 finished "$uninstaller"
+[ -e "$installed.old" ] || fail "the held file went while held"
+[ -d "$installed_dir" ] || fail "the install folder went while a file in it was held"
 await 30 test ! -e "$installed_dir" || fail "the install folder is left: $(ls -A "$installed_dir")"
+released || fail "the holder did not let the file go: $(cat "$work/hold.out")"
 [ -d "$profile/AppData/Local/Programs" ] || fail "the Programs folder went with the install folder"
-! value_exists "$run_once_key" Tolvarin || fail "a RunOnce value although the hidden command started"
+await 30 next_logon_left || fail "no next-logon command for the copy"
+# What the uninstaller and its copy started, as Wine reports each new process.
+started=$(grep -a 'CreateProcessInternalW app' "$work/uninstall.err" || true)
+grep -qF 'Tolvarin-uninstall.exe' <<<"$started" || fail "the copy was not started: $started"
+! grep -qiE 'cmd\.exe|ping|timeout|choice|rundll32' <<<"$started" || fail "started: $started"
+! grep -aqiE 'ping(\.exe)? |timeout(\.exe)? /|choice(\.exe)? /' "$work/uninstall.err" || fail "a pause in a command"
 
-# --- 6. The next logon's command (written to RunOnce when the hidden command cannot start) runs the same
-#        commands on the install folder of the session's LOCALAPPDATA: the program's names go, the player's
-#        file stays, and the folder goes once that file is gone.
+# --- 6. The next logon's command, as step 5 left it in RunOnce: the program's names go, the player's file
+#        stays, the copy goes; the folder goes once that file is gone.
 step "the next logon's command"
 mkdir -p "$installed_dir"
 for side in "" .new .old .old.3; do
     printf 'old' >"$installed$side"
 done
 put "$installed_dir/mine.txt" "the player's"
+[ -n "$(copies)" ] || fail "no copy left for the next logon"
 wine "$fixtures/platform_probe.exe" next-logon-remover </dev/null >/dev/null 2>"$work/probe.err" ||
     fail "the next-logon command did not start: $(cat "$work/probe.err")"
 await 30 only_mine || fail "after the next-logon command the install folder holds: $(ls -A "$installed_dir")"
+no_copy() { [ -z "$(copies)" ]; }
+await 30 no_copy || fail "the next-logon command left the copy: $(copies)"
 rm "$installed_dir/mine.txt"
+wine "$fixtures/platform_probe.exe" next-logon-remover </dev/null >/dev/null 2>"$work/probe.err" ||
+    fail "the next-logon command did not start: $(cat "$work/probe.err")"
 await 30 test ! -e "$installed_dir" || fail "the next-logon command left the folder: $(ls -A "$installed_dir")"
 no_powershell
 echo "uninstall: ok"

@@ -1,3 +1,4 @@
+#include "base/timestamp.h"
 #include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/os/system_error.h"
@@ -13,7 +14,7 @@ Result<FileInfo> fileInfo(const std::string& path) {
         return systemError("état de " + path, errno);
     FileInfo info;
     info.size = static_cast<std::uint64_t>(st.st_size);
-    info.modifiedUnixNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    info.modifiedUnixNanos = base::boundedNanos(st.st_mtim.tv_sec, 1000000000, st.st_mtim.tv_nsec);
     info.isFolder = S_ISDIR(st.st_mode);
     return info;
 }

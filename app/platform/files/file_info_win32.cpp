@@ -1,3 +1,4 @@
+#include "base/timestamp.h"
 #include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/os/handle_win32.h"
@@ -5,6 +6,8 @@
 #include "platform/os/text_win32.h"
 
 #include <windows.h>
+
+#include <algorithm>
 
 namespace tolvarin::platform {
 Result<FileInfo> fileInfo(const std::string& path) {
@@ -19,11 +22,12 @@ Result<FileInfo> fileInfo(const std::string& path) {
         return systemError("état de " + path, GetLastError());
     FileInfo info;
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    // FILETIME counts 100 ns steps since 1601-01-01 UTC.
-    const std::int64_t ticks =
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                  data.ftLastWriteTime.dwLowDateTime);
-    info.modifiedUnixNanos = (ticks - 116444736000000000LL) * 100;
+    // FILETIME counts 100 ns steps since 1601-01-01 UTC; a file may carry any value, zero included.
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                data.ftLastWriteTime.dwLowDateTime;
+    const std::int64_t sinceUnixEpoch =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(ticks, INT64_MAX)) - 116444736000000000LL;
+    info.modifiedUnixNanos = base::boundedNanos(sinceUnixEpoch, 100, 0);
     info.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return info;
 }

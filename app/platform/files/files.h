@@ -88,4 +88,8 @@ Status makeDirs(const std::string& path, unsigned mode = 0755);
 // what they point to is never entered. A missing path is success. A folder that stays not empty for a
 // moment (a deleted file that a scanner still holds lingers on some drives) counts as held.
 Status removeTree(const std::string& path);
+
+// Removes a folder only when it is empty (nothing inside is ever removed); a link or junction of that name
+// goes as a link. A missing path is success; a folder with anything in it is an error.
+Status removeEmptyFolder(const std::string& path);
 } // namespace tolvarin::platform

@@ -272,4 +272,15 @@ Status removeTree(const std::string& path) {
         return systemError("suppression de " + path, removed);
     return {};
 }
+
+Status removeEmptyFolder(const std::string& path) {
+    const CallOutcome removed = retryFileCall(FileCall::Remove, path, EBUSY, [&] {
+        if (::rmdir(path.c_str()) == 0 || errno == ENOENT)
+            return CallOutcome{};
+        return CallOutcome{static_cast<unsigned long>(errno)};
+    });
+    if (!removed.ok())
+        return systemError("suppression de " + path, removed);
+    return {};
+}
 } // namespace tolvarin::platform

@@ -324,4 +324,17 @@ Status removeTree(const std::string& path) {
         return systemError("suppression de " + path, removed);
     return {};
 }
+
+Status removeEmptyFolder(const std::string& path) {
+    const std::wstring wide = widePath(path);
+    const CallOutcome removed = retryFileCall(FileCall::Remove, path, ERROR_SHARING_VIOLATION, [&] {
+        if (RemoveDirectoryW(wide.c_str()))
+            return CallOutcome{};
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? CallOutcome{} : outcomeOf(code);
+    });
+    if (!removed.ok())
+        return systemError("suppression de " + path, removed);
+    return {};
+}
 } // namespace tolvarin::platform

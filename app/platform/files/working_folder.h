@@ -16,4 +16,8 @@ std::string currentFolder();
 // A folder that every process may run in and that nobody deletes: Windows' system folder
 // (GetSystemDirectoryW, "C:\Windows\System32"); "/" on POSIX.
 std::string systemFolder();
+
+// The user's folder for temporary files (GetTempPathW, without its trailing separator; POSIX: TMPDIR, else
+// "/tmp"); empty when unknown.
+std::string temporaryFolder();
 } // namespace tolvarin::platform

@@ -3,6 +3,7 @@
 
 #include "platform/os/paths.h"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace tolvarin::platform {
@@ -22,5 +23,10 @@ std::string currentFolder() {
 
 std::string systemFolder() {
     return "/";
+}
+
+std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? std::string(folder) : std::string("/tmp");
 }
 } // namespace tolvarin::platform

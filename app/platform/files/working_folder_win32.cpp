@@ -31,4 +31,15 @@ std::string systemFolder() {
         return "C:\\Windows\\System32";
     return narrow(std::wstring_view(folder, n));
 }
+
+std::string temporaryFolder() {
+    wchar_t folder[MAX_PATH + 2];
+    const DWORD n = GetTempPathW(MAX_PATH + 2, folder);
+    if (n == 0 || n > MAX_PATH + 1)
+        return {};
+    std::wstring_view text(folder, n);
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/'))
+        text.remove_suffix(1);
+    return narrow(text);
+}
 } // namespace tolvarin::platform

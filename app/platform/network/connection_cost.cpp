@@ -2,9 +2,11 @@
 
 namespace tolvarin::platform {
 bool meteredCost(std::optional<std::uint32_t> cost) {
-    constexpr std::uint32_t unknown = 0x0;
-    constexpr std::uint32_t unrestricted = 0x1;
-    return cost && *cost != unknown && *cost != unrestricted;
+    constexpr std::uint32_t fixed = 0x2;
+    constexpr std::uint32_t variable = 0x4;
+    constexpr std::uint32_t overDataLimit = 0x10000;
+    constexpr std::uint32_t roaming = 0x40000;
+    return cost && (*cost & (fixed | variable | overDataLimit | roaming)) != 0;
 }
 
 bool connectionMetered() {

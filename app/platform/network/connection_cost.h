@@ -9,8 +9,10 @@ namespace tolvarin::platform {
 // it cannot be had. POSIX has no such notion: nothing.
 std::optional<std::uint32_t> connectionCost();
 
-// A cost says metered unless it is unknown (0) or unrestricted (1) alone; no cost at all is not metered, so
-// that a system which cannot tell never holds anything back.
+// A cost is one level (unknown, unrestricted, fixed or variable) with any set of flags beside it. It says
+// metered when the level is fixed or variable, or when the connection is roaming or over its data limit;
+// congestion or a limit only approached charges nothing. No cost at all is not metered, so that a system
+// which cannot tell never holds anything back.
 bool meteredCost(std::optional<std::uint32_t> cost);
 
 // meteredCost(connectionCost()): asks the system each time it is called.

@@ -8,8 +8,9 @@
 
 namespace tolvarin::platform {
 
-static_assert(NLM_CONNECTION_COST_UNKNOWN == 0x0 && NLM_CONNECTION_COST_UNRESTRICTED == 0x1,
-              "meteredCost reads these two values");
+static_assert(NLM_CONNECTION_COST_FIXED == 0x2 && NLM_CONNECTION_COST_VARIABLE == 0x4 &&
+                  NLM_CONNECTION_COST_OVERDATALIMIT == 0x10000 && NLM_CONNECTION_COST_ROAMING == 0x40000,
+              "meteredCost reads these values");
 
 std::optional<std::uint32_t> connectionCost() {
     // On whichever thread asks (a sync's or the tray's): in its own apartment when it has one.

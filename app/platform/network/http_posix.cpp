@@ -151,8 +151,7 @@ public:
                 paused_ = false;
                 curl_easy_pause(easy_, CURLPAUSE_CONT);
             }
-            if (Status s = pump([this] { return pending_.size() > pendingPos_; }); !s.ok())
-                return s.error();
+            TOLVARIN_TRY(pump([this] { return pending_.size() > pendingPos_; }));
         }
         if (pending_.size() > pendingPos_) {
             const std::size_t n = std::min(size, pending_.size() - pendingPos_);

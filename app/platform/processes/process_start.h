@@ -1,6 +1,6 @@
 #pragma once
 // Starting other programs. A program is named either by its full path (the installed copy of this program)
-// or by a bare name ("notepad", "rundll32"); a bare name is looked up in the PATH's folders
+// or by a bare name ("notepad"); a bare name is looked up in the PATH's folders
 // only (program_search.h) and the program is then started by the full path found, so that nothing lying in
 // the running executable's folder or in the working folder is ever started in its place. On Windows the
 // arguments reach the program through one command line quoted by windowsCommandLine (command_line.h); on

@@ -27,9 +27,13 @@ bool registryValueIsString(RegistryHive hive, const std::string& key, const std:
 std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::string& key,
                                               const std::string& name, std::size_t maxBytes);
 
-// Sets a REG_SZ value in an existing key opened with KEY_SET_VALUE.
+// How a string value is stored: REG_SZ, or REG_EXPAND_SZ, whose %NAME% references the reader expands (the
+// shell does for Run and RunOnce commands).
+enum class RegistryText { Plain, Expandable };
+
+// Sets a string value in an existing key opened with KEY_SET_VALUE.
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
-                         const std::string& value);
+                         const std::string& value, RegistryText kind = RegistryText::Plain);
 
 // Deletes a value of an existing key opened with KEY_SET_VALUE.
 Status deleteRegistryValue(RegistryHive hive, const std::string& key, const std::string& name);

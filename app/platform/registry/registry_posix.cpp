@@ -71,12 +71,15 @@ std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::stri
 }
 
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
-                         const std::string& value) {
+                         const std::string& value, RegistryText kind) {
     std::lock_guard lock(store().mu);
     KeyValues* values = findKey(hive, key);
     if (values == nullptr)
         return base::errorf("ouverture de la clé %s : clé absente", key);
-    (*values)[base::asciiLower(name)] = {memory_registry::ValueType::Sz, value};
+    (*values)[base::asciiLower(name)] = {kind == RegistryText::Expandable
+                                             ? memory_registry::ValueType::ExpandSz
+                                             : memory_registry::ValueType::Sz,
+                                         value};
     return {};
 }
 

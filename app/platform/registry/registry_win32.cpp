@@ -106,13 +106,14 @@ std::optional<std::string> readRegistryBinary(RegistryHive hive, const std::stri
 }
 
 Status setRegistryString(RegistryHive hive, const std::string& key, const std::string& name,
-                         const std::string& value) {
+                         const std::string& value, RegistryText kind) {
     OpenKey k(hive, key, KEY_SET_VALUE);
     if (!k.ok())
         return systemError("ouverture de la clé " + key, static_cast<unsigned long>(k.result()));
     const std::wstring data = widen(value);
     const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)); // with the ending zero
-    const LONG r = RegSetValueExW(k.get(), widen(name).c_str(), 0, REG_SZ,
+    const LONG r = RegSetValueExW(k.get(), widen(name).c_str(), 0,
+                                  kind == RegistryText::Expandable ? REG_EXPAND_SZ : REG_SZ,
                                   reinterpret_cast<const BYTE*>(data.c_str()), bytes);
     if (r != ERROR_SUCCESS)
         return systemError("écriture de la valeur " + name, static_cast<unsigned long>(r));

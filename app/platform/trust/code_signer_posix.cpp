@@ -8,8 +8,8 @@ CodeSigner codeSignerOf(const std::string&) {
     return {};
 }
 
-bool sameSigner(const CodeSigner& a, const CodeSigner& b) {
-    return a.signedFile && b.signedFile && a.subject == b.subject && a.issuer == b.issuer;
+bool sameSubject(const CodeSigner& a, const CodeSigner& b) {
+    return a.signedFile && b.signedFile && a.subject == b.subject;
 }
 
 } // namespace tolvarin::platform

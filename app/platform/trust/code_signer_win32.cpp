@@ -8,6 +8,7 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <string_view>
 #include <vector>
 
 namespace tolvarin::platform {
@@ -23,25 +24,55 @@ CERT_NAME_BLOB asBlob(const std::string& bytes) {
                           reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
 }
 
-// WinVerifyTrust's verdict on the file's Authenticode signature: the signature matches the bytes and chains
-// to a trusted root. No window, no revocation check beyond what the cache holds, no network fetch.
-bool trustedByTheSystem(const std::wstring& path) {
+// WinVerifyTrust's result for the file's Authenticode signature, with no window and nothing fetched from
+// the network (a missing intermediate is not fetched either: the release carries its chain in the
+// signature). With `revocation`, every certificate of the chain but the root is checked against what the
+// cache holds; without, revocation is not looked at.
+LONG verifyTrust(const std::wstring& path, bool revocation) {
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof(file);
     file.pcwszFilePath = path.c_str();
     WINTRUST_DATA data{};
     data.cbStruct = sizeof(data);
     data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.fdwRevocationChecks = revocation ? WTD_REVOKE_WHOLECHAIN : WTD_REVOKE_NONE;
     data.dwUnionChoice = WTD_CHOICE_FILE;
     data.pFile = &file;
     data.dwStateAction = WTD_STATEACTION_VERIFY;
-    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL | WTD_REVOCATION_CHECK_NONE;
+    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL |
+                       (revocation ? WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT : WTD_REVOCATION_CHECK_NONE);
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    const LONG verdict = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     (void)WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    return verdict == ERROR_SUCCESS;
+    return result;
+}
+
+bool trustedByTheSystem(const std::wstring& path) {
+    return trustedSignature(verifyTrust(path, true), [&path] { return verifyTrust(path, false); });
+}
+
+// The subject in OpenSSL's one-line form; empty when the name cannot be decoded.
+std::string subjectText(const CERT_NAME_BLOB& subject) {
+    CERT_NAME_INFO* info = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_UNICODE_NAME, subject.pbData, subject.cbData,
+                             CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &size) ||
+        info == nullptr)
+        return {};
+    std::vector<std::vector<NameAttribute>> name;
+    for (DWORD i = 0; i < info->cRDN; ++i) {
+        std::vector<NameAttribute>& relative = name.emplace_back();
+        const CERT_RDN& rdn = info->rgRDN[i];
+        for (DWORD j = 0; j < rdn.cRDNAttr; ++j) {
+            const CERT_RDN_ATTR& attribute = rdn.rgRDNAttr[j];
+            const std::wstring_view value(reinterpret_cast<const wchar_t*>(attribute.Value.pbData),
+                                          attribute.Value.cbData / sizeof(wchar_t));
+            relative.push_back({attribute.pszObjId ? attribute.pszObjId : "", narrow(value)});
+        }
+    }
+    LocalFree(info);
+    return subjectNameText(name);
 }
 
 // The first signer's certificate, as the signature embedded in the file names it (issuer and serial
@@ -68,6 +99,7 @@ bool readSigner(const std::wstring& path, CodeSigner& out) {
                                                                  &wanted, nullptr)) {
                 out.subject = blobBytes(cert->pCertInfo->Subject);
                 out.issuer = blobBytes(cert->pCertInfo->Issuer);
+                out.subjectName = subjectText(cert->pCertInfo->Subject);
                 found = true;
                 CertFreeCertificateContext(cert);
             }
@@ -87,13 +119,11 @@ CodeSigner codeSignerOf(const std::string& path) {
     return signer;
 }
 
-bool sameSigner(const CodeSigner& a, const CodeSigner& b) {
+bool sameSubject(const CodeSigner& a, const CodeSigner& b) {
     if (!a.signedFile || !b.signedFile)
         return false;
     CERT_NAME_BLOB aSubject = asBlob(a.subject), bSubject = asBlob(b.subject);
-    CERT_NAME_BLOB aIssuer = asBlob(a.issuer), bIssuer = asBlob(b.issuer);
-    return CertCompareCertificateName(kEncoding, &aSubject, &bSubject) &&
-           CertCompareCertificateName(kEncoding, &aIssuer, &bIssuer);
+    return CertCompareCertificateName(kEncoding, &aSubject, &bSubject);
 }
 
 } // namespace tolvarin::platform

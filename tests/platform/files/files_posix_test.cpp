@@ -1,9 +1,11 @@
+#include "platform/files/file_info.h"
 #include "platform/files/files.h"
 
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -43,6 +45,29 @@ TEST(FilesPosix, OnlyRegularFilesAreReadAndNothingElseWaits) {
     char byte = 0;
     ASSERT_TRUE(random.value()->readAt(3, &byte, 1).ok());
     EXPECT_EQ(byte, 'V');
+}
+
+// A modification time far from the present (set by hand, a tool, a clock that was wrong) comes back held to
+// 2^62 - 1 ns either side of 1970, so that ages computed from it never overflow (the times before 1901 that
+// would show the lower bound are more than ext4 and tmpfs store).
+TEST(FilesPosix, FileTimesFarOutAreHeldToTheirBound) {
+    test::TempDir dir;
+    const std::string file = dir.write("SavedVariables.lua", "x");
+    struct Case {
+        std::int64_t seconds;
+        std::int64_t want;
+    };
+    const Case cases[] = {
+        {1'700'000'000, 1'700'000'000'000'000'000},
+        {20'000'000'000, 4'611'686'018'427'387'903}, // the year 2603
+    };
+    for (const Case& c : cases) {
+        const timespec times[2] = {{c.seconds, 0}, {c.seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << c.seconds;
+        const auto info = fileInfo(file);
+        ASSERT_TRUE(info.ok());
+        EXPECT_EQ(info.value().modifiedUnixNanos, c.want) << c.seconds;
+    }
 }
 
 TEST(FilesPosix, ReadsWholeAFileWhoseReportedSizeIsZero) {
