@@ -19,8 +19,8 @@ bool handsOverToDesktop(StartRoad road, platform::Elevation elevation, platform:
 const ElevationSystem& hostElevationSystem() {
     static const ElevationSystem system{
         .elevation = platform::processElevation,
-        .shell = platform::desktopShell,
         .currentExe = platform::currentExe,
+        .shell = platform::desktopShell,
         .startThroughDesktop = platform::startThroughDesktop,
     };
     return system;
@@ -33,6 +33,8 @@ const char* whyNot(platform::DesktopShell shell) {
         return "le bureau tourne lui aussi en administrateur";
     case platform::DesktopShell::Unreadable:
         return "niveau du bureau illisible";
+    case platform::DesktopShell::ElevatesProgram:
+        return "l'app est réglée pour démarrer en administrateur";
     case platform::DesktopShell::Absent:
     case platform::DesktopShell::Unelevated:
         break;
@@ -54,14 +56,14 @@ ElevatedStart leaveElevation(const Options& options, const std::vector<std::stri
     const platform::Elevation elevation = system.elevation();
     if (elevation != platform::Elevation::Full)
         return {};
-    const platform::DesktopShell shell = system.shell();
+    const std::string exe = system.currentExe();
+    const platform::DesktopShell shell = system.shell(exe);
     // No desktop to hand over to (a session without Explorer; Wine, whose processes all hold an
     // administrator's token): the start is the ordinary one.
     if (shell == platform::DesktopShell::Absent)
         return {};
     if (!handsOverToDesktop(road, elevation, shell))
         return {.logLine = goesOn(whyNot(shell))};
-    const std::string exe = system.currentExe();
     if (exe.empty())
         return {.logLine = goesOn("chemin de l'exécutable inconnu")};
     const Status started = system.startThroughDesktop(exe, arguments);

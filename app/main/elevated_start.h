@@ -19,17 +19,18 @@ enum class StartRoad { Tray, Uninstall, Once };
 StartRoad startRoad(const Options& options);
 
 // Whether a start hands over to the desktop: only the full half of a split token on the tray or the
-// uninstall road, and only when the desktop's shell is there and is known to run unelevated (an elevated
-// shell would start the program elevated again, and again). The shell's start reports no failure, so the
-// choice is made before asking it.
+// uninstall road, and only when the desktop's shell is there, is known to run unelevated and would start
+// the program unelevated (an elevated shell, or the program's "Run as administrator" setting, would start it
+// elevated again, and again). The shell's start reports no failure, so the choice is made before asking it.
 bool handsOverToDesktop(StartRoad road, platform::Elevation elevation, platform::DesktopShell shell);
 
 // What the hand-over asks of the system; tests stand in for it. The program uses hostElevationSystem().
 struct ElevationSystem {
     std::function<platform::Elevation()> elevation;
-    std::function<platform::DesktopShell()> shell;
     // The running executable; empty when unknown.
     std::function<std::string()> currentExe;
+    // The desktop's shell as it would start that executable.
+    std::function<platform::DesktopShell(const std::string& exe)> shell;
     std::function<Status(const std::string& exe, const std::vector<std::string>& arguments)>
         startThroughDesktop;
 };

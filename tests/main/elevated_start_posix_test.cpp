@@ -7,7 +7,7 @@ namespace tolvarin::main {
 
 TEST(ElevatedStartOnPosix, TheOrdinaryStartIsUnchanged) {
     EXPECT_EQ(platform::processElevation(), platform::Elevation::Default);
-    EXPECT_EQ(platform::desktopShell(), platform::DesktopShell::Absent);
+    EXPECT_EQ(platform::desktopShell("/usr/bin/true"), platform::DesktopShell::Absent);
     const Status started = platform::startThroughDesktop("/usr/bin/true", {});
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error().message,

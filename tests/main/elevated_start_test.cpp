@@ -34,13 +34,18 @@ struct FakeSystem {
     Status startResult;
     int elevationAsked = 0;
     int shellAsked = 0;
+    std::string shellAskedFor;
     std::optional<std::pair<std::string, std::vector<std::string>>> started;
 
     ElevationSystem system() {
         return {
             .elevation = [this] { return ++elevationAsked, elevation; },
-            .shell = [this] { return ++shellAsked, shell; },
             .currentExe = [this] { return exe; },
+            .shell =
+                [this](const std::string& program) {
+                    shellAskedFor = program;
+                    return ++shellAsked, shell;
+                },
             .startThroughDesktop =
                 [this](const std::string& program, const std::vector<std::string>& arguments) {
                     started.emplace(program, arguments);
@@ -70,6 +75,7 @@ TEST(ElevatedStart, DecisionTable) {
         {StartRoad::Tray, Elevation::Full, DesktopShell::Absent, false},
         {StartRoad::Tray, Elevation::Full, DesktopShell::Elevated, false},
         {StartRoad::Tray, Elevation::Full, DesktopShell::Unreadable, false},
+        {StartRoad::Tray, Elevation::Full, DesktopShell::ElevatesProgram, false},
         {StartRoad::Tray, Elevation::Default, DesktopShell::Unelevated, false},
         {StartRoad::Tray, Elevation::Limited, DesktopShell::Unelevated, false},
         {StartRoad::Tray, Elevation::Default, DesktopShell::Elevated, false},
@@ -78,6 +84,7 @@ TEST(ElevatedStart, DecisionTable) {
         {StartRoad::Uninstall, Elevation::Full, DesktopShell::Absent, false},
         {StartRoad::Uninstall, Elevation::Full, DesktopShell::Elevated, false},
         {StartRoad::Uninstall, Elevation::Full, DesktopShell::Unreadable, false},
+        {StartRoad::Uninstall, Elevation::Full, DesktopShell::ElevatesProgram, false},
         {StartRoad::Uninstall, Elevation::Limited, DesktopShell::Unelevated, false},
         {StartRoad::Uninstall, Elevation::Default, DesktopShell::Unelevated, false},
         // The one-shot road never does: its lines go to its own console.
@@ -110,6 +117,7 @@ TEST(ElevatedStart, HandsTheSameArgumentsToTheDesktopAndEnds) {
         ASSERT_TRUE(fake.started.has_value());
         EXPECT_EQ(fake.started->first, "C:\\Users\\Hélène O’Brien\\Downloads\\TolvarinApp.exe");
         EXPECT_EQ(fake.started->second, c.arguments);
+        EXPECT_EQ(fake.shellAskedFor, "C:\\Users\\Hélène O’Brien\\Downloads\\TolvarinApp.exe");
     }
 }
 

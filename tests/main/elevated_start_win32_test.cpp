@@ -7,7 +7,7 @@ namespace tolvarin::main {
 
 TEST(ElevatedStartOnWine, TheOrdinaryStartIsUnchanged) {
     // Wine's answers (tests/platform/elevation_win32_test.cpp): the full token, and no shell window.
-    ASSERT_EQ(platform::desktopShell(), platform::DesktopShell::Absent);
+    ASSERT_EQ(platform::desktopShell("C:\\Tolvarin\\TolvarinApp.exe"), platform::DesktopShell::Absent);
     for (const bool uninstall : {false, true}) {
         Options options;
         options.uninstall = uninstall;

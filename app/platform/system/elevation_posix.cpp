@@ -9,8 +9,12 @@ Elevation processElevation() {
     return Elevation::Default;
 }
 
-DesktopShell desktopShell() {
+DesktopShell desktopShell(const std::string&) {
     return DesktopShell::Absent;
+}
+
+std::optional<bool> programRunsAsAdministrator(const std::string&, const std::string&) {
+    return false;
 }
 
 Status startThroughDesktop(const std::string& program, const std::vector<std::string>&) {

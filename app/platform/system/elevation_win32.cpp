@@ -11,23 +11,66 @@
 
 #include <exdisp.h>
 #include <oleauto.h>
+#include <sddl.h>
 #include <shldisp.h>
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace tolvarin::platform {
 
 namespace {
+KernelHandle processToken(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return {};
+    return KernelHandle(token);
+}
+
 // The token's answer for one fixed-size information class; false when it cannot be read.
-template <class T> bool tokenInformation(HANDLE process, TOKEN_INFORMATION_CLASS kind, T& value) {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &raw))
-        return false;
-    const KernelHandle token(raw);
+template <class T> bool tokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, T& value) {
     DWORD size = 0;
-    return GetTokenInformation(token.get(), kind, &value, sizeof value, &size) && size == sizeof value;
+    return GetTokenInformation(token, kind, &value, sizeof value, &size) && size == sizeof value;
+}
+
+// The token's user as a SID text ("S-1-5-21-..."); empty when it cannot be read.
+std::wstring tokenUser(HANDLE token) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    // A user's SID takes well under a kilobyte.
+    if (size == 0 || size > 4096)
+        return {};
+    std::vector<unsigned char> buffer(size);
+    if (!GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+        return {};
+    wchar_t* raw = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, &raw))
+        return {};
+    const LocalMemory<wchar_t> text(raw);
+    return text.get();
+}
+
+constexpr const wchar_t* kLayersKey =
+    L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
+
+enum class Layers { None, RunAsAdministrator, Unreadable };
+
+// The compatibility layers set for `program` under `root`\`key`: up to 1024 characters, a few words in
+// practice.
+Layers programLayers(HKEY root, const std::wstring& key, const std::wstring& program) {
+    std::wstring text(1024 + 1, L'\0');
+    DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    const LSTATUS status =
+        RegGetValueW(root, key.c_str(), program.c_str(), RRF_RT_REG_SZ, nullptr, text.data(), &size);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return Layers::None;
+    if (status != ERROR_SUCCESS)
+        return Layers::Unreadable;
+    text.resize(wcsnlen(text.data(), size / sizeof(wchar_t)));
+    return layersRunAsAdministrator(narrow(text)) ? Layers::RunAsAdministrator : Layers::None;
 }
 
 // A BSTR owned for one call.
@@ -68,8 +111,9 @@ Error shellError(const std::string& program, const char* step, HRESULT result) {
 } // namespace
 
 Elevation processElevation() {
+    const KernelHandle token = processToken(GetCurrentProcess());
     TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
-    if (!tokenInformation(GetCurrentProcess(), TokenElevationType, type))
+    if (!token || !tokenInformation(token.get(), TokenElevationType, type))
         return Elevation::Default;
     switch (type) {
     case TokenElevationTypeFull:
@@ -81,7 +125,7 @@ Elevation processElevation() {
     }
 }
 
-DesktopShell desktopShell() {
+DesktopShell desktopShell(const std::string& program) {
     const HWND shell = GetShellWindow();
     if (shell == nullptr)
         return DesktopShell::Absent;
@@ -92,10 +136,32 @@ DesktopShell desktopShell() {
     const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
         return DesktopShell::Unreadable;
+    const KernelHandle token = processToken(process.get());
     TOKEN_ELEVATION elevation{};
-    if (!tokenInformation(process.get(), TokenElevation, elevation))
+    if (!token || !tokenInformation(token.get(), TokenElevation, elevation))
         return DesktopShell::Unreadable;
-    return elevation.TokenIsElevated != 0 ? DesktopShell::Elevated : DesktopShell::Unelevated;
+    if (elevation.TokenIsElevated != 0)
+        return DesktopShell::Elevated;
+    // The shell's user may be another account than this process's (an administrator's password typed
+    // into a standard account's prompt): its settings are in its own hive.
+    const std::wstring user = tokenUser(token.get());
+    if (user.empty())
+        return DesktopShell::Unreadable;
+    const std::optional<bool> elevates = programRunsAsAdministrator(narrow(user), program);
+    if (!elevates)
+        return DesktopShell::Unreadable;
+    return *elevates ? DesktopShell::ElevatesProgram : DesktopShell::Unelevated;
+}
+
+std::optional<bool> programRunsAsAdministrator(const std::string& userSid, const std::string& program) {
+    const std::wstring path = widen(program);
+    const Layers mine = programLayers(HKEY_USERS, widen(userSid) + L"\\" + kLayersKey, path);
+    const Layers everyone = programLayers(HKEY_LOCAL_MACHINE, kLayersKey, path);
+    if (mine == Layers::RunAsAdministrator || everyone == Layers::RunAsAdministrator)
+        return true;
+    if (mine == Layers::Unreadable || everyone == Layers::Unreadable)
+        return std::nullopt;
+    return false;
 }
 
 Status startThroughDesktop(const std::string& program, const std::vector<std::string>& arguments) {
