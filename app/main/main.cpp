@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/version.h"
 #include "main/crash_switch.h"
+#include "main/elevated_start.h"
 #include "main/one_shot.h"
 #include "main/options.h"
 #include "main/startup.h"
@@ -28,12 +29,12 @@ int main(int argc, char** argv) {
 
     // Only a program that installs itself can uninstall itself.
     const bool offerUninstall = platform::selfInstallSupported();
-    const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
+    const std::vector<std::string> arguments = platform::commandLineArgs(argc, argv);
     // The uninstall's temporary copy, which removes the install folder's files: no option parsing, no data
     // folder, no window; it checks its own arguments.
-    if (offerUninstall && selfinstall::isRemoverCall(args))
-        return selfinstall::runRemover(args);
-    const main::ParseOutcome parsed = main::parseOptions(args, core::build::apiBase, offerUninstall);
+    if (offerUninstall && selfinstall::isRemoverCall(arguments))
+        return selfinstall::runRemover(arguments);
+    const main::ParseOutcome parsed = main::parseOptions(arguments, core::build::apiBase, offerUninstall);
     if (parsed.kind == main::ParseOutcome::Kind::Help) {
         platform::writeStderr(main::usageText(core::build::apiBase, offerUninstall));
         return 0;
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
                               main::usageText(core::build::apiBase, offerUninstall));
         return 2;
     }
+    // An elevated start hands over to the desktop's level before it leaves any trace in this profile.
+    const main::ElevatedStart elevated =
+        main::leaveElevation(parsed.options, arguments, main::hostElevationSystem());
+    if (elevated.handedOver)
+        return 0;
     if (parsed.options.uninstall) {
         // Before the application object: the data folder it would open is about to go.
         (void)selfinstall::uninstall(selfinstall::hostUninstallSystem(
@@ -59,6 +65,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<core::App> app = core::newApp(parsed.options.api);
     app->language = language;
     app->logf("Tolvarin app %s démarrée", core::appVersion);
+    if (!elevated.logLine.empty())
+        app->logf("%s", elevated.logLine);
     if (!crashHandler.ok())
         app->logf("vidage de plantage impossible : %v", crashHandler.error());
     core::notePreviousCrashes(*app);

@@ -33,13 +33,23 @@ std::string quoteWindowsArgument(std::string_view argument) {
     return out;
 }
 
+std::string windowsArguments(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0)
+            line += ' ';
+        line += quoteWindowsArgument(arguments[i]);
+    }
+    return line;
+}
+
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& arguments) {
     std::string line = "\"";
     line += program;
     line += '"';
-    for (const std::string& argument : arguments) {
+    if (!arguments.empty()) {
         line += ' ';
-        line += quoteWindowsArgument(argument);
+        line += windowsArguments(arguments);
     }
     return line;
 }

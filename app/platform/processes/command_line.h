@@ -17,4 +17,8 @@ std::string quoteWindowsArgument(std::string_view argument);
 // read by other rules (everything up to the next double quote, backslashes taken literally), so the path is
 // always enclosed in double quotes as it is; a Windows path never holds a double quote.
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& arguments);
+
+// The arguments alone, each quoted as above and separated by single spaces: the parameters that a start by
+// the shell (ShellExecute) puts after the program's name.
+std::string windowsArguments(const std::vector<std::string>& arguments);
 } // namespace tolvarin::platform

@@ -19,7 +19,8 @@ struct ShellLink {
 
 // Writes `link` to the file `linkPath` (its folder must exist), replacing a link already there. Windows:
 // IShellLinkW saved through IPersistFile, COM initialised apartment-threaded on the calling thread for the
-// call. POSIX: kept in memory (memory_shell_links below), since no desktop reads them there.
+// call; a thread already in the multithreaded apartment has the link made on a short-lived thread of its own.
+// POSIX: kept in memory (memory_shell_links below), since no desktop reads them there.
 Status writeShellLink(const std::string& linkPath, const ShellLink& link);
 
 } // namespace tolvarin::platform

@@ -9,14 +9,14 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include <system_error>
+#include <thread>
+
 namespace tolvarin::platform {
 
-Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
-    // Apartment-threaded, as the shell's objects expect.
-    const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    if (FAILED(com.result()))
-        return systemError("raccourci " + linkPath + " : COM indisponible",
-                           static_cast<unsigned long>(com.result()));
+namespace {
+// The link object's work, on a thread whose apartment is single-threaded.
+Status writeInApartment(const std::string& linkPath, const ShellLink& link) {
     ComObject<IShellLinkW> shellLink;
     HRESULT result =
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shellLink.out());
@@ -41,6 +41,34 @@ Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
     if (FAILED(result = file->Save(path.c_str(), TRUE)))
         return systemError("raccourci " + linkPath + " : enregistrement", static_cast<unsigned long>(result));
     return {};
+}
+} // namespace
+
+Status writeShellLink(const std::string& linkPath, const ShellLink& link) {
+    // The shell's objects expect a single-threaded apartment; in a multithreaded one they may not work as
+    // documented.
+    {
+        const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        if (SUCCEEDED(com.result()))
+            return writeInApartment(linkPath, link);
+        if (com.result() != RPC_E_CHANGED_MODE)
+            return systemError("raccourci " + linkPath + " : COM indisponible",
+                               static_cast<unsigned long>(com.result()));
+    }
+    // This thread is in the multithreaded apartment: a short-lived thread of its own makes the link.
+    Status status;
+    try {
+        std::thread maker([&] {
+            const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            status = SUCCEEDED(com.result()) ? writeInApartment(linkPath, link)
+                                             : systemError("raccourci " + linkPath + " : COM indisponible",
+                                                           static_cast<unsigned long>(com.result()));
+        });
+        maker.join();
+    } catch (const std::system_error& failure) {
+        return Error{"raccourci " + linkPath + " : fil du shell impossible (" + failure.what() + ")"};
+    }
+    return status;
 }
 
 } // namespace tolvarin::platform

@@ -50,4 +50,11 @@ TEST(WindowsCommandLine, QuotesTheProgramAsItIsAndJoinsWithSpaces) {
               "\"C:\\Users\\Hélène O’Brien\\Programs\\TolvarinApp.exe\" \"\" \"a b\" -x end\\");
 }
 
+TEST(WindowsCommandLine, ArgumentsAloneForAStartByTheShell) {
+    EXPECT_EQ(platform::windowsArguments({}), "");
+    EXPECT_EQ(platform::windowsArguments({""}), "\"\"");
+    EXPECT_EQ(platform::windowsArguments({"-api", "https://example.test/a b", "Hélène O’Brien", "", "end\\"}),
+              "-api \"https://example.test/a b\" \"Hélène O’Brien\" \"\" end\\");
+}
+
 } // namespace tolvarin::platform
