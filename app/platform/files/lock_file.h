@@ -20,7 +20,9 @@ public:
 
 enum class LockTake {
     Taken,
-    Busy,   // another process (or another attempt of this one) holds it
+    // Another process (or another attempt of this one) holds it, or has just let it go and the file is
+    // pending its deletion (Windows).
+    Busy,
     Failed, // the file cannot be made (a missing or read-only folder): nothing to wait for
 };
 
