@@ -85,7 +85,8 @@ public:
 Status makeDirs(const std::string& path, unsigned mode = 0755);
 
 // Removes a file, or a folder with everything in it. Links and junctions met inside are removed as links;
-// what they point to is never entered. A missing path is success. A folder that stays not empty for a
+// what they point to is never entered. A folder that a cloud provider keeps is emptied as any other
+// (reparse_tag.h). A missing path is success. A folder that stays not empty for a
 // moment (a deleted file that a scanner still holds lingers on some drives) counts as held.
 Status removeTree(const std::string& path);
 

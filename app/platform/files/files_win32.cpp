@@ -1,6 +1,7 @@
 #include "base/format.h"
 #include "platform/files/files.h"
 #include "platform/files/held_retry.h"
+#include "platform/files/reparse_tag_win32.h"
 #include "platform/files/write_loop.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/long_path.h"
@@ -205,8 +206,10 @@ bool isSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
-// Removes one entry whose attributes are known; folders that are not reparse points are emptied first.
-void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) {
+// Removes one entry whose attributes (and, for a reparse point, tag) are known. A folder that walks enter is
+// emptied first, a folder kept by a cloud provider among them; a link or junction is removed as a link,
+// and what it points to stays whole.
+void removeEntry(const std::wstring& path, DWORD attributes, DWORD tag, DWORD& firstError) {
     auto note = [&](BOOL ok) {
         if (!ok && firstError == 0)
             firstError = GetLastError();
@@ -217,7 +220,7 @@ void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) 
         note(DeleteFileW(path.c_str()));
         return;
     }
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (entersFolder(attributes, tag)) {
         WIN32_FIND_DATAW found;
         const FindHandle search(FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found,
                                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
@@ -226,7 +229,8 @@ void removeEntry(const std::wstring& path, DWORD attributes, DWORD& firstError) 
                 const std::wstring name = found.cFileName;
                 if (name == L"." || name == L"..")
                     continue;
-                removeEntry(path + L"\\" + name, found.dwFileAttributes, firstError);
+                // For a reparse point the listing carries its tag in dwReserved0.
+                removeEntry(path + L"\\" + name, found.dwFileAttributes, found.dwReserved0, firstError);
             } while (FindNextFileW(search.get(), &found));
         }
     }
@@ -316,8 +320,9 @@ Status removeTree(const std::string& path) {
             return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? CallOutcome{}
                                                                                 : outcomeOf(code);
         }
+        const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTagOf(wide) : 0;
         DWORD firstError = 0;
-        removeEntry(wide, attributes, firstError);
+        removeEntry(wide, attributes, tag, firstError);
         return removalOutcomeOf(firstError);
     });
     if (!removed.ok())

@@ -9,7 +9,8 @@
 namespace tolvarin::platform {
 struct FolderEntry {
     std::string name; // UTF-8, as listed
-    // A real folder: false for a symbolic link or a junction, even one that points at a folder.
+    // A folder that walks enter: false for a symbolic link or a junction, even one that points at a folder;
+    // true for a folder that a cloud provider keeps (see reparse_tag.h).
     bool isFolder = false;
 };
 
@@ -25,10 +26,12 @@ std::optional<EntryKind> statusFollowingLinks(const std::string& path);
 // A status the system cannot report counts as an entry, so that nothing is taken for missing by mistake.
 bool hasEntry(const std::string& path);
 
-// Whether the path itself (not followed) is a symbolic link or, on Windows, a junction or other mount point.
+// Whether the path itself (not followed) is a symbolic link or, on Windows, a junction or other mount point:
+// a reparse point that walks do not enter (reparse_tag.h), whose kind cannot be told included.
 bool isLinkOrJunction(const std::string& path);
 
-// Whether the path itself (not followed) is a reparse point of any kind (Windows) or a symbolic link (POSIX),
-// which a removal must not enter. A status the system cannot report for an existing path counts as one.
+// Whether the path itself (not followed) is a reparse point of any kind (Windows), a folder that a cloud
+// provider keeps included, or a symbolic link (POSIX). A status the system cannot report for an existing path
+// counts as one.
 bool isReparsePoint(const std::string& path);
 } // namespace tolvarin::platform

@@ -1,24 +1,16 @@
 #include "platform/files/folders.h"
+#include "platform/files/reparse_tag.h"
+#include "platform/files/reparse_tag_win32.h"
 #include "platform/os/handle_win32.h"
 #include "platform/os/text_win32.h"
 
 #include <optional>
 #include <windows.h>
 
-#include <winioctl.h>
-
 #include <algorithm>
 
 namespace tolvarin::platform {
 namespace {
-bool isLinkTag(DWORD tag) {
-    return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
-}
-
-// Windows always reports a reparse point's tag. Wine shows a Unix symbolic link as a reparse point whose tag
-// it cannot report (0 in a listing, ERROR_NOT_A_REPARSE_POINT when asked): that is a link too.
-constexpr DWORD kUnknownTag = 0;
-
 // Windows treats '*' and '?' in a name given to FindFirstFile as wildcards; no real file has them.
 bool hasWildcard(const std::wstring& path) {
     return path.find_first_of(L"*?") != std::wstring::npos;
@@ -46,11 +38,8 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // For a reparse point the listing carries its tag in dwReserved0.
-        const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-                          (isLinkTag(data.dwReserved0) || data.dwReserved0 == kUnknownTag);
-        entries.push_back({narrow(name), directory && !link});
+        entries.push_back({narrow(name), entersFolder(data.dwFileAttributes, data.dwReserved0)});
     } while (FindNextFileW(find.get(), &data));
     if (GetLastError() != ERROR_NO_MORE_FILES)
         return std::nullopt;
@@ -100,24 +89,10 @@ bool isLinkOrJunction(const std::string& path) {
     const DWORD attrs = GetFileAttributesW(wide.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    const KernelHandle file(CreateFileW(
-        wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file)
-        return false;
-    // The reparse data begins with its tag; symbolic links and mount points (junctions) are the kinds that
-    // can be read as a link target. Wine's Unix links carry the attribute but no reparse data.
-    alignas(DWORD) unsigned char buffer[MAXIMUM_REPARSE_DATA_BUFFER_SIZE];
-    DWORD got = 0;
-    if (!DeviceIoControl(file.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got,
-                         nullptr))
-        return GetLastError() == ERROR_NOT_A_REPARSE_POINT;
-    if (got < sizeof(DWORD))
-        return false;
-    DWORD tag = 0;
-    std::copy(buffer, buffer + sizeof tag, reinterpret_cast<unsigned char*>(&tag));
-    return isLinkTag(tag);
+    // The same rule as for the walks: what they would not enter is a link here.
+    return !entersReparseTag(reparseTagOf(wide));
 }
+
 bool isReparsePoint(const std::string& path) {
     const std::wstring wide = widePath(path);
     if (wide.empty())

@@ -35,6 +35,36 @@ TEST(LockFile, AMissingFolderFailsInsteadOfWaiting) {
     ASSERT_FALSE(attempt.failure.ok());
     EXPECT_NE(attempt.failure.error().message.find("verrou "), std::string::npos);
 }
+
+// Windows refuses a lock file pending its deletion as it refuses a folder where no file can be made; what the
+// folder lists under the name tells them apart.
+TEST(LockFile, WhatARefusedOpenLeadsTo) {
+    struct Case {
+        LockRefusal refusal;
+        LockListing listing;
+        LockRetry next;
+    };
+    using R = LockRefusal;
+    using L = LockListing;
+    const Case cases[] = {
+        // Held: whatever the folder lists.
+        {R::Shared, L::File, LockRetry::Busy},
+        {R::Shared, L::Nothing, LockRetry::Busy},
+        {R::Shared, L::Unlisted, LockRetry::Busy},
+        // Denied: a file still listed is pending its deletion, and busy until it is gone.
+        {R::Denied, L::File, LockRetry::Busy},
+        // Denied with nothing under the name: the folder refuses the file, unless it went meanwhile.
+        {R::Denied, L::Nothing, LockRetry::OpenAgain},
+        // A folder or read-only file of that name, or a folder that cannot be listed: nothing to wait for.
+        {R::Denied, L::Obstacle, LockRetry::Failed},
+        {R::Denied, L::Unlisted, LockRetry::Failed},
+        {R::Other, L::File, LockRetry::Failed},
+        {R::Other, L::Nothing, LockRetry::Failed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(afterLockRefusal(c.refusal, c.listing), c.next)
+            << static_cast<int>(c.refusal) << "/" << static_cast<int>(c.listing);
+}
 } // namespace
 
 } // namespace tolvarin::platform
