@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "platform/files/lock_file.h"
 #include "platform/files/paths.h"
+#include "support/fake_clock.h"
 #include "support/game_tree.h"
 #include "support/zip_builder.h"
 #include "wow/addons_lock.h"
@@ -120,6 +121,31 @@ TEST_F(InstallInClients, DecidesPerClientUnderItsLockAndFetchesOnce) {
     if (haveLink) {
         EXPECT_EQ(wow::fileVersionLine(game.addons(linked, "One/One.toc")), "1");
     }
+}
+
+// Another copy swapping in a client holds its lock, and the staging folder there is its work in progress:
+// an install leaves it alone for the whole wait and past it, and goes on with the next client.
+TEST_F(InstallInClients, LeavesTheStagingOfACopyHoldingTheLockAlone) {
+    const std::string held = game.addClient("_a_held_");
+    const std::string free = game.addClient("_b_free_");
+    const std::string staged =
+        game.dir.write("World of Warcraft/_a_held_/Interface/AddOns/.tolvarin-new/One/One.toc", "staged");
+    platform::LockAttempt other =
+        platform::tryTakeLockFile(platform::joinPath(game.addons(held), wow::kLockName));
+    ASSERT_EQ(other.outcome, platform::LockTake::Taken);
+    test::FakeClock clock;
+    app->lockClock = &clock;
+    Status result = Error{"not run"};
+    {
+        test::ClockThread worker(
+            clock, [&] { result = installInClients(*app, wow::foreverClients(game.root), pair(readable)); });
+        clock.runUntilSeconds(300);
+    }
+    app->lockClock = &base::steadyClock();
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(reports, (std::map<std::string, std::string>{{free, "/: ok"}}));
+    EXPECT_EQ(test::readAll(staged), "staged");
+    EXPECT_FALSE(test::exists(game.addons(held, "One")));
 }
 
 TEST_F(InstallInClients, AnUnreadableArchiveFailsEachClientThatNeedsIt) {
