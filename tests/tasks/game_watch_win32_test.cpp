@@ -115,7 +115,7 @@ TEST(GameRunningLive, TheArm64ClientClosingStartsTheSync) {
     ASSERT_FALSE(gameRunning()) << "no game runs before the test starts one";
     Started wow(game);
     ASSERT_TRUE(wow.ok());
-    ASSERT_TRUE(eventually(gameRunning));
+    ASSERT_TRUE(test::eventually(gameRunning, kWait, kLook));
 
     const std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", dir.sub("app"));
     test::FakeClock clock;
