@@ -9,6 +9,8 @@
 # Authenticode before its digest is taken (scripts/release_files.sh says how, and which variables it reads),
 # with a time stamp from TOLVARIN_SIGN_TIMESTAMP_URL: signing stops before the build without one, unless
 # TOLVARIN_SIGN_NO_TIMESTAMP=1 says explicitly to sign without (tests only).
+# The build folder is build/windows-release inside the fresh source folder, or TOLVARIN_RELEASE_BUILD_DIR (a
+# folder that does not exist yet, outside the source folder) when set: either gives the same bytes.
 # Usage: release.sh OUTDIR
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: release.sh OUTDIR" >&2; exit 2; }
@@ -29,21 +31,31 @@ if [ -n "${TOLVARIN_SIGN_PFX:-}" ] || [ -n "${TOLVARIN_SIGN_PASSWORD:-}" ]; then
     signing=yes
 fi
 
+build_dir=
+if [ -n "${TOLVARIN_RELEASE_BUILD_DIR:-}" ]; then
+    [ ! -e "$TOLVARIN_RELEASE_BUILD_DIR" ] ||
+        { echo "release: TOLVARIN_RELEASE_BUILD_DIR must not exist yet: $TOLVARIN_RELEASE_BUILD_DIR" >&2; exit 1; }
+    mkdir -p "$TOLVARIN_RELEASE_BUILD_DIR"
+    build_dir=$(cd "$TOLVARIN_RELEASE_BUILD_DIR" && pwd)
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 src=$work/src
 mkdir -p "$src"
 git -C "$root" archive --format=tar "$commit" | tar -x -C "$src"
+build_dir=${build_dir:-$src/build/windows-release}
 
 echo "== release: building commit $commit"
-(cd "$src" && cmake --preset windows-release >/dev/null && cmake --build build/windows-release --target TolvarinApp)
+(cd "$src" && cmake --preset windows-release -B "$build_dir" >/dev/null &&
+    cmake --build "$build_dir" --target TolvarinApp)
 # The checker of app.json: the program's own reader, built for this machine.
 cmake -S "$src" -B "$src/build/release-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVARIN_BUILD_TESTS=OFF \
     >/dev/null
 cmake --build "$src/build/release-tools" --target check_app_json
 
-built=$src/build/windows-release/app/TolvarinApp.exe
-version=$(cat "$src/build/windows-release/app/version.txt")
+built=$build_dir/app/TolvarinApp.exe
+version=$(cat "$build_dir/app/version.txt")
 rm -rf "$out/TolvarinApp.exe" "$out/app.json" "$out/symbols"
 if [ -n "$signing" ]; then
     sign_exe "$built" "$out/TolvarinApp.exe"

@@ -105,6 +105,8 @@ void restoreBackups(const std::string& addons) {
 }
 
 void restoreClientBackups(core::App& app) {
+    // The clients are found anew, as in every step of a sync: a game installed or moved while the program
+    // runs is picked up by the next sync, without a restart.
     for (const std::string& client : wow::foreverClients(app.readState(&core::State::WowDir))) {
         const std::string addons = platform::joinPath(client, "Interface", "AddOns");
         if (!platform::hasEntry(addons))

@@ -62,6 +62,8 @@ Status installAddon(core::App& app) {
         app.logf("Tolvarin %s installé dans %s", info.Version, client);
         app.editState([&](core::State& s) { s.AddonVersion = info.Version; });
     };
+    // The clients are found anew, as in every step of a sync: a game installed or moved while the program
+    // runs is picked up by the next sync, without a restart.
     TOLVARIN_TRY(installInClients(app, wow::foreverClients(app.readState().WowDir), guide));
     app.saveState();
     return {};

@@ -156,6 +156,8 @@ Status updateQuestie(core::App& app, QuestieCheck check) {
         return {};
     };
     const core::State state = app.readState();
+    // The clients are found anew, as in every step of a sync: a game installed or moved while the program
+    // runs is picked up by the next sync, without a restart.
     const std::vector<std::string> clients = wow::foreverClients(state.WowDir);
     const bool missing = someClientMissesQuestieDb(clients);
     app.editState([&](core::State& s) { s.QuestieMissing = missing; });

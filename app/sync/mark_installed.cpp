@@ -25,6 +25,8 @@ namespace {
 // write; the exit step never waits and writes as it finds the folder.
 void writeLocked(core::App& app, const std::string& content, bool underSync) {
     const std::string wowDir = app.readState(&core::State::WowDir);
+    // The clients are found anew at each write, as in every step of a sync: a game installed or moved while
+    // the program runs is picked up by the next sync, without a restart.
     for (const wow::Client& client : wow::findClients(wowDir)) {
         wow::AddonsLock lock;
         if (underSync && !(lock = wow::lockAddons(app, client.Dir)))

@@ -35,6 +35,8 @@ Status updateData(core::App& app) {
 
     std::optional<std::string> data;
     const std::string wowDir = app.readState(&core::State::WowDir);
+    // The clients are found anew, as in every step of a sync: a game installed or moved while the program
+    // runs is picked up by the next sync, without a restart.
     for (const wow::Client& client : wow::findClients(wowDir)) {
         // The route data goes into the guide addon's folder, which another copy may be swapping.
         const wow::AddonsLock lock = wow::lockAddons(app, client.Dir);

@@ -51,6 +51,8 @@ int uploadAll(core::App& app) {
     // memory instead of fresh pages and copies as it grows. Pages are touched only by what is read.
     std::string content;
     content.reserve(kUploadMaxSize);
+    // The clients are found anew, as in every step of a sync: a game installed or moved while the program
+    // runs is picked up by the next sync, without a restart.
     for (const wow::Client& client : wow::findClients(wowDir)) {
         for (const std::string& file : wow::savedFiles(client)) {
             auto info = platform::fileInfo(file);

@@ -7,7 +7,9 @@ namespace tolvarin::tasks {
 // data.
 enum class SyncKind { Light, Full };
 
-// One sync under the application mutex. Each failing step is logged and the next step runs.
+// One sync under the application mutex. Each failing step is logged and the next step runs. Each step finds
+// the game's clients itself and keeps nothing of them: a game installed or moved while the program runs is
+// picked up by the next sync, without a restart.
 void syncOnce(core::App& app, SyncKind kind);
 
 } // namespace tolvarin::tasks

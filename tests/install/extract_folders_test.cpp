@@ -270,6 +270,21 @@ TEST_F(ExtractFolders, FailureMovingTheStagedFolderInPutsEveryBackupBack) {
     expectUntouched();
 }
 
+// A run killed between setting Questie aside and moving its new copy in leaves the backup as Questie's only
+// copy. The next run puts it back before its own swap: when a later folder then cannot go in, the old Questie
+// is there again, and no backup is left over.
+TEST_F(ExtractFolders, AFolderLeftInItsBackupIsBackWhenALaterFolderCannotGoIn) {
+    ASSERT_TRUE(platform::renameFolder(platform::joinPath(addons, "Questie"),
+                                       platform::joinPath(addons, ".tolvarin-old-Questie"))
+                    .ok());
+    test::HeldFiles held;
+    held.hold(platform::FileCall::Rename, platform::joinPath(addons, "QuestieDB"));
+    const Status result = extract(bundle());
+    EXPECT_NE(message(result).find("renommage de"), std::string::npos) << message(result);
+    EXPECT_GT(held.heldTries(), 0);
+    expectUntouched();
+}
+
 // Another program holding a file (Windows: a scanner, an Explorer window) makes renames and removals fail
 // for a while. Each call waits up to 2 s; a backup that stays held never blocks the swap.
 TEST_F(ExtractFolders, HeldFilesAreWaitedForAndAHeldBackupIsSetAside) {

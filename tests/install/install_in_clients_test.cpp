@@ -1,9 +1,12 @@
 #include "install/install_in_clients.h"
 
 #include "core/app.h"
+#include "platform/files/lock_file.h"
 #include "platform/os/paths.h"
+#include "support/fake_clock.h"
 #include "support/game_tree.h"
 #include "support/zip_builder.h"
+#include "wow/addons_lock.h"
 #include "wow/forever_clients.h"
 #include "wow/toc_version.h"
 
@@ -27,12 +30,29 @@ protected:
                                 .build();
     int fetches = 0;
     std::map<std::string, std::string> reports; // client -> "before versions: outcome"
+    // The lock of the AddOns folder at hand each time the install called back: "held" when the test's own
+    // attempt to take it is refused, "free" when the test took it.
+    std::vector<std::string> lockSeen;
+    std::string lastAddons; // the AddOns folder of the last version read
+
+    void seeLock(const std::string& when, const std::string& addons) {
+        const platform::LockAttempt other =
+            platform::tryTakeLockFile(platform::joinPath(addons, wow::kLockName));
+        lockSeen.push_back(when + (other.outcome == platform::LockTake::Busy ? " held" : " free"));
+    }
+    static std::string nameOf(const std::string& path) {
+        return platform::pathText(platform::u8path(path).filename());
+    }
 
     AddonFolders pair(Result<FetchedArchive> (*open)(const std::string&)) {
         AddonFolders addon;
         addon.folders = {"One", "Two"};
-        addon.version = [](const std::string& folder) {
-            const std::string name = platform::pathText(platform::u8path(folder).filename());
+        addon.version = [this](const std::string& folder) {
+            const std::string name = nameOf(folder);
+            lastAddons = platform::pathText(platform::u8path(folder).parent_path());
+            const std::string client =
+                platform::pathText(platform::u8path(lastAddons).parent_path().parent_path());
+            seeLock(nameOf(client) + " " + name, lastAddons);
             return wow::fileVersionLine(platform::joinPath(folder, name + ".toc")).value_or("");
         };
         addon.needed = [](const std::vector<std::string>& installed) {
@@ -40,11 +60,13 @@ protected:
         };
         addon.fetch = [this, open] {
             ++fetches;
+            seeLock("fetch", lastAddons);
             return open(zip);
         };
         addon.added = {AddedFile{"Two", "marker", "2"}};
         addon.report = [this](const std::string& client, const std::vector<std::string>& before,
                               const Status& outcome) {
+            seeLock(nameOf(client) + " swap", platform::joinPath(client, "Interface", "AddOns"));
             reports[client] =
                 before[0] + "/" + before[1] + ": " + (outcome.ok() ? "ok" : outcome.error().message);
         };
@@ -78,6 +100,17 @@ TEST_F(InstallInClients, DecidesPerClientUnderItsLockAndFetchesOnce) {
     if (!haveLink)
         expected[linked] = "1/: ok";
     EXPECT_EQ(reports, expected);
+    // Each client's versions are read, the archive fetched and the folders swapped with the client's lock
+    // held; the fetch comes at the first client that needs the archive, once its versions are read.
+    std::vector<std::string> seen{"_a_missing_ One held",  "_a_missing_ Two held", "fetch held",
+                                  "_a_missing_ swap held", "_b_older_ One held",   "_b_older_ Two held",
+                                  "_b_older_ swap held",   "_c_current_ One held", "_c_current_ Two held"};
+    if (!haveLink)
+        seen.insert(seen.end(), {"_d_linked_ One held", "_d_linked_ Two held", "_d_linked_ swap held"});
+    EXPECT_EQ(lockSeen, seen);
+    // Each lock is let go, its file gone with it.
+    for (const std::string& client : {missing, older, current, linked})
+        EXPECT_FALSE(test::exists(game.addons(client, wow::kLockName))) << client;
     for (const std::string& client : {missing, older}) {
         EXPECT_EQ(test::readAll(game.addons(client, "One/a.lua")), "new one") << client;
         EXPECT_EQ(test::readAll(game.addons(client, "Two/marker")), "2") << client;
@@ -88,6 +121,31 @@ TEST_F(InstallInClients, DecidesPerClientUnderItsLockAndFetchesOnce) {
     if (haveLink) {
         EXPECT_EQ(wow::fileVersionLine(game.addons(linked, "One/One.toc")), "1");
     }
+}
+
+// Another copy swapping in a client holds its lock, and the staging folder there is its work in progress:
+// an install leaves it alone for the whole wait and past it, and goes on with the next client.
+TEST_F(InstallInClients, LeavesTheStagingOfACopyHoldingTheLockAlone) {
+    const std::string held = game.addClient("_a_held_");
+    const std::string free = game.addClient("_b_free_");
+    const std::string staged =
+        game.dir.write("World of Warcraft/_a_held_/Interface/AddOns/.tolvarin-new/One/One.toc", "staged");
+    platform::LockAttempt other =
+        platform::tryTakeLockFile(platform::joinPath(game.addons(held), wow::kLockName));
+    ASSERT_EQ(other.outcome, platform::LockTake::Taken);
+    test::FakeClock clock;
+    app->lockClock = &clock;
+    Status result = Error{"not run"};
+    {
+        test::ClockThread worker(
+            clock, [&] { result = installInClients(*app, wow::foreverClients(game.root), pair(readable)); });
+        clock.runUntilSeconds(300);
+    }
+    app->lockClock = &base::steadyClock();
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(reports, (std::map<std::string, std::string>{{free, "/: ok"}}));
+    EXPECT_EQ(test::readAll(staged), "staged");
+    EXPECT_FALSE(test::exists(game.addons(held, "One")));
 }
 
 TEST_F(InstallInClients, AnUnreadableArchiveFailsEachClientThatNeedsIt) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release as scripts/release.sh makes it: the commit built in the repository's folder and built again,
-# later, from a clone in another folder, signed there with a throwaway certificate. Both give the same exe
-# bytes (the signed one is those bytes plus its signature), at most 1,500,000 bytes unsigned, importing only
-# what Windows ships; each app.json names the version and the digest of its own exe.
+# later, from a clone in another folder and in a build folder outside its source folder, signed there with a
+# throwaway certificate. Both give the same exe bytes (the signed one is those bytes plus its signature) and
+# the same symbols, at most 1,500,000 bytes unsigned, importing only what Windows ships; each app.json names
+# the version and the digest of its own exe.
 # Usage: reproducible.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,6 +26,7 @@ git -C "$work/elsewhere/Tolvarin" checkout -q --detach "$commit"
 (
     make_test_signer "$work/signer"
     export TOLVARIN_SIGN_NO_TIMESTAMP=1 # offline: no time stamp server
+    export TOLVARIN_RELEASE_BUILD_DIR=$work/elsewhere/build
     bash "$work/elsewhere/Tolvarin/scripts/release.sh" "$work/signed" >"$work/signed.log" 2>&1 ||
         fail "release.sh with signing failed: $(cat "$work/signed.log")"
     verify_signed_exe "$work/signed/TolvarinApp.exe" || fail "the signed release does not verify"

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "platform/os/paths.h"
 #include "platform/processes/processes.h"
+#include "support/eventually.h"
 #include "support/fake_clock.h"
 #include "support/journal.h"
 #include "support/temp_dir.h"
@@ -60,16 +61,9 @@ private:
     bool ok_ = false;
 };
 
-// Waits for a real process to show up; the only waiting in real time of these tests.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+// How long a real process may take to show up: the only waiting in real time of these tests.
+constexpr auto kWait = std::chrono::seconds(20);
+constexpr auto kLook = std::chrono::milliseconds(20);
 
 bool listed(const std::string& name) {
     const auto processes = platform::runningProcesses();
@@ -99,7 +93,7 @@ TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
 
     Started wow(game);
     ASSERT_TRUE(wow.ok());
-    EXPECT_TRUE(eventually(gameRunning));
+    EXPECT_TRUE(test::eventually(gameRunning, kWait, kLook));
     ASSERT_TRUE(platform::currentSession().has_value());
     EXPECT_EQ(sessionOf("WoW.exe"), platform::currentSession()) << "a started program runs in our session";
     wow.end();
@@ -107,7 +101,7 @@ TEST(GameRunningLive, SeesWoWExeUntilItEndsAndNotWow64) {
 
     Started wow64(notGame);
     ASSERT_TRUE(wow64.ok());
-    ASSERT_TRUE(eventually([] { return listed("wow64.exe"); }));
+    ASSERT_TRUE(test::eventually([] { return listed("wow64.exe"); }, kWait, kLook));
     EXPECT_FALSE(gameRunning());
 }
 
@@ -121,7 +115,7 @@ TEST(GameRunningLive, TheArm64ClientClosingStartsTheSync) {
     ASSERT_FALSE(gameRunning()) << "no game runs before the test starts one";
     Started wow(game);
     ASSERT_TRUE(wow.ok());
-    ASSERT_TRUE(eventually(gameRunning));
+    ASSERT_TRUE(test::eventually(gameRunning, kWait, kLook));
 
     const std::unique_ptr<core::App> app = core::newAppInDir("http://127.0.0.1:9", dir.sub("app"));
     test::FakeClock clock;

@@ -11,6 +11,7 @@
 #include "platform/tray/message_box.h"
 #include "platform/tray/tray_headless.h"
 #include "selfinstall/autostart.h"
+#include "support/eventually.h"
 #include "support/fake_clock.h"
 #include "support/guide_client.h"
 #include "sync/mark_installed.h"
@@ -35,15 +36,9 @@ using platform::TrayItemKind;
 using platform::TrayItemView;
 namespace headless = platform::headless_tray;
 
-template <class Condition> bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// How long the tray's threads may take to bring a condition about, and how often it is looked at.
+constexpr auto kWait = std::chrono::seconds(10);
+constexpr auto kLook = std::chrono::milliseconds(1);
 
 std::vector<std::string> shownTitles(const platform::TrayHost& host) {
     std::vector<std::string> titles;
@@ -104,7 +99,7 @@ protected:
                                  })
                             .ok());
         });
-        ASSERT_TRUE(eventually([&] { return headless::running(host); }));
+        ASSERT_TRUE(test::eventually([&] { return headless::running(host); }, kWait, kLook));
     }
     void startMenu() {
         menu = std::make_unique<TrayMenu>(*app, host, hooks);
@@ -116,9 +111,9 @@ protected:
     }
     // A click once the menu loop waits for it; then waits until `done` shows that its action has happened.
     void click(platform::TrayItemId id, const std::function<bool()>& done) {
-        ASSERT_TRUE(eventually([&] { return headless::waitingReceivers(host) == 1; }));
+        ASSERT_TRUE(test::eventually([&] { return headless::waitingReceivers(host) == 1; }, kWait, kLook));
         ASSERT_TRUE(headless::click(host, id));
-        ASSERT_TRUE(eventually(done));
+        ASSERT_TRUE(test::eventually(done, kWait, kLook));
     }
     int taskCount() {
         std::lock_guard lock(recorded);
@@ -341,12 +336,12 @@ TEST_F(TrayMenuTest, ClickDuringSyncNowIsLost) {
     startHost();
     startMenu();
     startLoop();
-    ASSERT_TRUE(eventually([&] { return headless::waitingReceivers(host) == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return headless::waitingReceivers(host) == 1; }, kWait, kLook));
     ASSERT_TRUE(headless::click(host, idOf("Sync now")));
     entered.get_future().wait();
     EXPECT_FALSE(headless::click(host, idOf("Quit")));
     release.set_value();
-    ASSERT_TRUE(eventually([&] { return headless::waitingReceivers(host) == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return headless::waitingReceivers(host) == 1; }, kWait, kLook));
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(host.items()[2].title, "Route data from 2026-05-01"); // refreshed after the sync
     {
@@ -471,7 +466,8 @@ TEST_F(TrayMenuTest, OnReadyStartsTheTasksAfterTheFirstRefreshAndWelcomes) {
     // Saved without the flag (false is not written) before the report was shown.
     EXPECT_NE(savedWhenReported.find("\"wowDir\""), std::string::npos) << savedWhenReported;
     EXPECT_EQ(savedWhenReported.find("welcomePending"), std::string::npos) << savedWhenReported;
-    ASSERT_TRUE(eventually([] { return platform::message_box_record::calls().size() == 2; }));
+    ASSERT_TRUE(
+        test::eventually([] { return platform::message_box_record::calls().size() == 2; }, kWait, kLook));
     const auto boxes = platform::message_box_record::calls();
     std::vector<std::string> titles{boxes[0].title, boxes[1].title};
     std::sort(titles.begin(), titles.end());

@@ -7,6 +7,7 @@
 #include "platform/processes/self_path.h"
 #include "platform/tray/tray_headless.h"
 #include "support/env_override.h"
+#include "support/eventually.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 #include "tray/run_tray.h"
@@ -25,15 +26,9 @@ namespace {
 namespace headless = platform::headless_tray;
 using Balloons = std::vector<std::pair<std::string, std::string>>;
 
-template <class Condition> bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// How long the tray's threads may take to bring a condition about, and how often it is looked at.
+constexpr auto kWait = std::chrono::seconds(10);
+constexpr auto kLook = std::chrono::milliseconds(1);
 
 // The tasks that runTray starts use the menu it makes for the process's life; they are kept as long, never
 // run.
@@ -75,7 +70,7 @@ protected:
             status = runTray(*app, host, hooks);
             returned = true;
         });
-        ASSERT_TRUE(eventually([&] { return tasksStarted == 3; }))
+        ASSERT_TRUE(test::eventually([&] { return tasksStarted == 3; }, kWait, kLook))
             << "the menu and its tasks were not started";
     }
     std::string log() const { return test::readAll(data.sub("app.log")); }
@@ -106,7 +101,7 @@ TEST(AlreadyRunningText, BothLanguages) {
 TEST_F(SecondStartTest, NewerInstalledBuildMakesThisCopyEndWithItsExitStep) {
     start();
     ASSERT_TRUE(headless::sendNote(host, "0.4.5\n" + installed));
-    ASSERT_TRUE(eventually([&] { return returned.load(); }));
+    ASSERT_TRUE(test::eventually([&] { return returned.load(); }, kWait, kLook));
     runner.join();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(countOf(log(), " arrêt\n"), 1) << log();

@@ -98,9 +98,9 @@ $(new_dumps)" "$(all_dumps)"
             fail "read_dump: $(cat "$work/frames.err")"
         crash_line=$(grep -n 'crashAddress) = 1;' "$here/../../app/main/crash_switch.cpp" | head -n 1 | cut -d: -f1)
         expect_match "$work/frames.txt" '^Exception 0xc0000005 \(EXCEPTION_ACCESS_VIOLATION, écriture à 0x0+\) à '
-        expect_match "$work/frames.txt" "^#0  0x[0-9a-f]{16}  TolvarinApp\.exe\+0x[0-9a-f]+  tolvarin::crashForTests\(\)  (build/[^/]+/)?app/main/crash_switch\.cpp:$crash_line\$"
+        expect_match "$work/frames.txt" "^#0  0x[0-9a-f]{16}  TolvarinApp\.exe\+0x[0-9a-f]+  tolvarin::crashForTests\(\)  (build/)?app/main/crash_switch\.cpp:$crash_line\$"
         # The walk goes on through the program's own callers, up to the schedule that ran the switch.
-        expect_match "$work/frames.txt" '^#[1-9][0-9]?  0x[0-9a-f]{16}  TolvarinApp\.exe\+0x[0-9a-f]+  tolvarin::tasks::[^ ]+.*  (build/[^/]+/)?app/tasks/schedule\.cpp:[0-9]+'
+        expect_match "$work/frames.txt" '^#[1-9][0-9]?  0x[0-9a-f]{16}  TolvarinApp\.exe\+0x[0-9a-f]+  tolvarin::tasks::[^ ]+.*  (build/)?app/tasks/schedule\.cpp:[0-9]+'
         cat "$work/frames.txt"
     fi
     expect_logged_once

@@ -20,15 +20,12 @@ log="$appdata/Tolvarin/app.log"
 
 step "switched off in Task Manager"
 # Switched off in Task Manager: the Run value kept, its switch at 03; another program switched off too.
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
 disabled=030000000000000000000000
 wine reg add "$run_key" /v Tolvarin /d '"C:\Old\TolvarinApp.exe"' /f >/dev/null
 wine reg add "$approved_key" /v Tolvarin /t REG_BINARY /d "$disabled" /f >/dev/null
 wine reg add "$approved_key" /v Other /t REG_BINARY /d "$disabled" /f >/dev/null
 
-run_on() { wine reg query "$run_key" /v Tolvarin 2>/dev/null | grep -qF "\"$(to_windows_path "$exe")\""; }
-run_off() { ! wine reg query "$run_key" /v Tolvarin >/dev/null 2>&1; }
 switch_gone() { ! wine reg query "$approved_key" /v Tolvarin >/dev/null 2>&1; }
 ticked() { run_on && switch_gone; }
 clicked() { ticked || run_off; }

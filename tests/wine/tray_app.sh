@@ -32,7 +32,6 @@ presence="$root/_classic_/Interface/AddOns/Tolvarin/Data/App.lua"
 appdata="$work/Hélène O’Brien/AppData"
 data_folder "$appdata" "$root"
 log="$appdata/Tolvarin/app.log"
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 wine reg add "$run_key" /f >/dev/null
 
 # notepad and rundll32 are the recorder in this prefix (drive_c is hard-linked to the template: remove, never
@@ -87,8 +86,6 @@ cmp -s "$work/service/Live.lua" "$root/_classic_/Interface/AddOns/Tolvarin/Data/
 
 # Autostart: on, read back, off.
 step "autostart"
-run_on() { wine reg query "$run_key" /v Tolvarin 2>/dev/null | grep -qF "\"$(to_windows_path "$exe")\""; }
-run_off() { ! wine reg query "$run_key" /v Tolvarin >/dev/null 2>&1; }
 choose_until autostart 5 run_on
 choose_until autostart 5 run_off
 

@@ -23,12 +23,11 @@ wineserver -w 2>/dev/null || true
 start_wine_session
 
 out="$work/demo.out"
-has_line() { grep -qxF -- "$1" "$out"; }
 step "the icon drawn at 24 pixels"
 wine "$demo" menu </dev/null >"$out" 2>"$work/demo.err" &
 pid=$!
-await 30 has_line ready || fail "no ready line: $(cat "$out" "$work/demo.err")"
-await 10 has_line "icon 24" || fail "the icon was not drawn at 24 pixels: $(grep '^icon' "$out" || true)"
+await 30 has_line "$out" ready || fail "no ready line: $(cat "$out" "$work/demo.err")"
+await 10 has_line "$out" "icon 24" || fail "the icon was not drawn at 24 pixels: $(grep '^icon' "$out" || true)"
 sizes=$(grep '^icon ' "$out" | sort -u)
 expect_eq "icon drawn at other sides" "icon 24" "$sizes"
 step "shown sharp in the tray"

@@ -12,20 +12,19 @@ require "$demo"
 scenario_work tray "$build"
 
 source "$here/lib/tray_common.sh"
-has_line() { grep -qxF -- "$1" "$out"; }
 
 # start_demo MODE [ARGUMENT]: starts the program and waits for its menu to be built.
 start_demo() {
     out="$work/$1.out"
     wine "$demo" "$@" </dev/null >"$out" 2>"$work/$1.err" &
     pid=$!
-    await 30 has_line ready || fail "$1: no ready line: $(cat "$out" "$work/$1.err")"
+    await 30 has_line "$out" ready || fail "$1: no ready line: $(cat "$out" "$work/$1.err")"
 }
 
 # open_demo_menu N: right-click on the icon, wait for the N-th open menu's report.
 open_demo_menu() {
     right_click
-    await 10 has_line "menu $1 end" || fail "menu $1 did not open: $(cat "$out")"
+    await 10 has_line "$out" "menu $1 end" || fail "menu $1 did not open: $(cat "$out")"
 }
 
 # shown_items N: "flags text" per item of the N-th open menu, top to bottom.
@@ -49,7 +48,7 @@ click_item() {
 # --- Menu: icon, items, clicks, checkbox, quit.
 step "the icon at 96 DPI, the menu, clicks, the checkbox, quit"
 start_demo menu
-await 10 has_line "icon 16" || fail "the icon was not drawn at 16 pixels at 96 DPI: $(cat "$out")"
+await 10 has_line "$out" "icon 16" || fail "the icon was not drawn at 16 pixels at 96 DPI: $(cat "$out")"
 await 20 tray_shown || fail "no Wine System Tray window"
 import -window "$(tray_window)" "$work/tray.png"
 colours=$(convert "$work/tray.png" -format %c histogram:info:)
@@ -62,16 +61,16 @@ expected=$'g Tray test\n- Hidden && shown\ng Status: démarré\n- Check me\ns \n
 expect_eq "menu items" "$expected" "$(shown_items 1)"
 
 click_item 1 Ping
-await 10 has_line "click Ping" || fail "the click on Ping did not reach the receiver: $(cat "$out")"
+await 10 has_line "$out" "click Ping" || fail "the click on Ping did not reach the receiver: $(cat "$out")"
 
 open_demo_menu 2
 click_item 2 "Check me"
-await 10 has_line "checked 1" || fail "checkbox click not reported"
+await 10 has_line "$out" "checked 1" || fail "checkbox click not reported"
 
 open_demo_menu 3
 shown_items 3 | grep -qxF 'c Check me' || fail "check mark not shown: $(shown_items 3)"
 click_item 3 Quit
-await 10 has_line returned || fail "run did not return after quit: $(cat "$out")"
+await 10 has_line "$out" returned || fail "run did not return after quit: $(cat "$out")"
 await 10 process_ended || fail "the program did not end"
 [ "$(grep -cxF exit "$out")" -eq 1 ] || fail "exit callback count: $(grep -cxF exit "$out")"
 [ "$(grep -nxF exit "$out" | cut -d: -f1)" -lt "$(grep -nxF returned "$out" | cut -d: -f1)" ] ||
@@ -82,7 +81,7 @@ await 10 tray_gone || fail "icon still shown after quit"
 # callback once, synchronously, and removes the icon.
 step "the session end"
 start_demo endsession
-await 10 has_line returned || fail "endsession: run did not return: $(cat "$out")"
+await 10 has_line "$out" returned || fail "endsession: run did not return: $(cat "$out")"
 events=$(grep -v -e '^menu ' -e '^icon ' "$out")
 [ "$events" = $'ready\nqueryendsession 1\ncancelled\nexit\nendsession sent\nreturned' ] ||
     fail "endsession events: $events"
@@ -94,9 +93,9 @@ start_demo remove "$(to_windows_path "$work/looked")"
 await 10 tray_shown || fail "remove: no icon"
 open_demo_menu 1
 click_item 1 Ping
-await 10 has_line "removed 1" || fail "removeIconNow failed: $(cat "$out")"
+await 10 has_line "$out" "removed 1" || fail "removeIconNow failed: $(cat "$out")"
 await 10 tray_gone || fail "icon still shown after removeIconNow"
 touch "$work/looked"
 await 10 process_ended || fail "remove: the program did not end"
-! has_line exit || fail "removeIconNow ran the exit callback"
+! has_line "$out" exit || fail "removeIconNow ran the exit callback"
 echo "tray menu scenario passed"

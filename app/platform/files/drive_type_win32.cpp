@@ -1,11 +1,11 @@
+#include "platform/files/drive_type_win32.h"
 #include "platform/files/drive_type.h"
 
 #include <windows.h>
 
 namespace tolvarin::platform {
-DriveType driveType(char letter) {
-    const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(letter)), L':', L'\\', L'\0'};
-    switch (GetDriveTypeW(root)) {
+DriveType driveTypeOfCode(unsigned code) {
+    switch (code) {
     case DRIVE_FIXED:
         return DriveType::Fixed;
     case DRIVE_REMOVABLE:
@@ -21,5 +21,10 @@ DriveType driveType(char letter) {
     default:
         return DriveType::Unknown;
     }
+}
+
+DriveType driveType(char letter) {
+    const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(letter)), L':', L'\\', L'\0'};
+    return driveTypeOfCode(GetDriveTypeW(root));
 }
 } // namespace tolvarin::platform

@@ -1,7 +1,9 @@
+#include "platform/files/lock_file_posix.h"
 #include "platform/files/lock_file.h"
 #include "platform/os/handle_posix.h"
 #include "platform/os/system_error.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +14,13 @@
 namespace tolvarin::platform {
 
 namespace {
+std::atomic<LockFileSteps*> installedSteps{nullptr};
+
+void reached(LockStep step, const std::string& path) {
+    if (LockFileSteps* steps = installedSteps.load())
+        steps->reached(step, path);
+}
+
 class PosixLockFile final : public LockFile {
 public:
     PosixLockFile(OwnedFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
@@ -19,6 +28,7 @@ public:
     // that its file is no longer the one under the name, and tries again.
     ~PosixLockFile() override {
         ::unlink(path_.c_str());
+        reached(LockStep::Removed, path_);
         fd_.reset();
     }
 
@@ -32,6 +42,10 @@ LockAttempt failedWith(const std::string& path, int err) {
 }
 } // namespace
 
+LockFileSteps* setLockFileSteps(LockFileSteps* steps) {
+    return installedSteps.exchange(steps);
+}
+
 LockAttempt tryTakeLockFile(const std::string& path) {
     // flock belongs to the open file description: a second open of the file, in this process or another, is
     // refused while the first holds it.
@@ -39,6 +53,7 @@ LockAttempt tryTakeLockFile(const std::string& path) {
         OwnedFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
         if (!fd)
             return failedWith(path, errno);
+        reached(LockStep::Opened, path);
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             fd.reset();

@@ -1,6 +1,7 @@
-// Drive types as the system reports them: the system's own drive is a fixed disk, a letter without a drive
-// is none.
+// Drive types as the system reports them: each answer of the system, and live, the system's own drive is a
+// fixed disk, a letter without a drive is none.
 #include "platform/files/drive_type.h"
+#include "platform/files/drive_type_win32.h"
 #include "platform/files/working_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,23 @@
 #include <windows.h>
 
 namespace tolvarin::platform {
+
+// A network drive and a DVD drive are left out of the search for the game, fixed and removable disks are
+// searched: a mix-up there either stalls the search or misses a game on a USB disk.
+TEST(DriveTypeOfCode, EachAnswerOfTheSystem) {
+    const struct {
+        unsigned code;
+        DriveType type;
+    } rows[] = {
+        {DRIVE_UNKNOWN, DriveType::Unknown},     {DRIVE_NO_ROOT_DIR, DriveType::None},
+        {DRIVE_REMOVABLE, DriveType::Removable}, {DRIVE_FIXED, DriveType::Fixed},
+        {DRIVE_REMOTE, DriveType::Network},      {DRIVE_CDROM, DriveType::Optical},
+        {DRIVE_RAMDISK, DriveType::RamDisk},     {7, DriveType::Unknown},
+        {0xFFFFFFFFu, DriveType::Unknown},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(driveTypeOfCode(row.code), row.type) << row.code;
+}
 
 TEST(DriveTypeLive, SystemDriveIsFixedAndAMissingLetterIsNone) {
     const std::string system = systemFolder();

@@ -5,6 +5,7 @@
 #include "platform/os/paths.h"
 #include "platform/processes/process_start.h"
 #include "platform/processes/self_path.h"
+#include "support/eventually.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tolvarin::platform {
@@ -48,14 +48,10 @@ std::string writeScript(const test::TempDir& dir, const std::string& relative, c
     return path;
 }
 
-bool eventually(const std::string& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (test::readAll(file).empty()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+// Whether the started program writes `file` within 20 seconds.
+bool written(const std::string& file) {
+    return test::eventually([&] { return !test::readAll(file).empty(); }, std::chrono::seconds(20),
+                            std::chrono::milliseconds(10));
 }
 } // namespace
 
@@ -122,7 +118,7 @@ TEST(StartDetached, StartsWithoutWaitingAndReportsAFailedStart) {
     const Status started = platform::startDetached("sh", {"-c", "sleep 0.2; printf done > \"$0\"", out});
     ASSERT_TRUE(started.ok()) << started.error().message;
     EXPECT_TRUE(test::readAll(out).empty()) << "startDetached waited for the program";
-    EXPECT_TRUE(eventually(out));
+    EXPECT_TRUE(written(out));
     EXPECT_EQ(test::readAll(out), "done");
 
     // A file that exists but cannot be executed fails at exec, in the started process: still reported.
@@ -167,7 +163,7 @@ TEST(StartInFolder, EveryStartRunsTheProgramInItsFolder) {
         ASSERT_TRUE(given.ok()) << given.error().message;
         const Status kept = row.start(inOwn, "");
         ASSERT_TRUE(kept.ok()) << kept.error().message;
-        ASSERT_TRUE(eventually(inFolder) && eventually(inOwn));
+        ASSERT_TRUE(written(inFolder) && written(inOwn));
         EXPECT_EQ(test::readAll(inFolder), platform::resolvedPath(folder) + "\n");
         EXPECT_EQ(test::readAll(inOwn), own + "\n");
         EXPECT_FALSE(row.start(dir.sub("never.txt"), dir.sub("no such folder")).ok());

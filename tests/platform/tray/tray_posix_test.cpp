@@ -1,6 +1,7 @@
 // The headless tray host: the item model, the click hand-off and the end of a run.
 #include "platform/tray/tray.h"
 #include "platform/tray/tray_headless.h"
+#include "support/eventually.h"
 #include "tray/icon.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,9 @@ namespace tolvarin::platform {
 using namespace platform;
 
 namespace {
-// Waits, up to a few seconds, for a condition that another thread brings about.
-template <class Condition> bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// The host's thread brings the conditions about within a few seconds.
+constexpr auto kWait = std::chrono::seconds(5);
+constexpr auto kLook = std::chrono::milliseconds(1);
 
 // Titles of the items the menu shows, top to bottom ("-" for a separator).
 std::vector<std::string> shownTitles(const TrayHost& host) {
@@ -53,7 +47,7 @@ protected:
                             .ok());
             returned = true;
         });
-        ASSERT_TRUE(eventually([&] { return headless_tray::running(host); }));
+        ASSERT_TRUE(test::eventually([&] { return headless_tray::running(host); }, kWait, kLook));
     }
     void finish() {
         if (runner_.joinable())
@@ -167,7 +161,7 @@ TEST_F(RunningTray, ClickReachesAWaitingReceiverOnly) {
     EXPECT_FALSE(headless_tray::click(host, sync.id()));
 
     auto first = std::async(std::launch::async, [&] { return host.waitForClick(); });
-    ASSERT_TRUE(eventually([&] { return headless_tray::waitingReceivers(host) == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return headless_tray::waitingReceivers(host) == 1; }, kWait, kLook));
     // Items that cannot be clicked deliver nothing, even with a receiver waiting.
     for (const TrayItem& item : {status, retry, separator})
         EXPECT_FALSE(headless_tray::click(host, item.id())) << item.id();
@@ -177,7 +171,7 @@ TEST_F(RunningTray, ClickReachesAWaitingReceiverOnly) {
     EXPECT_EQ(first.get(), quit.id());
 
     auto second = std::async(std::launch::async, [&] { return host.waitForClick(); });
-    ASSERT_TRUE(eventually([&] { return headless_tray::waitingReceivers(host) == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return headless_tray::waitingReceivers(host) == 1; }, kWait, kLook));
     EXPECT_TRUE(headless_tray::click(host, sync.id()));
     EXPECT_EQ(second.get(), sync.id());
 }
@@ -187,7 +181,7 @@ TEST_F(RunningTray, QuitEndsOnceWithOneExitCallback) {
     const std::thread::id caller = std::this_thread::get_id();
     start([&] { readyOnOwnThread = std::this_thread::get_id() != caller; });
     auto waiting = std::async(std::launch::async, [&] { return host.waitForClick(); });
-    ASSERT_TRUE(eventually([&] { return headless_tray::waitingReceivers(host) == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return headless_tray::waitingReceivers(host) == 1; }, kWait, kLook));
 
     std::thread other([&] { host.quit(); });
     host.quit();
@@ -220,7 +214,7 @@ TEST(TrayHost, StopSignalsCountAsQuit) {
         TrayHost host;
         std::atomic<int> exits{0};
         std::thread runner([&] { EXPECT_TRUE(host.run({}, [&] { ++exits; }).ok()); });
-        ASSERT_TRUE(eventually([&] { return headless_tray::running(host); }));
+        ASSERT_TRUE(test::eventually([&] { return headless_tray::running(host); }, kWait, kLook));
         kill(getpid(), signal);
         runner.join();
         EXPECT_EQ(exits, 1);

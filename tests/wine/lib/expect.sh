@@ -43,6 +43,9 @@ lines_with() {
     echo "${n:-0}"
 }
 
+# has_line FILE LINE: FILE holds LINE as a whole line (false when FILE is missing); for await and tests.
+has_line() { grep -qxF -- "$2" "$1" 2>/dev/null; }
+
 # file_text FILE: FILE's content for a failure message, or that it is missing.
 file_text() { if [ -f "$1" ]; then cat "$1"; else echo "(no file $1)"; fi; }
 
@@ -58,7 +61,7 @@ expect_not_in() {
 }
 # expect_line_in FILE LINE [WHAT]: FILE holds LINE as a whole line.
 expect_line_in() {
-    grep -qxF -- "$2" "$1" 2>/dev/null || expect_failed "${3:-the line '$2' in $1}" "$2" "$(file_text "$1")"
+    has_line "$1" "$2" || expect_failed "${3:-the line '$2' in $1}" "$2" "$(file_text "$1")"
 }
 # expect_match FILE REGEX [WHAT]: a line of FILE matches the extended REGEX.
 expect_match() {

@@ -1,6 +1,7 @@
 # Sourced by the scenarios that drive the program's tray icon and menu on the X display: the tray window,
-# clicks on the icon and the menu's items, message boxes read through
-# box_reader.exe. Needs: lib/scenario.sh sourced, $work, $fixtures, a prefix with its session started.
+# clicks on the icon and the menu's items, message boxes read through box_reader.exe, the autostart item's
+# Run value. Needs: lib/scenario.sh sourced, $work, $fixtures, a prefix with its session started ($exe for
+# run_on).
 
 tray_window() { xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -n 1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
@@ -26,10 +27,10 @@ measure_menu() {
     local out="$work/demo.out" demo quit_line
     wine "$fixtures/tray_demo.exe" menu </dev/null >"$out" 2>"$work/demo.err" &
     demo=$!
-    await 30 grep -qxF ready "$out" || fail "tray_demo did not start: $(cat "$work/demo.err")"
+    await 30 has_line "$out" ready || fail "tray_demo did not start: $(cat "$work/demo.err")"
     await 20 tray_shown || fail "no Wine System Tray window"
     right_click
-    await 10 grep -qxF "menu 1 end" "$out" || fail "the demo's menu did not open: $(cat "$out")"
+    await 10 has_line "$out" "menu 1 end" || fail "the demo's menu did not open: $(cat "$out")"
     # item lines: menu 1 item <position> <flags> <left> <top> <right> <bottom> <text>
     read -r menu_left first_top text_height < <(awk '$1 == "menu" && $2 == 1 && $3 == "item" && $4 == 0 {
         print $6, $7, $9 - $7 }' "$out")
@@ -100,6 +101,12 @@ choose_until() {
     done
     fail "$item had no effect"
 }
+
+# run_on / run_off: the current user's Run value of the program names the exe under test ($exe), quoted, or
+# is absent: the menu's autostart item ticked or unticked.
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+run_on() { wine reg query "$run_key" /v Tolvarin 2>/dev/null | grep -qF "\"$(to_windows_path "$exe")\""; }
+run_off() { ! wine reg query "$run_key" /v Tolvarin >/dev/null 2>&1; }
 
 # boxes [close|yes|no [TITLE]]: the message boxes shown, one "title<TAB>text" line each (close: and close
 # them with OK; yes, no: and answer them).
