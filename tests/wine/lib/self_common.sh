@@ -39,16 +39,26 @@ no_powershell() {
     [ ! -s "$recorder_log" ] || fail "a PowerShell was started: $(cat "$recorder_log")"
 }
 
+# profile_value KEY ARGS...: `wine reg add KEY ARGS... /f`, tried again twice a second apart: right after a
+# session restart on a loaded machine, reg has been seen to exit 1 once while Wine's services come up.
+profile_value() {
+    local try
+    for try in 1 2 3; do
+        wine reg add "$@" /f >/dev/null && return 0
+        sleep 1
+    done
+    fail "wine reg add $*: exited with an error three times"
+}
+
 # point_profile: APPDATA and LOCALAPPDATA of this wineserver session (Wine sets them from its profile), and
 # the desktop and Start menu folders in the profile, never the machine's own. Wine's menu builder, which
 # mirrors new shortcuts into the machine user's desktop and menus, is switched off.
 point_profile() {
     local folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
-    wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$roaming")" /f >/dev/null
-    wine reg add 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$(to_windows_path "$profile/AppData/Local")" \
-        /f >/dev/null
-    wine reg add "$folders" /v Desktop /t REG_SZ /d "$(to_windows_path "$desktop")" /f >/dev/null
-    wine reg add "$folders" /v Programs /t REG_SZ /d "$(to_windows_path "$programs")" /f >/dev/null
+    profile_value 'HKCU\Volatile Environment' /v APPDATA /d "$(to_windows_path "$roaming")"
+    profile_value 'HKCU\Volatile Environment' /v LOCALAPPDATA /d "$(to_windows_path "$profile/AppData/Local")"
+    profile_value "$folders" /v Desktop /t REG_SZ /d "$(to_windows_path "$desktop")"
+    profile_value "$folders" /v Programs /t REG_SZ /d "$(to_windows_path "$programs")"
     [[ $WINEDLLOVERRIDES == *winemenubuilder* ]] || export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 }
 
