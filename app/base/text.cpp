@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -92,6 +93,11 @@ DecimalText readDecimal(std::string_view text) {
         return {DecimalText::Kind::Number,
                 magnitude == kLimit ? kMin : -static_cast<std::int64_t>(magnitude)};
     return {DecimalText::Kind::Number, static_cast<std::int64_t>(magnitude)};
+}
+
+bool isAsciiDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool isAsciiLetter(char c) {

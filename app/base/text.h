@@ -20,6 +20,9 @@ struct DecimalText {
 };
 DecimalText readDecimal(std::string_view text);
 
+// Whether the text is one or more ASCII digits (0-9) and nothing else.
+bool isAsciiDigits(std::string_view text);
+
 // Whether the byte is an ASCII letter (A-Z, a-z).
 bool isAsciiLetter(char c);
 

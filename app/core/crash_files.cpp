@@ -1,5 +1,6 @@
 #include "core/crash_files.h"
 
+#include "base/text.h"
 #include "core/app.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
@@ -14,18 +15,13 @@ namespace {
 constexpr std::string_view kDumpEnd = ".dmp";
 constexpr std::string_view kLoggedEnd = ".logged.dmp";
 
-bool allDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // "yyyymmdd-hhmmss" at the end of `text`, right after a dash.
 bool endsWithStamp(std::string_view text) {
     constexpr std::size_t kStamp = 15;
     if (text.size() < kStamp + 1 || text[text.size() - kStamp - 1] != '-')
         return false;
     const std::string_view stamp = text.substr(text.size() - kStamp);
-    return allDigits(stamp.substr(0, 8)) && stamp[8] == '-' && allDigits(stamp.substr(9));
+    return base::isAsciiDigits(stamp.substr(0, 8)) && stamp[8] == '-' && base::isAsciiDigits(stamp.substr(9));
 }
 
 } // namespace
@@ -61,7 +57,7 @@ std::optional<DumpName> parseDumpName(std::string_view fileName) {
         if (dash == std::string_view::npos)
             return std::nullopt;
         const std::string_view number = rest.substr(dash + 1);
-        if (!allDigits(number) || number.size() > 4 || number[0] == '0')
+        if (!base::isAsciiDigits(number) || number.size() > 4 || number[0] == '0')
             return std::nullopt;
         dump.sequence = static_cast<unsigned>(std::stoul(std::string(number)));
         if (dump.sequence < 2)

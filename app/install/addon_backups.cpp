@@ -1,5 +1,6 @@
 #include "install/addon_backups.h"
 
+#include "base/text.h"
 #include "core/app.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
@@ -28,9 +29,7 @@ std::optional<std::pair<std::string, int>> parseBackupName(std::string_view entr
     const std::size_t dot = rest.find_last_of('.');
     if (dot != std::string_view::npos && dot > 0) {
         const std::string_view digits = rest.substr(dot + 1);
-        const bool numbered =
-            !digits.empty() && digits.size() <= 6 && digits[0] != '0' &&
-            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool numbered = base::isAsciiDigits(digits) && digits.size() <= 6 && digits[0] != '0';
         if (numbered && std::stoi(std::string(digits)) >= 2)
             return std::pair{std::string(rest.substr(0, dot)), std::stoi(std::string(digits))};
     }

@@ -15,7 +15,6 @@
 #include "selfinstall/uninstall.h"
 #include "selfinstall/uninstall_entry.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace tolvarin::selfinstall {
@@ -23,13 +22,8 @@ namespace tolvarin::selfinstall {
 namespace {
 constexpr auto kHive = platform::RegistryHive::CurrentUser;
 
-bool allDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::optional<std::uint32_t> processId(std::string_view text) {
-    if (!allDigits(text) || text.size() > 10 || text.front() == '0')
+    if (!base::isAsciiDigits(text) || text.size() > 10 || text.front() == '0')
         return std::nullopt;
     std::uint64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -45,7 +39,8 @@ bool isOwnFileName(std::string_view name) {
     if (lower == exe || lower == exe + ".new" || lower == exe + ".old")
         return true;
     const std::string numbered = exe + ".old.";
-    return lower.starts_with(numbered) && allDigits(std::string_view(lower).substr(numbered.size()));
+    return lower.starts_with(numbered) &&
+           base::isAsciiDigits(std::string_view(lower).substr(numbered.size()));
 }
 
 std::vector<std::string> removerArguments(std::uint32_t processId, const std::string& folder) {

@@ -1,13 +1,12 @@
 #include "selfinstall/replace_exe.h"
 #include "base/format.h"
+#include "base/text.h"
 
 #include "base/path_clean.h"
 #include "platform/files/file_info.h"
 #include "platform/files/files.h"
 #include "platform/files/folders.h"
 #include "platform/os/paths.h"
-
-#include <algorithm>
 
 namespace tolvarin::selfinstall {
 
@@ -31,7 +30,7 @@ std::vector<std::string> numberedCopies(const std::string& target) {
         if (!entry.name.starts_with(prefix) || entry.name.size() == prefix.size())
             continue;
         const std::string_view n = std::string_view(entry.name).substr(prefix.size());
-        if (std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (base::isAsciiDigits(n))
             found.push_back(platform::joinPath(folder, entry.name));
     }
     return found;

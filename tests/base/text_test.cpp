@@ -53,6 +53,19 @@ TEST(Text, DecimalForms) {
     }
 }
 
+TEST(Text, AsciiDigitsOnly) {
+    struct Case {
+        std::string_view text;
+        bool digits;
+    };
+    const Case cases[] = {
+        {"0", true},   {"20270103", true}, {"", false},    {"12a", false},
+        {"-1", false}, {" 1", false},      {"1.0", false}, {"\xd9\xa3", false}, // Arabic-Indic three
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isAsciiDigits(c.text), c.digits) << c.text;
+}
+
 TEST(Text, AsciiCaseFoldsOnlyAsciiLetters) {
     EXPECT_EQ(asciiLower('A'), 'a');
     EXPECT_EQ(asciiLower('Z'), 'z');

@@ -1,10 +1,10 @@
 #include "base/format.h"
+#include "base/text.h"
 #include "platform/processes/processes.h"
 
 #include "platform/files/files.h"
 #include "platform/os/paths.h"
 
-#include <algorithm>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
@@ -57,8 +57,7 @@ void addProcess(const fs::path& processDir, std::vector<RunningProcess>& process
 }
 
 bool isProcessId(const std::string& name) {
-    return !name.empty() &&
-           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return base::isAsciiDigits(name);
 }
 } // namespace
 
